@@ -1,0 +1,185 @@
+#include "app/main_window.h"
+
+#include "app/report_callbacks.h"
+#include "app/roll_call_callbacks.h"
+#include "app/selection.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Clock.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Window.H>
+
+#include <cstdint>
+#include <cstdlib>
+
+Fl_Window* mainWindow = nullptr;
+Fl_Output* nameOutput = nullptr;
+Fl_Output* idOutput = nullptr;
+Fl_Box* photoBox = nullptr;
+Fl_Button* startButton = nullptr;
+
+namespace {
+
+constexpr Fl_Color windowColor = 12;
+constexpr Fl_Color panelColor = 17;
+constexpr Fl_When inputWhen = static_cast<Fl_When>(FL_WHEN_NOT_CHANGED | FL_WHEN_RELEASE | FL_WHEN_ENTER_KEY);
+
+void* userData(int code) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(code));
+}
+
+// Creates a widget outside any open group and adds it to parent.
+template <typename Widget, typename... Args>
+Widget* addTo(Fl_Group* parent, Args... args) {
+    Fl_Group::current(nullptr);
+    auto* widget = new Widget(args...);
+    parent->add(widget);
+    return widget;
+}
+
+// An outline-only frame of the layout.
+void addFrame(Fl_Group* parent, int x, int y, int w, int h) {
+    auto* frame = addTo<Fl_Box>(parent, x, y, w, h, nullptr);
+    frame->box(FL_THIN_DOWN_FRAME);
+    frame->labelsize(28);
+    frame->color(FL_BLUE);
+}
+
+// A caption over a part of the right-hand column.
+Fl_Box* addCaption(Fl_Group* parent, int x, int y, int w, int h, const char* label) {
+    auto* caption = addTo<Fl_Box>(parent, x, y, w, h, label);
+    caption->labelsize(15);
+    caption->color(FL_BLUE);
+    return caption;
+}
+
+// A text input whose label sits above it and whose text goes to SelectionState.
+Fl_Input* addSelectionInput(Fl_Group* parent, int x, int y, const char* label, InputCode code) {
+    auto* input = addTo<Fl_Input>(parent, x, y, 120, 20, label);
+    input->textsize(12);
+    input->labelfont(FL_HELVETICA_BOLD);
+    input->labelsize(15);
+    input->when(inputWhen);
+    input->align(FL_ALIGN_TOP);
+    input->callback(inputCallback, userData(code));
+    return input;
+}
+
+// A round radio button that calls selectCallback with code when it turns on.
+Fl_Round_Button* addRadioButton(Fl_Group* parent, int x, int y, const char* label, int code) {
+    auto* button = addTo<Fl_Round_Button>(parent, x, y, 27, 27, label);
+    button->callback(selectCallback, userData(code));
+    button->when(FL_WHEN_CHANGED);
+    button->labelsize(16);
+    button->labelfont(FL_HELVETICA_BOLD);
+    button->type(FL_RADIO_BUTTON);
+    button->color(panelColor);
+    return button;
+}
+
+// A group button, labelled below its mark.
+void addGroupButton(Fl_Group* parent, int x, int y, const char* label, int code) {
+    addRadioButton(parent, x, y, label, code)->align(FL_ALIGN_BOTTOM);
+}
+
+// A push button with a bold black label.
+Fl_Button* addPushButton(Fl_Group* parent, int x, int y, int w, int h, const char* label, Fl_Callback* handler) {
+    auto* button = addTo<Fl_Button>(parent, x, y, w, h, label);
+    button->labelfont(FL_HELVETICA_BOLD);
+    button->labelcolor(FL_BLACK);
+    button->labelsize(12);
+    button->callback(handler);
+    return button;
+}
+
+// One of the two outputs under the photo, labelled on its left.
+Fl_Output* addStudentOutput(Fl_Group* parent, int x, int w, const char* label) {
+    auto* output = addTo<Fl_Output>(parent, x, 545, w, 20, label);
+    output->textsize(15);
+    output->labelsize(15);
+    output->align(FL_ALIGN_LEFT);
+    return output;
+}
+
+}  // namespace
+
+Fl_Window* buildMainWindow(Fl_Clock& clock) {
+    Fl_Group::current(nullptr);
+    mainWindow = new Fl_Window(1024, 733, "Students Attendance");
+    mainWindow->fullscreen();
+    mainWindow->color(windowColor);
+
+    auto* mainGroup = addTo<Fl_Group>(mainWindow, 0, 0, 1024, 1000, nullptr);
+    mainGroup->box(FL_UP_BOX);
+    mainGroup->labelcolor(FL_BLUE);
+    mainGroup->color(panelColor);
+
+    auto* titleGroup = addTo<Fl_Group>(mainGroup, 0, 0, 1024, 30, nullptr);
+    auto* classPanel = addTo<Fl_Group>(mainGroup, 870, 120, 150, 240, nullptr);
+    classPanel->color(windowColor);
+    auto* statusGroup = addTo<Fl_Group>(mainGroup, 160, 600, 640, 100, nullptr);
+
+    auto* title = addTo<Fl_Box>(titleGroup, 0, 0, 1024, 30, "Student Attendance");
+    title->box(FL_THIN_UP_FRAME);
+    title->labelsize(28);
+    title->color(FL_BLUE);
+    titleGroup->box(FL_UP_BOX);
+    titleGroup->labelcolor(FL_BLUE);
+
+    addFrame(mainGroup, 870, 30, 150, 720);
+    addSelectionInput(mainGroup, 888, 95, "Module Number", rollCallModuleInput);
+    addCaption(mainGroup, 870, 30, 150, 30, "Class Identification")->labelfont(FL_HELVETICA_BOLD);
+    addCaption(mainGroup, 870, 450, 150, 30, "Report Generation")->labelfont(FL_HELVETICA_BOLD);
+    addCaption(mainGroup, 870, 100, 150, 71, "Lecture:");
+    addFrame(mainGroup, 870, 120, 150, 300);
+    addGroupButton(mainGroup, 875, 155, "1", 1);
+    addGroupButton(mainGroup, 915, 155, "2", 2);
+    addGroupButton(mainGroup, 955, 155, "3", 11);
+    addGroupButton(mainGroup, 995, 155, "4", 12);
+    addCaption(mainGroup, 870, 220, 150, 25, "Lab:");
+    addGroupButton(mainGroup, 875, 240, "A", 3);
+    addGroupButton(mainGroup, 913, 240, "B", 4);
+    addGroupButton(mainGroup, 951, 240, "C", 5);
+    addGroupButton(mainGroup, 984, 240, "D", 6);
+    addCaption(mainGroup, 870, 290, 150, 25, "Strand:")->color(panelColor);
+    addGroupButton(mainGroup, 875, 310, "Elec.", 15);
+    addGroupButton(mainGroup, 930, 310, "Comp.", 14);
+    addGroupButton(mainGroup, 984, 310, "Comm.", 13);
+
+    Fl_Input* reportInput = addSelectionInput(mainGroup, 888, 525, "Module Number", reportModuleInput);
+    selectionState.reportModuleNumber = reportInput->value();
+    addPushButton(mainGroup, 888, 550, 120, 20, "Get Module Report", getModuleReport);
+    addSelectionInput(mainGroup, 888, 610, "Student Number", studentNumberInput);
+    addPushButton(mainGroup, 888, 635, 120, 20, "Get Student Report", getStudentReport);
+
+    mainGroup->add(clock);
+    photoBox = addTo<Fl_Box>(mainGroup, 160, 85, 450, 450, "Student Photo:");
+    photoBox->box(FL_UP_BOX);
+    photoBox->labelsize(28);
+    photoBox->color(FL_BLACK);
+    photoBox->labelcolor(FL_WHITE);
+
+    addRadioButton(statusGroup, 160, 600, "  Present", 7);
+    addRadioButton(statusGroup, 260, 600, "  Absent", 8);
+    addRadioButton(statusGroup, 360, 600, "  Late", 9);
+    addRadioButton(statusGroup, 460, 600, "  Excused", 10);
+    addPushButton(statusGroup, 555, 640, 120, 40, "Next", recordAttendance);
+
+    addFrame(mainGroup, 130, 590, 640, 100);
+    nameOutput = addStudentOutput(mainGroup, 160, 250, "NAME:");
+    idOutput = addStudentOutput(mainGroup, 510, 100, "ID:");
+    addPushButton(mainGroup, 888, 692, 120, 40, "Exit", exitProgram);
+    startButton = addPushButton(mainGroup, 888, 375, 120, 40, "Start Roll Call", startRollCall);
+
+    Fl_Group::current(nullptr);
+    return mainWindow;
+}
+
+void exitProgram(Fl_Widget*, void*) {
+    std::exit(0);
+}

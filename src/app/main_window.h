@@ -1,0 +1,21 @@
+// The program's one window and the widgets that the callbacks reach directly.
+#pragma once
+
+class Fl_Box;
+class Fl_Button;
+class Fl_Clock;
+class Fl_Output;
+class Fl_Widget;
+class Fl_Window;
+
+extern Fl_Window* mainWindow;
+extern Fl_Output* nameOutput;
+extern Fl_Output* idOutput;
+extern Fl_Box* photoBox;
+extern Fl_Button* startButton;
+
+// Creates the full-screen window with every widget, wired to its callback; the clock is owned by the caller.
+Fl_Window* buildMainWindow(Fl_Clock& clock);
+
+// "Exit": ends the process at once with status 0.
+void exitProgram(Fl_Widget* widget, void* data);

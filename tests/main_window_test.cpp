@@ -1,0 +1,3 @@
+#include "app/main_window.h"
+#include <gtest/gtest.h>
+TEST(MainWindowTest, Placeholder) {}

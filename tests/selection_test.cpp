@@ -1,0 +1,103 @@
+#include "app/selection.h"
+
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Round_Button.H>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+void* code(int value) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
+}
+
+struct RadioCase {
+    int userData;
+    std::string SelectionState::*field;
+    const char* expected;
+};
+
+void PrintTo(const RadioCase& c, std::ostream* out) {
+    *out << "user data " << c.userData;
+}
+
+class SelectCallback : public ::testing::TestWithParam<RadioCase> {
+protected:
+    void SetUp() override { selectionState = SelectionState{}; }
+};
+
+TEST_P(SelectCallback, ButtonThatIsOnWritesItsCode) {
+    Fl_Group::current(nullptr);
+    Fl_Round_Button button(0, 0, 10, 10);
+    button.type(FL_RADIO_BUTTON);
+    button.value(1);
+    selectCallback(&button, code(GetParam().userData));
+    EXPECT_EQ(selectionState.*GetParam().field, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryButton, SelectCallback,
+    ::testing::Values(RadioCase{1, &SelectionState::groupCode, "1"}, RadioCase{2, &SelectionState::groupCode, "2"},
+                      RadioCase{3, &SelectionState::groupCode, "A"}, RadioCase{4, &SelectionState::groupCode, "B"},
+                      RadioCase{5, &SelectionState::groupCode, "C"}, RadioCase{6, &SelectionState::groupCode, "D"},
+                      RadioCase{7, &SelectionState::statusCode, "1"}, RadioCase{8, &SelectionState::statusCode, "2"},
+                      RadioCase{9, &SelectionState::statusCode, "3"}, RadioCase{10, &SelectionState::statusCode, "4"},
+                      RadioCase{11, &SelectionState::groupCode, "3"}, RadioCase{12, &SelectionState::groupCode, "4"},
+                      RadioCase{13, &SelectionState::groupCode, "C"}, RadioCase{14, &SelectionState::groupCode, "CP"},
+                      RadioCase{15, &SelectionState::groupCode, "E"}));
+
+TEST(SelectionStateTest, StartsEmptyWithNoStatus) {
+    SelectionState fresh;
+    EXPECT_EQ(fresh.groupCode, "");
+    EXPECT_EQ(fresh.statusCode, "0000");
+    EXPECT_EQ(fresh.moduleNumber, "");
+}
+
+TEST(SelectCallbackTest, UnknownCodeAndButtonThatIsOffWriteNothing) {
+    selectionState = SelectionState{};
+    Fl_Group::current(nullptr);
+    Fl_Round_Button button(0, 0, 10, 10);
+    button.type(FL_RADIO_BUTTON);
+    button.value(1);
+    selectCallback(&button, code(16));
+    selectCallback(&button, code(0));
+    EXPECT_EQ(selectionState.groupCode, "");
+    EXPECT_EQ(selectionState.statusCode, "0000");
+
+    selectCallback(&button, code(3));
+    button.value(0);  // the press was dragged off the lab "B" button before release
+    selectCallback(&button, code(4));
+    EXPECT_EQ(selectionState.groupCode, "A");
+}
+
+TEST(InputCallbackTest, EachInputWritesItsOwnFieldWhole) {
+    selectionState = SelectionState{};
+    Fl_Group::current(nullptr);
+    Fl_Input input(0, 0, 100, 20);
+    std::string longText(1000, 'm');
+    longText += std::string("\0tail", 5);
+    input.value(longText.data(), static_cast<int>(longText.size()));
+
+    inputCallback(&input, code(rollCallModuleInput));
+    EXPECT_EQ(selectionState.moduleNumber, longText);
+    EXPECT_EQ(selectionState.reportModuleNumber, "");
+
+    input.value(" EE201 ");
+    inputCallback(&input, code(reportModuleInput));
+    EXPECT_EQ(selectionState.reportModuleNumber, " EE201 ");
+    inputCallback(&input, code(studentNumberInput));
+    EXPECT_EQ(selectionState.reportStudentNumber, " EE201 ");
+    EXPECT_EQ(selectionState.moduleNumber, longText);
+
+    input.value("");
+    inputCallback(&input, code(rollCallModuleInput));
+    EXPECT_EQ(selectionState.moduleNumber, "");
+    inputCallback(&input, code(9));
+    EXPECT_EQ(selectionState.reportStudentNumber, " EE201 ");
+}
+
+}  // namespace

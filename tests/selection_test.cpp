@@ -57,7 +57,7 @@ TEST(SelectionStateTest, StartsEmptyWithNoStatus) {
     EXPECT_EQ(fresh.moduleNumber, "");
 }
 
-TEST(SelectCallbackTest, UnknownCodeAndButtonThatIsOffWriteNothing) {
+TEST(SelectCallbackTest, UnknownCodeWritesNothing) {
     selectionState = SelectionState{};
     Fl_Group::current(nullptr);
     Fl_Round_Button button(0, 0, 10, 10);
@@ -67,10 +67,30 @@ TEST(SelectCallbackTest, UnknownCodeAndButtonThatIsOffWriteNothing) {
     selectCallback(&button, code(0));
     EXPECT_EQ(selectionState.groupCode, "");
     EXPECT_EQ(selectionState.statusCode, "0000");
+}
 
-    selectCallback(&button, code(3));
-    button.value(0);  // the press was dragged off the lab "B" button before release
-    selectCallback(&button, code(4));
+// A press on one button of a radio group that is dragged off before release turns it on, then off.
+TEST(SelectCallbackTest, ButtonTurnedOffAgainLeavesTheCodeOfTheButtonShownOn) {
+    selectionState = SelectionState{};
+    Fl_Group group(0, 0, 100, 100);
+    Fl_Round_Button labA(0, 0, 10, 10), labB(20, 0, 10, 10);
+    group.end();
+    for (Fl_Round_Button* button : {&labA, &labB}) button->type(FL_RADIO_BUTTON);
+    labA.user_data(code(3));
+    labB.user_data(code(4));
+
+    labB.value(1);
+    selectCallback(&labB, code(4));
+    labB.value(0);
+    selectCallback(&labB, code(4));
+    EXPECT_EQ(selectionState.groupCode, "") << "no button is on, as before the press";
+
+    labA.value(1);
+    selectCallback(&labA, code(3));
+    labB.value(1);
+    selectCallback(&labB, code(4));
+    labB.value(0);
+    selectCallback(&labB, code(4));
     EXPECT_EQ(selectionState.groupCode, "A");
 }
 

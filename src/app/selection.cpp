@@ -1,6 +1,7 @@
 #include "app/selection.h"
 
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 
 #include <cstdint>
@@ -27,8 +28,24 @@ const RadioCode radioCodes[] = {
     {15, &SelectionState::groupCode, "E"},
 };
 
-int userDataCode(void* data) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+// The field and code of a radio button's user data, or nullptr for an unknown one.
+const RadioCode* radioCodeFor(void* data) {
+    int code = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+    for (const RadioCode& radio : radioCodes)
+        if (radio.userData == code) return &radio;
+    return nullptr;
+}
+
+// The code of the radio button that is shown on beside button (in its group) and writes the same field.
+const RadioCode* codeShownOnBeside(Fl_Button* button, const RadioCode& radio) {
+    Fl_Group* group = button->parent();
+    for (int i = 0; group != nullptr && i < group->children(); ++i) {
+        auto* sibling = dynamic_cast<Fl_Button*>(group->child(i));
+        if (sibling == nullptr || sibling == button || !sibling->value()) continue;
+        const RadioCode* siblingCode = radioCodeFor(sibling->user_data());
+        if (siblingCode != nullptr && siblingCode->field == radio.field) return siblingCode;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -36,7 +53,7 @@ int userDataCode(void* data) {
 void inputCallback(Fl_Widget* widget, void* data) {
     auto* input = static_cast<Fl_Input*>(widget);
     std::string text(input->value(), static_cast<std::size_t>(input->size()));
-    switch (userDataCode(data)) {
+    switch (reinterpret_cast<std::intptr_t>(data)) {
     case rollCallModuleInput: selectionState.moduleNumber = text; break;
     case studentNumberInput: selectionState.reportStudentNumber = text; break;
     case reportModuleInput: selectionState.reportModuleNumber = text; break;
@@ -45,14 +62,14 @@ void inputCallback(Fl_Widget* widget, void* data) {
 }
 
 void selectCallback(Fl_Widget* widget, void* data) {
-    // A press dragged off the button turns it off again: only a button that is on writes its code.
+    const RadioCode* radio = radioCodeFor(data);
+    if (radio == nullptr) return;
     auto* button = dynamic_cast<Fl_Button*>(widget);
-    if (button != nullptr && !button->value()) return;
-    int code = userDataCode(data);
-    for (const RadioCode& radio : radioCodes) {
-        if (radio.userData == code) {
-            selectionState.*radio.field = radio.code;
-            return;
-        }
+    if (button == nullptr || button->value()) {
+        selectionState.*radio->field = radio->code;
+        return;
     }
+    // A press dragged off the button turned it off again: the field follows the button still shown on.
+    const RadioCode* shownOn = codeShownOnBeside(button, *radio);
+    selectionState.*radio->field = shownOn != nullptr ? shownOn->code : SelectionState{}.*radio->field;
 }

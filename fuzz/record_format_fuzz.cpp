@@ -1,0 +1,109 @@
+// Checks the block-buffered line and field readers against a plain character-by-character reading
+// of the same rules, for every input and every maximum line length.
+#include "rollcall/record_format.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The line rule, read the obvious way: a CR LF is a line break like a lone LF; a line takes at most
+// maxChars characters, and a line that fills the maximum leaves its line break to the next read.
+std::vector<std::string> referenceLines(const std::string& text, std::size_t maxChars) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        plain += text[i];
+    }
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < plain.size()) {
+        std::string line;
+        while (i < plain.size() && plain[i] != '\n' && line.size() < maxChars) line += plain[i++];
+        if (i < plain.size() && plain[i] == '\n' && line.size() < maxChars) ++i;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The field rule, read the obvious way: the runs of characters other than the comma.
+std::vector<std::string> referenceFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : line) {
+        if (c != ',') {
+            field += c;
+        } else if (!field.empty()) {
+            fields.push_back(field);
+            field.clear();
+        }
+    }
+    if (!field.empty()) fields.push_back(field);
+    return fields;
+}
+
+void expect(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "mismatch: %s\n", what);
+        std::abort();
+    }
+}
+
+// Reads stream to its end and checks every line and its fields against the reference.
+void checkStream(RecordStream& stream, const std::string& text, std::size_t maxChars) {
+    std::vector<std::string> expected = referenceLines(text, maxChars);
+    std::vector<std::string_view> fields;
+    std::string_view line;
+    std::size_t count = 0;
+    while (readRecordLine(stream, maxChars, line)) {
+        expect(count < expected.size(), "more lines than the reference");
+        expect(line == expected[count], "line differs");
+        splitFields(line, fields);
+        std::vector<std::string> expectedFields = referenceFields(expected[count]);
+        expect(fields.size() == expectedFields.size(), "field count differs");
+        for (std::size_t i = 0; i < fields.size(); ++i) expect(fields[i] == expectedFields[i], "field differs");
+        ++count;
+    }
+    expect(count == expected.size(), "fewer lines than the reference");
+    expect(line.empty(), "the read after the end gives text");
+    expect(!readRecordLine(stream, maxChars, line), "a read after the end gives a line");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    std::size_t maxChars = 1 + data[0] % 200;
+    std::size_t padding = data[1] % 4;  // moves the text against the reader's blocks
+    bool fromFile = data[1] & 4;
+    std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    RecordStream memory = recordStreamFromText(text);
+    checkStream(memory, text, maxChars);
+    if (!fromFile) return 0;
+
+    // The same text from a file, after whole lines of padding that put it across the boundary
+    // between two read blocks.
+    std::string padLine(std::min<std::size_t>(maxChars - 1, 60), 'p');
+    std::size_t padLines = (65536 - padding * 97 - text.size() % 2048) / (padLine.size() + 1);
+    std::string file;
+    for (std::size_t i = 0; i < padLines; ++i) file += padLine + "\n";
+    file += text;
+    int fd = ::memfd_create("record_format_fuzz", 0);
+    if (fd < 0) return 0;
+    if (::write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size())) {
+        RecordStream stream = openRecordStream("/proc/self/fd/" + std::to_string(fd));
+        std::string_view line;
+        for (std::size_t i = 0; i < padLines; ++i)
+            expect(readRecordLine(stream, maxChars, line) && line == padLine, "padding line differs");
+        checkStream(stream, text, maxChars);
+    }
+    ::close(fd);
+    return 0;
+}

@@ -1,5 +1,17 @@
 #include "app/report_callbacks.h"
 
-void getModuleReport(Fl_Widget*, void*) {}
+#include "app/alert.h"
+#include "app/selection.h"
+#include "reports/module_report.h"
+#include "reports/student_report.h"
 
-void getStudentReport(Fl_Widget*, void*) {}
+void getModuleReport(Fl_Widget*, void*) {
+    ModuleReportOutcome outcome = makeModuleReport(selectionState.reportModuleNumber);
+    if (!outcome.moduleInRoster) showAlert("The Module Number you entered is not in the Database!!");
+    if (outcome.failure.failed()) showAlert(reportNotWrittenMessage("module report", outcome.failure));
+}
+
+void getStudentReport(Fl_Widget*, void*) {
+    StudentReportOutcome outcome = makeStudentReport(selectionState.reportStudentNumber);
+    if (outcome.failure.failed()) showAlert(reportNotWrittenMessage("student report", outcome.failure));
+}

@@ -1,0 +1,127 @@
+#include "reports/module_report.h"
+
+#include "rollcall/data_files.h"
+
+#include <unordered_map>
+
+namespace {
+
+// Fields 4 to 11 of a roster line hold the student's module codes.
+constexpr std::size_t firstModuleField = 4;
+constexpr std::size_t lastModuleField = 11;
+
+// Whether one of fields 4 to 11 of the roster line equals moduleNumber.
+bool rosterLineHoldsModule(std::string_view line, std::string_view moduleNumber) {
+    std::size_t pos = 0;
+    std::string_view field;
+    for (std::size_t index = 0; index <= lastModuleField && nextField(line, pos, field); ++index) {
+        if (index >= firstModuleField && field == moduleNumber) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool extractModuleRoster(RecordStream& roster, std::string_view moduleNumber, std::string& info) {
+    bool found = false;
+    std::string_view line;
+    while (readRecordLine(roster, rosterLineMax, line)) {
+        if (!rosterLineHoldsModule(line, moduleNumber)) continue;
+        found = true;
+        info += line;
+        info += lineBreak;
+    }
+    return found;
+}
+
+void loadModuleSlots(RecordStream& info, ModuleSlotTable& table) {
+    table.ids.clear();
+    std::string_view line;
+    while (readRecordLine(info, moduleInfoLineMax, line)) {
+        std::size_t pos = 0;
+        std::string_view field;
+        std::string_view id;
+        if (nextField(line, pos, field) && nextField(line, pos, field)) id = field;
+        table.ids.emplace_back(id);
+    }
+}
+
+std::vector<StatusCounts> tallyModuleLog(RecordStream& log, std::string_view moduleNumber, const ModuleSlotTable& table) {
+    // Slots that hold the same ID share one set of counts, found through the ID.
+    std::unordered_map<std::string_view, std::size_t> countsOfId;
+    for (const std::string& id : table.ids) {
+        if (!id.empty()) countsOfId.emplace(id, countsOfId.size());
+    }
+    std::vector<StatusCounts> counts(countsOfId.size());
+
+    std::string_view line;
+    while (readRecordLine(log, logLineMax, line)) {
+        std::size_t pos = 0;
+        std::string_view id, module, status;
+        if (!nextField(line, pos, id) || !nextField(line, pos, module) || module != moduleNumber) continue;
+        if (!nextField(line, pos, status)) continue;
+        std::int32_t StatusCounts::*counter = statusCounter(status);
+        if (counter == nullptr) continue;
+        auto found = countsOfId.find(id);
+        if (found != countsOfId.end()) ++(counts[found->second].*counter);
+    }
+
+    std::vector<StatusCounts> slotCounts;
+    slotCounts.reserve(table.ids.size());
+    for (const std::string& id : table.ids) {
+        slotCounts.push_back(id.empty() ? StatusCounts{} : counts[countsOfId.at(id)]);
+    }
+    return slotCounts;
+}
+
+void writeModuleReport(std::string_view moduleNumber, const ModuleSlotTable& table,
+                       const std::vector<StatusCounts>& counts, std::string& text) {
+    text.clear();
+    text += lineBreak;
+    text += moduleNumber;
+    text += lineBreak;
+    text += lineBreak;
+    text += "Student ID     \t  Present  \t   Absent    \t Late \t    Excused";
+    text += lineBreak;
+    std::size_t rows = table.ids.size() > moduleReportMinRows ? table.ids.size() : moduleReportMinRows;
+    for (std::size_t slot = 0; slot < rows; ++slot) {
+        bool filled = slot < table.ids.size();
+        StatusCounts row = filled && slot < counts.size() ? counts[slot] : StatusCounts{};
+        text += lineBreak;
+        if (filled) text += table.ids[slot];
+        text += " \t ";
+        text += std::to_string(row.present);
+        text += " \t ";
+        text += std::to_string(row.absent);
+        text += " \t ";
+        text += std::to_string(row.late);
+        text += " \t ";
+        text += std::to_string(row.excused);
+        text += " \t ";
+        text += lineBreak;
+    }
+}
+
+ModuleReportOutcome makeModuleReport(std::string_view moduleNumber) {
+    ModuleReportOutcome outcome;
+    std::string info;
+    {
+        RecordStream roster = openRecordStream(rosterFile);
+        outcome.moduleInRoster = extractModuleRoster(roster, moduleNumber, info);
+    }
+    if (!writeReportFile(moduleInfoFile, info, outcome.failure)) return outcome;
+
+    ModuleSlotTable table;
+    RecordStream infoLines = recordStreamFromText(info);
+    loadModuleSlots(infoLines, table);
+
+    std::vector<StatusCounts> counts;
+    {
+        RecordStream log = openRecordStream(attendanceLogFile);
+        counts = tallyModuleLog(log, moduleNumber, table);
+    }
+    std::string report;
+    writeModuleReport(moduleNumber, table, counts, report);
+    writeReportFile(moduleReportFile, report, outcome.failure);
+    return outcome;
+}

@@ -1,0 +1,175 @@
+#include "reports/student_report.h"
+
+#include "rollcall/data_files.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// Fields 4 to 11 of a roster line are the student's module codes, slots 1 to 8.
+constexpr std::size_t firstModuleField = 4;
+
+// The spaces and tabs around the cells of one module row of StudentReport.xls.
+struct RowSeparators {
+    const char* lead;
+    const char* beforePresent;
+    const char* beforeAbsent;
+    const char* beforeLate;
+    const char* beforeExcused;
+    const char* beforePercentage;
+    const char* tail;
+};
+
+// Each row has its own blanks; the tabs put every value under its heading.
+const RowSeparators rowSeparators[studentModuleSlots] = {
+    {"\t\t  ", "\t ", "\t", "  \t  ", "\t ", " \t              ", "          "},
+    {"\t\t  ", " \t ", " \t    ", "  \t  ", "\t  ", "\t", "\t"},
+    {" \t\t ", " \t ", " \t", " \t  ", "\t  ", " \t ", " \t"},
+    {" \t\t", "\t ", " \t ", " \t", "\t ", "\t", "        \t"},
+    {" \t\t", " \t ", "  \t ", "    \t ", "   \t ", "   \t ", "         \t"},
+    {"\t\t  ", " \t ", "  \t    ", "  \t ", "  \t", "   \t    ", "       \t"},
+    {"\t\t ", " \t ", "  \t  ", "  \t", " \t  ", "  \t      ", "      \t"},
+    {"\t\t", " \t ", "   \t", "  \t", "  \t", "  \t     ", "  \t"},
+};
+
+// Slots 1 to 4 always have a row; slots 5 to 8 only when they hold a module.
+constexpr std::size_t alwaysShownSlots = 4;
+
+}  // namespace
+
+void extractStudentLines(RecordStream& roster, std::string_view studentNumber, std::string& info) {
+    bool first = true;
+    std::string_view line;
+    while (readRecordLine(roster, rosterLineMax, line)) {
+        std::size_t pos = 0;
+        std::string_view field;
+        if (!nextField(line, pos, field) || !nextField(line, pos, field) || field != studentNumber) continue;
+        if (!first) info += lineBreak;
+        info += line;
+        first = false;
+    }
+}
+
+void loadStudentRecord(RecordStream& info, StudentRecord& record) {
+    record.name.clear();
+    for (std::string& code : record.moduleCodes) code.clear();
+    std::string_view line;
+    readRecordLine(info, studentInfoLineMax, line);
+    std::size_t pos = 0;
+    std::string_view field;
+    for (std::size_t index = 0; index < firstModuleField + studentModuleSlots && nextField(line, pos, field); ++index) {
+        if (index == 0) record.name = field;
+        if (index >= firstModuleField) record.moduleCodes[index - firstModuleField] = field;
+    }
+}
+
+void loadModuleTotals(RecordStream& totals, StudentRecord& record) {
+    for (std::string& total : record.moduleTotals) total.clear();
+    std::string_view line;
+    while (readRecordLine(totals, modulesTotalLineMax, line)) {
+        std::size_t pos = 0;
+        std::string_view code, total;
+        if (!nextField(line, pos, code) || !nextField(line, pos, total)) continue;
+        for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
+            if (record.moduleCodes[slot] == code) record.moduleTotals[slot] = total;
+        }
+    }
+}
+
+StudentCounts tallyStudentLog(RecordStream& log, std::string_view studentNumber, const StudentRecord& record) {
+    StudentCounts counts{};
+    std::string_view line;
+    while (readRecordLine(log, logLineMax, line)) {
+        std::size_t pos = 0;
+        std::string_view id, module, status;
+        if (!nextField(line, pos, id) || id != studentNumber) continue;
+        if (!nextField(line, pos, module) || !nextField(line, pos, status)) continue;
+        std::int32_t StatusCounts::*counter = statusCounter(status);
+        if (counter == nullptr) continue;
+        for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
+            if (record.moduleCodes[slot] == module) ++(counts[slot].*counter);
+        }
+    }
+    return counts;
+}
+
+int lessonTotal(const std::string& text) {
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string absencePercentage(std::int32_t absent, int total) {
+    if (total == 0) return "N/A";
+    // The count in single precision, the division and the multiplication in double, rounded once to single.
+    float percentage = static_cast<float>(static_cast<double>(static_cast<float>(absent)) / total * 100.0);
+    char digits[64];
+    auto written = std::to_chars(digits, digits + sizeof digits, static_cast<double>(percentage),
+                                 std::chars_format::fixed, 2);
+    return std::string(digits, written.ptr);
+}
+
+void writeStudentReport(std::string_view studentNumber, const StudentRecord& record, const StudentCounts& counts,
+                        std::string& report) {
+    report.clear();
+    report += "                          Student Name: ";
+    report += record.name;
+    report += lineBreak;
+    report += lineBreak;
+    report += "                          StudentID    :  ";
+    report += studentNumber;
+    report += lineBreak;
+    report += lineBreak;
+    report += lineBreak;
+    report += "\t\tModule \t Present \t  Absent \t Late \t Excused\t  Absentism % ";
+    report += lineBreak;
+    for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
+        if (slot >= alwaysShownSlots && record.moduleCodes[slot].empty()) continue;
+        const RowSeparators& blanks = rowSeparators[slot];
+        const StatusCounts& row = counts[slot];
+        report += blanks.lead;
+        report += record.moduleCodes[slot];
+        report += blanks.beforePresent;
+        report += std::to_string(row.present);
+        report += blanks.beforeAbsent;
+        report += std::to_string(row.absent);
+        report += blanks.beforeLate;
+        report += std::to_string(row.late);
+        report += blanks.beforeExcused;
+        report += std::to_string(row.excused);
+        report += blanks.beforePercentage;
+        report += absencePercentage(row.absent, lessonTotal(record.moduleTotals[slot]));
+        report += blanks.tail;
+        report += lineBreak;
+    }
+}
+
+StudentReportOutcome makeStudentReport(std::string_view studentNumber) {
+    StudentReportOutcome outcome;
+    std::string info;
+    {
+        RecordStream roster = openRecordStream(rosterFile);
+        extractStudentLines(roster, studentNumber, info);
+    }
+    if (!writeReportFile(studentInfoFile, info, outcome.failure)) return outcome;
+
+    StudentRecord record;
+    RecordStream infoLines = recordStreamFromText(info);
+    loadStudentRecord(infoLines, record);
+    {
+        RecordStream totals = openRecordStream(modulesTotalFile);
+        loadModuleTotals(totals, record);
+    }
+    StudentCounts counts;
+    {
+        RecordStream log = openRecordStream(attendanceLogFile);
+        counts = tallyStudentLog(log, studentNumber, record);
+    }
+    std::string report;
+    writeStudentReport(studentNumber, record, counts, report);
+    writeReportFile(studentReportFile, report, outcome.failure);
+    return outcome;
+}

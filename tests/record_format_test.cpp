@@ -1,8 +1,8 @@
 #include "rollcall/record_format.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -98,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"NoCommaIsOneField", "End of List", {"End of List"}}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
-// A scratch file in the working folder, removed at the end of the test.
+// A file in a scratch folder of its own.
 class ScratchFile : public ::testing::Test {
 protected:
-    std::string path = "record_format_test.scratch";
-    void TearDown() override { std::remove(path.c_str()); }
+    ScratchFolder folder;
+    std::string path = "file.txt";
     void write(const std::string& bytes, std::ios::openmode mode = std::ios::trunc) {
         std::ofstream(path, std::ios::binary | mode) << bytes;
     }
@@ -130,7 +130,6 @@ TEST_F(ScratchFile, RewindReadsTheFileAgainFromItsStart) {
 }
 
 TEST_F(ScratchFile, MissingFileIsCreatedEmpty) {
-    std::remove(path.c_str());
     RecordStream stream = openRecordStream(path);
     EXPECT_TRUE(readAll(stream, 199).empty());
     EXPECT_EQ(::access(path.c_str(), F_OK), 0);

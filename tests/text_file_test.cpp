@@ -1,9 +1,9 @@
 #include "rollcall/text_file.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -19,8 +19,8 @@ std::string contentsOf(const std::string& path) {
 
 class TextFile : public ::testing::Test {
 protected:
-    std::string path = "text_file_test.scratch";
-    void TearDown() override { std::remove(path.c_str()); }
+    ScratchFolder folder;
+    std::string path = "file.txt";
 };
 
 TEST_F(TextFile, ReplaceTruncatesAndAppendAdds) {
@@ -36,7 +36,6 @@ TEST_F(TextFile, FailuresAreReported) {
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     EXPECT_EQ(replaceFileContents(path, "x"), EISDIR);
     EXPECT_EQ(appendDurably(path, "x"), EISDIR);
-    ::rmdir(path.c_str());
     EXPECT_EQ(replaceFileContents("/dev/full", "x"), ENOSPC);
     EXPECT_EQ(appendDurably("/dev/full", "x"), ENOSPC);
     EXPECT_EQ(replaceFileContents("no-such-folder/file.txt", "x"), ENOENT);

@@ -7,7 +7,7 @@
 
 void getModuleReport(Fl_Widget*, void*) {
     ModuleReportOutcome outcome = makeModuleReport(selectionState.reportModuleNumber);
-    if (!outcome.moduleInRoster) showAlert("The Module Number you entered is not in the Database!!");
+    if (!outcome.moduleInRoster) showAlert(moduleNotInRosterMessage);
     if (outcome.failure.failed()) showAlert(reportNotWrittenMessage("module report", outcome.failure));
 }
 

@@ -32,6 +32,9 @@ std::vector<StatusCounts> tallyModuleLog(RecordStream& log, std::string_view mod
 void writeModuleReport(std::string_view moduleNumber, const ModuleSlotTable& table,
                        const std::vector<StatusCounts>& counts, std::string& report);
 
+// Shown when no roster line holds the module number among its module codes.
+constexpr const char* moduleNotInRosterMessage = "The Module Number you entered is not in the Database!!";
+
 struct ModuleReportOutcome {
     bool moduleInRoster = false;  // some roster line holds the module number in its fields 4 to 11
     WriteFailure failure;         // the file that could not be written, which ends the report

@@ -32,7 +32,8 @@ start_program() {
 
 # Clicks the left mouse button at window coordinates X Y.
 click() {
-  xdotool mousemove --sync "$1" "$2" click 1
+  # No --sync: it waits for the pointer to move, which never happens when it is already there.
+  xdotool mousemove "$1" "$2" click 1
   sleep 0.15
 }
 

@@ -1,0 +1,606 @@
+#include "check/class_check.h"
+
+#include "reports/student_report.h"
+#include "rollcall/data_files.h"
+#include "rollcall/photo.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t readBlockSize = 1 << 16;
+
+// Fields 4 to 11 of a roster line are the student's module codes.
+constexpr std::size_t firstModuleField = 4;
+constexpr std::size_t lastModuleField = 11;
+
+// The codes that the group buttons put into the roll-call selection.
+constexpr std::array<std::string_view, 10> groupCodes = {"1", "2", "3", "4", "A", "B", "C", "D", "E", "CP"};
+
+bool isGroupCode(std::string_view field) {
+    for (std::string_view code : groupCodes)
+        if (field == code) return true;
+    return false;
+}
+
+enum Kind : std::size_t {
+    unreadableFile,
+    rosterMissing,
+    longRosterLine,
+    shiftingComma,
+    noModule,
+    duplicateId,
+    duplicateModule,
+    noGroup,
+    noPhoto,
+    badPhoto,
+    noTotal,
+    totalsMissing,
+    longTotalsLine,
+    totalWithoutValue,
+    totalNotWhole,
+    conflictingTotal,
+    longLogLine,
+    emptyId,
+    tooFewFields,
+    unknownStatus,
+    unknownId,
+    unknownModule,
+    moduleNotTaken,
+    kindCount
+};
+
+// How the line after the first few problems of a kind names the ones not shown.
+constexpr std::array<const char*, kindCount> hiddenKindText = {
+    "files that cannot be read",
+    "missing rosters",
+    "roster lines over 199 characters",
+    "roster lines with a doubled or leading comma",
+    "roster lines without a module code",
+    "roster lines with an ID that an earlier line has",
+    "roster lines with a module code written twice",
+    "roster lines that no group button selects",
+    "students without a photo",
+    "photos that cannot be shown",
+    "module codes without a lesson total",
+    "missing lesson total files",
+    "lesson total lines over 99 characters",
+    "lesson total lines without a total",
+    "lesson totals that are not whole numbers",
+    "modules with two different totals",
+    "attendance lines over 199 characters",
+    "attendance records with an empty ID",
+    "attendance records with too few fields",
+    "attendance records with an unknown status",
+    "attendance records of IDs on no roster line",
+    "attendance records of modules on no roster line",
+    "attendance records of a module the student does not take",
+};
+
+// Prints problems as "FILE:LINE: message", the first few of each kind, and counts them all.
+struct Reporter {
+    std::ostream* out = nullptr;
+    std::array<std::size_t, kindCount> seen{};
+    std::array<std::size_t, kindCount> hiddenReported{};
+    std::size_t* fileProblems = nullptr;  // the counter of the file being checked
+    std::size_t total = 0;
+
+    // Counts one problem; only when it is among the first few of its kind is writeMessage called to print it.
+    template <typename WriteMessage>
+    void report(Kind kind, const std::string& file, std::size_t line, WriteMessage writeMessage) {
+        ++total;
+        ++*fileProblems;
+        if (seen[kind]++ >= shownPerKind) return;
+        *out << file;
+        if (line > 0) *out << ':' << line;
+        *out << ": ";
+        writeMessage(*out);
+        *out << '\n';
+    }
+
+    // Prints, for each kind that went over the limit since the last call, how many were not shown.
+    void reportHidden(const std::string& file) {
+        for (std::size_t kind = 0; kind < kindCount; ++kind) {
+            std::size_t hidden = seen[kind] > shownPerKind ? seen[kind] - shownPerKind : 0;
+            if (hidden == hiddenReported[kind]) continue;
+            *out << file << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
+                 << " (not shown)\n";
+            hiddenReported[kind] = hidden;
+        }
+    }
+};
+
+// A value of the files in a message: in single quotes, and cut short when it is long.
+struct Quoted {
+    std::string_view text;
+};
+
+Quoted quoted(std::string_view text) { return Quoted{text}; }
+
+std::ostream& operator<<(std::ostream& out, Quoted value) {
+    constexpr std::size_t shownChars = 40;
+    out << '\'';
+    if (value.text.size() <= shownChars)
+        out << value.text;
+    else
+        out << value.text.substr(0, shownChars) << "...";
+    return out << '\'';
+}
+
+// "1st", "2nd", "3rd", "4th", ... for the 1-based position of a field.
+std::string ordinal(std::size_t position) {
+    const char* suffix = "th";
+    if (position % 100 < 11 || position % 100 > 13) {
+        if (position % 10 == 1) suffix = "st";
+        if (position % 10 == 2) suffix = "nd";
+        if (position % 10 == 3) suffix = "rd";
+    }
+    return std::to_string(position) + suffix;
+}
+
+// Reads the pieces of a file by the line rule and numbers them by the physical line they come from:
+// a piece as long as the maximum is followed by the rest of its line.
+struct PhysicalLines {
+    RecordStream* stream;
+    std::size_t maxChars;
+    std::size_t lineNumber = 0;
+    bool continuing = false;  // the previous piece filled the maximum
+
+    // The next piece; continuation is true when it belongs to the line of the piece before it.
+    bool next(std::string_view& piece, bool& continuation) {
+        if (!readRecordLine(*stream, maxChars, piece)) return false;
+        continuation = continuing;
+        if (!continuing) ++lineNumber;
+        continuing = piece.size() == maxChars;
+        return true;
+    }
+};
+
+struct RosterLine {
+    std::size_t lineNumber;
+    std::size_t length;  // of the physical line
+    std::string text;    // the part read as this student's line
+    std::vector<std::string_view> fields;
+};
+
+struct LessonTotal {
+    std::size_t lineNumber;
+    std::string text;
+};
+
+std::string joinPath(const std::string& folder, const char* name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+void writeShiftMessage(std::ostream& out, bool leading, std::string_view field, std::size_t index) {
+    if (leading)
+        out << "leading comma: empty fields do not count, so " << quoted(field) << " is read as the name";
+    else
+        out << "doubled comma before " << quoted(field) << ": empty fields do not count, so it is read as the "
+            << ordinal(index + 1) << " field";
+    out << " and every field after it moves down one place (the ID is the 2nd field, module codes the 5th to "
+           "12th)";
+}
+
+// Reports a doubled or leading comma that moves the ID or a module code to another field.
+void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterLine& line) {
+    std::string_view text = line.text;
+    std::size_t index = 0;
+    bool gap = false;
+    bool leading = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        std::size_t stop = comma == std::string_view::npos ? text.size() : comma;
+        std::string_view raw = text.substr(start, stop - start);
+        if (raw.empty()) {
+            if (comma != std::string_view::npos) {
+                if (index == 0) leading = true;
+                gap = true;
+            }
+        } else {
+            if (gap && index <= lastModuleField) {
+                reporter.report(shiftingComma, file, line.lineNumber,
+                                [&](std::ostream& out) { writeShiftMessage(out, leading, raw, index); });
+                return;
+            }
+            gap = false;
+            ++index;
+        }
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+}
+
+// A line can be selected for one of its modules when another of its fields holds a group code.
+bool someGroupSelects(const std::vector<std::string_view>& fields) {
+    std::size_t groupFields = 0;
+    std::size_t lastGroupField = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (isGroupCode(fields[i])) {
+            ++groupFields;
+            lastGroupField = i;
+        }
+    }
+    std::size_t moduleFields = fields.size() > firstModuleField
+                                   ? std::min(fields.size(), lastModuleField + 1) - firstModuleField
+                                   : 0;
+    if (groupFields == 0 || moduleFields == 0) return false;
+    bool onlyTheSameField = groupFields == 1 && moduleFields == 1 && lastGroupField == firstModuleField;
+    return !onlyTheSameField;
+}
+
+// The photo of an ID, judged the way the roll call will load it.
+void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line) {
+    std::string_view id = line.fields[1];
+    std::string name = photoFileName(id);
+    if (name.empty()) {
+        reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
+            out << "ID " << quoted(id) << " holds a slash, so no photo is ever loaded for it";
+        });
+        return;
+    }
+    std::string path = joinPath(folder, name.c_str());
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) {
+        reporter.report(noPhoto, file, line.lineNumber, [&](std::ostream& out) {
+            out << "no photo: " << name << " is missing, so the photo box stays empty for this student";
+        });
+        return;
+    }
+    if (!isSoundBitmapFile(path)) {
+        reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
+            out << "photo " << name << " cannot be shown: it is not a Windows bitmap of a size and layout "
+                   "the program reads, or it is shorter than its header says";
+        });
+    }
+}
+
+struct FolderCheck {
+    std::string folder;
+    Reporter reporter;
+    CheckTotals totals;
+    std::string rosterFileName, totalsFileName, logFileName;
+
+    std::vector<RosterLine> roster;
+    std::unordered_map<std::string_view, std::uint32_t> idNumbers;
+    std::unordered_map<std::string_view, std::uint32_t> moduleNumbers;
+    std::unordered_set<std::uint64_t> idTakesModule;
+
+    bool totalsFileMissing = false;
+    std::unordered_map<std::string, LessonTotal> lessonTotals;
+    std::ostringstream totalsReport;
+
+    // Opens a file of the folder; prints why it cannot be read, except that a missing file is left to the caller.
+    bool open(const std::string& file, RecordStream& stream, bool& missing) {
+        int error = openExistingRecordStream(file, stream);
+        missing = error == ENOENT;
+        if (error == 0 || missing) return error == 0;
+        reporter.report(unreadableFile, file, 0, [&](std::ostream& out) {
+            if (error == EINVAL)
+                out << "is not a regular file";
+            else
+                out << "cannot be read (" << std::strerror(error) << ")";
+            out << "; the program reads it as an empty file";
+        });
+        return false;
+    }
+
+    void readTotals() {
+        reporter.out = &totalsReport;
+        reporter.fileProblems = &totals.totalsProblems;
+        RecordStream stream;
+        bool missing = false;
+        if (!open(totalsFileName, stream, missing)) {
+            totalsFileMissing = missing;
+            return;
+        }
+        PhysicalLines lines{&stream, modulesTotalLineMax};
+        std::string_view piece;
+        bool continuation = false;
+        std::size_t longLine = 0;
+        std::size_t longLength = 0;
+        auto endLongLine = [&]() {
+            if (longLine == 0 || longLength <= modulesTotalLineMax) return;
+            reporter.report(longTotalsLine, totalsFileName, longLine, [&](std::ostream& out) {
+                out << "line of " << longLength << " characters, over the " << modulesTotalLineMax
+                    << " read at once: the rest of it is read as a line of its own";
+            });
+        };
+        while (lines.next(piece, continuation)) {
+            if (continuation) {
+                longLength += piece.size();
+                continue;
+            }
+            endLongLine();
+            longLine = lines.lineNumber;
+            longLength = piece.size();
+            std::size_t pos = 0;
+            std::string_view code, total;
+            if (!nextField(piece, pos, code)) continue;
+            if (!nextField(piece, pos, total)) {
+                reporter.report(totalWithoutValue, totalsFileName, lines.lineNumber, [&](std::ostream& out) {
+                    out << "module " << quoted(code) << " has no total after it";
+                });
+                continue;
+            }
+            if (total.find_first_not_of("0123456789") != std::string_view::npos) {
+                reporter.report(totalNotWhole, totalsFileName, lines.lineNumber, [&](std::ostream& out) {
+                    int read = lessonTotal(std::string(total));
+                    out << "total " << quoted(total) << " of module " << quoted(code) << " is not a whole number: it is read as "
+                        << read;
+                    if (read == 0) out << ", and the absence percentage shows N/A";
+                });
+            }
+            auto known = lessonTotals.find(std::string(code));
+            if (known != lessonTotals.end() && known->second.text != total) {
+                reporter.report(conflictingTotal, totalsFileName, lines.lineNumber, [&](std::ostream& out) {
+                    out << "module " << quoted(code) << " is also on line " << known->second.lineNumber << " with total "
+                        << quoted(known->second.text) << ": the last line wins, so its total is " << quoted(total);
+                });
+            }
+            lessonTotals[std::string(code)] = LessonTotal{lines.lineNumber, std::string(total)};
+        }
+        endLongLine();
+        reporter.reportHidden(totalsFileName);
+    }
+
+    void readRoster() {
+        RecordStream stream;
+        bool missing = false;
+        if (!open(rosterFileName, stream, missing)) {
+            if (missing)
+                reporter.report(rosterMissing, rosterFileName, 0, [&](std::ostream& out) {
+                    out << "missing: the class has no students, so no roll call or report finds anyone";
+                });
+            return;
+        }
+        PhysicalLines lines{&stream, rosterLineMax};
+        std::string_view piece;
+        bool continuation = false;
+        while (lines.next(piece, continuation)) {
+            if (continuation)
+                roster.back().length += piece.size();
+            else
+                roster.push_back(RosterLine{lines.lineNumber, piece.size(), std::string(piece), {}});
+        }
+        // The texts stay where they are from here on, so the fields can point into them.
+        for (RosterLine& line : roster) splitFields(line.text, line.fields);
+    }
+
+    void checkRoster() {
+        std::unordered_map<std::string_view, std::size_t> firstLineOfId;
+        std::unordered_set<std::string_view> modulesWithoutTotal;
+        for (const RosterLine& line : roster) {
+            const std::vector<std::string_view>& fields = line.fields;
+            if (line.length > rosterLineMax) {
+                reporter.report(longRosterLine, rosterFileName, line.lineNumber, [&](std::ostream& out) {
+                    out << "line of " << line.length << " characters, over the " << rosterLineMax
+                        << " read at once: the student's line ends after " << rosterLineMax << " characters and the other "
+                        << line.length - rosterLineMax << " are read as a line of their own";
+                });
+            }
+            if (fields.empty()) continue;
+            ++totals.students;
+            checkEmptyFields(reporter, rosterFileName, line);
+            if (fields.size() <= firstModuleField) {
+                reporter.report(noModule, rosterFileName, line.lineNumber, [&](std::ostream& out) {
+                    if (fields.size() < 2)
+                        out << "no ID and no module code: the line holds only " << quoted(fields[0]);
+                    else
+                        out << "no module code (they are the 5th to 12th fields; this line has " << fields.size()
+                            << "): the student is in no module report";
+                });
+            }
+            if (fields.size() >= 2) {
+                auto [earlier, isNew] = firstLineOfId.emplace(fields[1], line.lineNumber);
+                if (!isNew) {
+                    reporter.report(duplicateId, rosterFileName, line.lineNumber, [&](std::ostream& out) {
+                        out << "ID " << quoted(fields[1]) << " is also on line " << earlier->second
+                            << ": the student report takes only the first of these lines";
+                    });
+                }
+                checkPhoto(reporter, rosterFileName, folder, line);
+            }
+            std::size_t end = std::min(fields.size(), lastModuleField + 1);
+            for (std::size_t i = firstModuleField; i < end; ++i) {
+                for (std::size_t j = firstModuleField; j < i; ++j) {
+                    if (fields[j] != fields[i]) continue;
+                    reporter.report(duplicateModule, rosterFileName, line.lineNumber, [&](std::ostream& out) {
+                        out << "module code " << quoted(fields[i]) << " is written twice (the " << ordinal(j + 1) << " and "
+                            << ordinal(i + 1) << " fields): the student report shows it in two rows";
+                    });
+                    break;
+                }
+            }
+            if (fields.size() > firstModuleField && !someGroupSelects(fields)) {
+                reporter.report(noGroup, rosterFileName, line.lineNumber, [&](std::ostream& out) {
+                    out << "no group button selects this student: no field holds a group code "
+                           "(1 to 4, A to D, E, CP or C) apart from the module codes";
+                });
+            }
+            for (std::size_t i = firstModuleField; i < end; ++i) {
+                moduleNumbers.emplace(fields[i], static_cast<std::uint32_t>(moduleNumbers.size()));
+                if (totalsFileMissing || lessonTotals.count(std::string(fields[i])) != 0) continue;
+                if (!modulesWithoutTotal.insert(fields[i]).second) continue;
+                reporter.report(noTotal, rosterFileName, line.lineNumber, [&](std::ostream& out) {
+                    out << "module " << quoted(fields[i]) << " has no lesson total in " << modulesTotalFile
+                        << ": the student report shows N/A as its absence percentage";
+                    if (isGroupCode(fields[i]))
+                        out << " (" << quoted(fields[i]) << " is a group code: among the 5th to 12th fields it is "
+                               "read as a module code)";
+                });
+            }
+            if (fields.size() >= 2) {
+                std::uint32_t id = idNumbers.emplace(fields[1], static_cast<std::uint32_t>(idNumbers.size())).first->second;
+                for (std::size_t i = firstModuleField; i < end; ++i)
+                    idTakesModule.insert(std::uint64_t{id} << 32 | moduleNumbers.at(fields[i]));
+            }
+        }
+        totals.modules = moduleNumbers.size();
+        reporter.reportHidden(rosterFileName);
+    }
+
+    void printTotalsReport(std::ostream& out) {
+        reporter.out = &out;
+        reporter.fileProblems = &totals.totalsProblems;
+        out << totalsReport.str();
+        if (totalsFileMissing && !moduleNumbers.empty()) {
+            reporter.report(totalsMissing, totalsFileName, 0, [&](std::ostream& out) {
+                out << "missing: no module has a lesson total, so every absence percentage of the student report "
+                       "shows N/A";
+            });
+        }
+    }
+
+    // Reports why a record is counted by no report; nothing is allocated per record.
+    void checkRecord(std::string_view record, std::size_t lineNumber) {
+        std::size_t pos = 0;
+        std::string_view id, module, status;
+        bool hasId = nextField(record, pos, id);
+        bool hasModule = hasId && nextField(record, pos, module);
+        bool hasStatus = hasModule && nextField(record, pos, status);
+        if (!record.empty() && record[0] == ',') {
+            reporter.report(emptyId, logFileName, lineNumber, [&](std::ostream& out) {
+                out << "record " << quoted(record) << " has an empty ID: its fields move down one place and no report counts it";
+            });
+            return;
+        }
+        if (!hasStatus) {
+            reporter.report(tooFewFields, logFileName, lineNumber, [&](std::ostream& out) {
+                out << "record " << quoted(record) << " has too few fields (ID, module and status are needed): no report counts it";
+            });
+            return;
+        }
+        if (statusCounter(status) == nullptr) {
+            reporter.report(unknownStatus, logFileName, lineNumber, [&](std::ostream& out) {
+                out << "status " << quoted(status) << " is none of 1, 2, 3, 4: no report counts this record";
+            });
+            return;
+        }
+        auto student = idNumbers.find(id);
+        if (student == idNumbers.end()) {
+            reporter.report(unknownId, logFileName, lineNumber, [&](std::ostream& out) {
+                out << "ID " << quoted(id) << " is on no roster line: no report counts this record";
+                if (id == "0000") out << " (0000 is the ID shown at the end of a class list)";
+            });
+            return;
+        }
+        auto course = moduleNumbers.find(module);
+        if (course == moduleNumbers.end()) {
+            reporter.report(unknownModule, logFileName, lineNumber, [&](std::ostream& out) {
+                out << "module " << quoted(module) << " is on no roster line: no report counts this record";
+            });
+            return;
+        }
+        if (idTakesModule.count(std::uint64_t{student->second} << 32 | course->second) == 0) {
+            reporter.report(moduleNotTaken, logFileName, lineNumber, [&](std::ostream& out) {
+                out << "student " << quoted(id) << " does not take module " << quoted(module)
+                    << " on the roster: no report counts this record";
+            });
+        }
+    }
+
+    void checkLog() {
+        reporter.fileProblems = &totals.logProblems;
+        RecordStream stream;
+        bool missing = false;
+        if (!open(logFileName, stream, missing)) return;
+        PhysicalLines lines{&stream, logLineMax};
+        std::string_view piece;
+        bool continuation = false;
+        std::size_t longLength = 0;
+        auto endLongLine = [&](std::size_t lineNumber) {
+            if (longLength <= logLineMax) return;
+            reporter.report(longLogLine, logFileName, lineNumber, [&](std::ostream& out) {
+                out << "line of " << longLength << " characters, over the " << logLineMax
+                    << " read at once: the rest of it is read as further records";
+            });
+        };
+        while (lines.next(piece, continuation)) {
+            if (continuation) {
+                longLength += piece.size();
+                continue;
+            }
+            endLongLine(lines.lineNumber - 1);
+            longLength = piece.size();
+            if (piece.empty()) continue;
+            ++totals.records;
+            checkRecord(piece, lines.lineNumber);
+        }
+        endLongLine(lines.lineNumber);
+        reporter.reportHidden(logFileName);
+    }
+};
+
+void printSummary(std::ostream& out, const CheckTotals& totals, const FolderCheck& check) {
+    if (totals.problems == 0) {
+        out << "No problems found";
+    } else {
+        out << totals.problems << (totals.problems == 1 ? " problem" : " problems") << " found (";
+        const char* separator = "";
+        const std::pair<std::size_t, const char*> files[] = {
+            {totals.rosterProblems, rosterFile},
+            {totals.totalsProblems, modulesTotalFile},
+            {totals.logProblems, attendanceLogFile},
+        };
+        for (const auto& [count, name] : files) {
+            if (count == 0) continue;
+            out << separator << count << " in " << name;
+            separator = ", ";
+        }
+        out << ")";
+    }
+    out << ": " << totals.students << " students, " << totals.modules << " modules, " << check.lessonTotals.size()
+        << " lesson totals, " << totals.records << " attendance records\n";
+}
+
+}  // namespace
+
+int openExistingRecordStream(const std::string& path, RecordStream& stream) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno;
+    struct stat status;
+    int error = ::fstat(fd, &status) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(status.st_mode)) error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
+    RecordStream opened;
+    opened.fd = fd;
+    opened.buffer.resize(readBlockSize);
+    stream = std::move(opened);
+    return 0;
+}
+
+CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
+    FolderCheck check;
+    check.folder = folder;
+    check.rosterFileName = joinPath(folder, rosterFile);
+    check.totalsFileName = joinPath(folder, modulesTotalFile);
+    check.logFileName = joinPath(folder, attendanceLogFile);
+    check.readTotals();
+    check.reporter.fileProblems = &check.totals.rosterProblems;
+    check.reporter.out = &out;
+    check.readRoster();
+    check.checkRoster();
+    check.printTotalsReport(out);
+    check.checkLog();
+    check.totals.problems = check.reporter.total;
+    printSummary(out, check.totals, check);
+    return check.totals;
+}

@@ -1,0 +1,322 @@
+#include "check/class_check.h"
+
+#include "bitmap_file.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Every allocation of the test program is counted, to see whether the check allocates per record.
+namespace {
+std::atomic<std::size_t> allocations{0};
+}
+
+// The replacements hand blocks from malloc to free; GCC cannot see that both sides are replaced.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+// A small class in which nothing is wrong: three students, each with a photo, totals and marks.
+const std::map<std::string, std::string> cleanClass = {
+    {"studentList.txt", "Ann Bell,S1,1,A,MA1,EE1\r\n"
+                        "Bob Cole,S2,2,B,MA1,CP1\r\n"
+                        "Cy Dunn,S3,3,C,MA1\r\n"},
+    {"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\n"},
+    {"AttendanceRecord.txt", "S1,MA1,1\r\nS2,CP1,2\r\nS3,MA1,3\r\nS1,EE1,4\r\n"},
+    {"S1.bmp", bitmap::rgb(4, 4)},
+    {"S2.bmp", bitmap::rgb(4, 4)},
+    {"S3.bmp", bitmap::rgb(4, 4)},
+};
+
+const std::string cyDunn = "Cy Dunn,S3,3,C,MA1\r\n";
+
+// The clean class with some files replaced; "-" leaves a file out, and a name ending in '/' is a folder.
+void putClass(const std::map<std::string, std::string>& changes) {
+    std::map<std::string, std::string> files = cleanClass;
+    for (const auto& [name, bytes] : changes) files[name] = bytes;
+    for (const auto& [name, bytes] : files) {
+        if (bytes == "-") continue;
+        if (name.back() == '/')
+            ::mkdir(name.c_str(), 0777);
+        else
+            ScratchFolder::put(name, bytes);
+    }
+}
+
+struct CheckRun {
+    CheckTotals totals;
+    std::vector<std::string> lines;
+};
+
+CheckRun check(const std::string& folder = "") {
+    std::ostringstream out;
+    CheckRun run;
+    run.totals = checkClassFolder(folder, out);
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) run.lines.push_back(line);
+    return run;
+}
+
+std::string rosterWith(const std::string& thirdLine) {
+    return "Ann Bell,S1,1,A,MA1,EE1\r\nBob Cole,S2,2,B,MA1,CP1\r\n" + thirdLine;
+}
+
+struct ProblemCase {
+    const char* name;
+    std::map<std::string, std::string> changes;
+    const char* where;   // the "FILE:LINE:" that the problem is reported at
+    const char* phrase;  // what the message must say
+};
+
+void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
+
+class OneProblem : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(OneProblem, IsReportedAtItsLineAndNothingElseIs) {
+    ScratchFolder folder;
+    putClass(GetParam().changes);
+    CheckRun run = check();
+    ASSERT_EQ(run.totals.problems, 1u) << ::testing::PrintToString(run.lines);
+    ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0].rfind(std::string(GetParam().where) + " ", 0), 0u) << run.lines[0];
+    EXPECT_NE(run.lines[0].find(GetParam().phrase), std::string::npos) << run.lines[0];
+    EXPECT_EQ(run.lines[1].rfind("1 problem found (1 in ", 0), 0u) << run.lines[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCheck, OneProblem,
+    ::testing::Values(
+        ProblemCase{"RosterLineOver199",
+                    {{"studentList.txt", rosterWith("Cy Dunn,S3,3,C,MA1" + std::string(230, ',') + "\r\n")}},
+                    "studentList.txt:3:", "line of 248 characters, over the 199"},
+        ProblemCase{"DoubledComma", {{"studentList.txt", rosterWith("Cy Dunn,S3,3,,C,MA1\r\n")}},
+                    "studentList.txt:3:", "doubled comma before 'C'"},
+        ProblemCase{"LeadingComma", {{"studentList.txt", rosterWith(",Cy Dunn,S3,3,C,MA1\r\n")}},
+                    "studentList.txt:3:", "leading comma"},
+        ProblemCase{"NoModuleCode",
+                    {{"studentList.txt", rosterWith("Cy Dunn,S3,3,C\r\n")},
+                     {"AttendanceRecord.txt", "S1,MA1,1\r\n"}},
+                    "studentList.txt:3:", "no module code"},
+        ProblemCase{"IdOnTwoLines", {{"studentList.txt", rosterWith(cyDunn + "Di Egan,S3,4,D,MA1\r\n")}},
+                    "studentList.txt:4:", "ID 'S3' is also on line 3"},
+        ProblemCase{"ModuleCodeTwice", {{"studentList.txt", rosterWith("Cy Dunn,S3,3,C,MA1,MA1\r\n")}},
+                    "studentList.txt:3:", "module code 'MA1' is written twice"},
+        ProblemCase{"NoGroupCode", {{"studentList.txt", rosterWith("Cy Dunn,S3,c,x,MA1\r\n")}},
+                    "studentList.txt:3:", "no group button selects"},
+        ProblemCase{"GroupCodeOnlyWhereTheModuleIs",
+                    {{"studentList.txt", rosterWith("Cy Dunn,S3,x,y,C\r\n")},
+                     {"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\nC,10\r\n"},
+                     {"AttendanceRecord.txt", "S1,MA1,1\r\n"}},
+                    "studentList.txt:3:", "no group button selects"},
+        ProblemCase{"PhotoMissing", {{"S3.bmp", "-"}}, "studentList.txt:3:", "no photo: S3.bmp is missing"},
+        ProblemCase{"PhotoNotABitmap", {{"S3.bmp", "GIF89a"}}, "studentList.txt:3:", "photo S3.bmp cannot be shown"},
+        ProblemCase{"PhotoHugeHeader",
+                    {{"S3.bmp", bitmap::file(bitmap::Layout{60000, 60000, 24, 0, 40, 1, 0, 0})}},
+                    "studentList.txt:3:", "photo S3.bmp cannot be shown"},
+        ProblemCase{"PhotoIsAFolder", {{"S3.bmp", "-"}, {"S3.bmp/", ""}}, "studentList.txt:3:",
+                    "photo S3.bmp cannot be shown"},
+        ProblemCase{"IdWithASlash",
+                    {{"studentList.txt", rosterWith("Cy Dunn,S/3,3,C,MA1\r\n")},
+                     {"AttendanceRecord.txt", "S/3,MA1,1\r\n"}},
+                    "studentList.txt:3:", "holds a slash"},
+        ProblemCase{"ModuleWithoutTotal", {{"modulesTotal.txt", "MA1,24\r\nCP1,12\r\n"}}, "studentList.txt:1:",
+                    "module 'EE1' has no lesson total"},
+        ProblemCase{"StrandAmongTheModuleCodes", {{"studentList.txt", rosterWith("Cy Dunn,S3,3,C,MA1,E\r\n")}},
+                    "studentList.txt:3:", "module 'E' has no lesson total in modulesTotal.txt: the student report "
+                                          "shows N/A as its absence percentage ('E' is a group code"},
+        ProblemCase{"TotalNotWhole", {{"modulesTotal.txt", "MA1,24\r\nEE1,12.5\r\nCP1,12\r\n"}}, "modulesTotal.txt:2:",
+                    "total '12.5' of module 'EE1' is not a whole number: it is read as 12"},
+        ProblemCase{"TotalNotANumber", {{"modulesTotal.txt", "MA1,24\r\nEE1,twelve\r\nCP1,12\r\n"}},
+                    "modulesTotal.txt:2:", "read as 0, and the absence percentage shows N/A"},
+        ProblemCase{"TotalMissingAfterCode", {{"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\nXX9\r\n"}},
+                    "modulesTotal.txt:4:", "module 'XX9' has no total after it"},
+        ProblemCase{"ModuleTwiceWithDifferentTotals",
+                    {{"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\nMA1,20\r\n"}}, "modulesTotal.txt:4:",
+                    "module 'MA1' is also on line 1 with total '24': the last line wins, so its total is '20'"},
+        ProblemCase{"TotalsLineOver99",
+                    {{"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12" + std::string(100, ',') + "\r\n"}},
+                    "modulesTotal.txt:3:", "line of 106 characters, over the 99"},
+        ProblemCase{"TotalsMissing", {{"modulesTotal.txt", "-"}}, "modulesTotal.txt:", "missing"},
+        ProblemCase{"RecordWithTwoFields", {{"AttendanceRecord.txt", "S1,MA1,1\r\nS2,CP1\r\n"}},
+                    "AttendanceRecord.txt:2:", "too few fields"},
+        ProblemCase{"RecordWithEmptyModule", {{"AttendanceRecord.txt", "S1,,1\r\n"}}, "AttendanceRecord.txt:1:",
+                    "too few fields"},
+        ProblemCase{"RecordWithEmptyId", {{"AttendanceRecord.txt", "S1,MA1,1\r\n,MA1,1\r\n"}},
+                    "AttendanceRecord.txt:2:", "empty ID"},
+        ProblemCase{"RecordWithUnknownStatus", {{"AttendanceRecord.txt", "S1,MA1,0000\r\n"}}, "AttendanceRecord.txt:1:",
+                    "status '0000' is none of 1, 2, 3, 4"},
+        ProblemCase{"RecordWithSpacedStatus", {{"AttendanceRecord.txt", "S1,MA1, 1\r\n"}}, "AttendanceRecord.txt:1:",
+                    "status ' 1'"},
+        ProblemCase{"RecordOfUnknownId", {{"AttendanceRecord.txt", "S1,MA1,1\r\ns1,MA1,1\r\n"}},
+                    "AttendanceRecord.txt:2:", "ID 's1' is on no roster line"},
+        ProblemCase{"RecordOfUnknownModule", {{"AttendanceRecord.txt", "S1,ZZ1,1\r\n"}}, "AttendanceRecord.txt:1:",
+                    "module 'ZZ1' is on no roster line"},
+        ProblemCase{"RecordOfModuleNotTaken", {{"AttendanceRecord.txt", "S3,EE1,1\r\n"}}, "AttendanceRecord.txt:1:",
+                    "student 'S3' does not take module 'EE1'"},
+        ProblemCase{"RecordLineOver199",
+                    {{"AttendanceRecord.txt", "S1,MA1,1" + std::string(200, ',') + "\r\n"}},
+                    "AttendanceRecord.txt:1:", "line of 208 characters, over the 199"},
+        ProblemCase{"RosterMissing",
+                    {{"studentList.txt", "-"}, {"modulesTotal.txt", "-"}, {"AttendanceRecord.txt", "-"}},
+                    "studentList.txt:", "missing: the class has no students"},
+        ProblemCase{"RosterIsAFolder",
+                    {{"studentList.txt", "-"}, {"studentList.txt/", ""}, {"AttendanceRecord.txt", "-"}},
+                    "studentList.txt:", "cannot be read (Is a directory)"}));
+
+// Things that look odd but lose nothing: the check must stay silent about them.
+struct SilentCase {
+    const char* name;
+    std::map<std::string, std::string> changes;
+};
+
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
+
+class NoProblem : public ::testing::TestWithParam<SilentCase> {};
+
+TEST_P(NoProblem, IsReported) {
+    ScratchFolder folder;
+    putClass(GetParam().changes);
+    CheckRun run = check();
+    EXPECT_EQ(run.totals.problems, 0u) << ::testing::PrintToString(run.lines);
+    ASSERT_EQ(run.lines.size(), 1u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0].rfind("No problems found: 3 students, ", 0), 0u) << run.lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Harmless, NoProblem,
+    ::testing::Values(
+        SilentCase{"CleanClass", {}},
+        SilentCase{"RosterLineOfExactly199",
+                   {{"studentList.txt", rosterWith("Cy Dunn,S3,3,C,MA1" + std::string(181, ',') + "\r\n")}}},
+        SilentCase{"TrailingCommas", {{"studentList.txt", rosterWith("Cy Dunn,S3,3,C,MA1,,\r\n")}}},
+        SilentCase{"DoubledCommaAfterTheModuleCodes",
+                   {{"studentList.txt",
+                     rosterWith("Cy Dunn,S3,3,C,MA1,M2,M3,M4,M5,M6,M7,M8,,note\r\n")},
+                    {"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\nM2,1\r\nM3,1\r\nM4,1\r\nM5,1\r\nM6,1\r\n"
+                                         "M7,1\r\nM8,1\r\n"}}},
+        SilentCase{"BlankRosterLine", {{"studentList.txt", rosterWith("\r\n" + cyDunn)}}},
+        SilentCase{"SameTotalTwice", {{"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\nMA1,24\r\n"}}},
+        SilentCase{"TotalOfAModuleNobodyTakes", {{"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\nOLD9,30\r\n"}}},
+        SilentCase{"RecordWithANote", {{"AttendanceRecord.txt", "S1,MA1,1,late bus\r\n"}}},
+        SilentCase{"RecordWithDoubledComma", {{"AttendanceRecord.txt", "S1,,MA1,1\r\n"}}},
+        SilentCase{"LogWithoutLineBreaks", {{"AttendanceRecord.txt", "S1,MA1,1\nS2,CP1,2"}}},
+        SilentCase{"LogMissing", {{"AttendanceRecord.txt", "-"}}},
+        SilentCase{"PhotoLargerThanTheBox", {{"S3.bmp", bitmap::rgb(900, 700)}}}));
+
+TEST(ClassCheck, ShowsTheFirstFewOfARepeatedProblemAndCountsTheRest) {
+    ScratchFolder folder;
+    std::string log;
+    for (int i = 0; i < 10; ++i) log += "S1,MA1,9\r\n";
+    putClass({{"AttendanceRecord.txt", log}});
+    CheckRun run = check();
+    EXPECT_EQ(run.totals.problems, 10u);
+    EXPECT_EQ(run.totals.logProblems, 10u);
+    ASSERT_EQ(run.lines.size(), shownPerKind + 2);
+    for (std::size_t i = 0; i < shownPerKind; ++i)
+        EXPECT_EQ(run.lines[i].rfind("AttendanceRecord.txt:" + std::to_string(i + 1) + ": status '9'", 0), 0u);
+    EXPECT_EQ(run.lines[shownPerKind],
+              "AttendanceRecord.txt: 7 more attendance records with an unknown status (not shown)");
+    EXPECT_EQ(run.lines.back(),
+              "10 problems found (10 in AttendanceRecord.txt): 3 students, 3 modules, 3 lesson totals, "
+              "10 attendance records");
+}
+
+TEST(ClassCheck, NumbersLinesAsTheyStandInTheFile) {
+    // A line cut into pieces is one line of the file, and so is a line of exactly the maximum.
+    ScratchFolder folder;
+    putClass({{"studentList.txt", "Ann Bell,S1,1,A,MA1,EE1" + std::string(182, ',') + "\r\n" +
+                                      "Bob Cole,S2,2,B,MA1,CP1" + std::string(176, ',') + "\r\n" +
+                                      "Cy Dunn,S3,3,C,MA1,MA1\r\n"},
+              {"AttendanceRecord.txt", "S1,MA1,1" + std::string(191, ',') + "\r\nS1,MA1,1" + std::string(300, ',') +
+                                           "\nS2,CP1,7\r\n"}});
+    CheckRun run = check();
+    ASSERT_EQ(run.totals.problems, 4u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0].rfind("studentList.txt:1: line of 205 characters", 0), 0u) << run.lines[0];
+    EXPECT_EQ(run.lines[1].rfind("studentList.txt:3: module code 'MA1' is written twice", 0), 0u) << run.lines[1];
+    EXPECT_EQ(run.lines[2].rfind("AttendanceRecord.txt:2: line of 308 characters", 0), 0u) << run.lines[2];
+    EXPECT_EQ(run.lines[3].rfind("AttendanceRecord.txt:3: status '7'", 0), 0u) << run.lines[3];
+}
+
+TEST(ClassCheck, NamesTheFilesWithTheFolderGiven) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkdir("class", 0777), 0);
+    ASSERT_EQ(::chdir("class"), 0);
+    putClass({{"S2.bmp", "-"}});
+    ASSERT_EQ(::chdir(".."), 0);
+    CheckRun run = check("class/");
+    ASSERT_EQ(run.totals.problems, 1u);
+    EXPECT_EQ(run.lines[0].rfind("class/studentList.txt:2: no photo: S2.bmp is missing", 0), 0u) << run.lines[0];
+}
+
+// The names in a folder with their sizes and modification times.
+std::map<std::string, std::string> folderState(const std::string& path) {
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        struct stat status;
+        ::lstat(entry.path().c_str(), &status);
+        state[entry.path().filename()] = std::to_string(status.st_size) + "@" + std::to_string(status.st_mtim.tv_sec) +
+                                         "." + std::to_string(status.st_mtim.tv_nsec);
+    }
+    return state;
+}
+
+TEST(ClassCheck, CreatesAndChangesNoFile) {
+    ScratchFolder folder;
+    check();
+    EXPECT_TRUE(folderState(".").empty()) << "the check created files in an empty folder";
+
+    putClass({{"S3.bmp", "-"}, {"AttendanceRecord.txt", "S9,MA1,1\r\n"}});
+    std::map<std::string, std::string> before = folderState(".");
+    check();
+    EXPECT_EQ(folderState("."), before);
+}
+
+TEST(ClassCheck, AllocatesNothingPerRecord) {
+    ScratchFolder folder;
+    std::string record = "S1,MA1,1\r\nS2,CP1,2\r\nS3,MA1,3\r\nS1,EE1,4\r\n";
+    auto allocationsOfCheck = [&](int copies) {
+        std::string log;
+        for (int i = 0; i < copies; ++i) log += record;
+        putClass({{"AttendanceRecord.txt", log}});
+        std::ostream discard(nullptr);
+        std::size_t before = allocations;
+        CheckTotals totals = checkClassFolder("", discard);
+        EXPECT_EQ(totals.records, 4u * copies);
+        return allocations - before;
+    };
+    allocationsOfCheck(10);  // whatever the first run sets up once
+    std::size_t fewRecords = allocationsOfCheck(10);
+    std::size_t manyRecords = allocationsOfCheck(100000);
+    EXPECT_EQ(manyRecords, fewRecords);
+}
+
+TEST(ClassCheck, SampleClassIsClean) {
+    ScratchFolder folder;
+    namespace fs = std::filesystem;
+    for (const char* source : {SAMPLE_CLASS_DIR, SAMPLE_PHOTOS_DIR})
+        for (const auto& entry : fs::directory_iterator(source))
+            if (entry.path().filename().string()[0] != '.') fs::copy(entry.path(), entry.path().filename());
+    CheckRun run = check();
+    EXPECT_EQ(run.totals.problems, 0u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.totals.students, 40u);
+    EXPECT_GT(run.totals.records, 1000u);
+}
+
+}  // namespace

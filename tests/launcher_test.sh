@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The menu entry's launcher starts the program in the class folder: the one given, or ~/Attendance.
+#   launcher_test.sh LAUNCHER
+set -euo pipefail
+
+launcher=$1
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/launcher-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A stand-in for the program beside the launcher, which tells where it was started.
+mkdir -p "$scratch/bin" "$scratch/home"
+cp "$launcher" "$scratch/bin/attendance-class"
+cat >"$scratch/bin/attendance" <<'PROGRAM'
+#!/bin/sh
+pwd >"$STARTED_IN"
+PROGRAM
+chmod +x "$scratch/bin/attendance"
+export STARTED_IN=$scratch/started-in
+
+mkdir "$scratch/class of 2024"
+HOME=$scratch/home "$scratch/bin/attendance-class" "$scratch/class of 2024"
+[ "$(cat "$STARTED_IN")" = "$scratch/class of 2024" ] || fail "not started in the folder given: $(cat "$STARTED_IN")"
+
+HOME=$scratch/home "$scratch/bin/attendance-class"
+[ -d "$scratch/home/Attendance" ] || fail "~/Attendance was not created"
+[ "$(cat "$STARTED_IN")" = "$scratch/home/Attendance" ] || fail "not started in ~/Attendance: $(cat "$STARTED_IN")"
+
+# A folder that cannot be made stops the launcher before the program starts.
+rm -f "$STARTED_IN"
+touch "$scratch/a-file"
+if HOME=$scratch/home "$scratch/bin/attendance-class" "$scratch/a-file/class" 2>/dev/null; then
+  fail "the launcher went on without its folder"
+fi
+[ ! -e "$STARTED_IN" ] || fail "the program was started outside the class folder"
+echo "PASS"

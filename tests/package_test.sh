@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the Debian package with cpack, installs it with dpkg into a scratch root, and runs the
+# installed attendance-cli from there.
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d "$build/test-scratch/package-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack did not make the package"; }
+debs=("$scratch"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+deb=${debs[0]}
+
+# The runtime libraries of FLTK, never the development package.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# The package names of Depends, one a line, without versions or alternatives.
+dependedOn=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
+for package in libfltk1.3 libfltk-images1.3; do
+  grep -qxF "$package" <<<"$dependedOn" || fail "Depends lacks $package"
+done
+if grep -q -- '-dev$' <<<"$dependedOn"; then fail "Depends names a -dev package"; fi
+
+# Into a scratch root with its own package database; the libraries come from the machine.
+root=$scratch/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+force=(--force-depends --force-script-chrootless)
+[ "$(id -u)" -eq 0 ] || force+=(--force-not-root)
+dpkg --root="$root" --log=/dev/null "${force[@]}" -i "$deb" >"$scratch/dpkg.log" 2>&1 ||
+  { cat "$scratch/dpkg.log" >&2; fail "dpkg -i into the scratch root failed"; }
+
+dpkg --root="$root" -L attendance | sort >"$scratch/files"
+echo "Files of the package:"
+cat "$scratch/files"
+for file in /usr/bin/attendance /usr/bin/attendance-cli /usr/bin/attendance-class \
+  /usr/share/applications/attendance.desktop /usr/share/icons/hicolor/scalable/apps/attendance.svg \
+  /usr/share/man/man1/attendance.1.gz /usr/share/man/man1/attendance-cli.1.gz; do
+  grep -qx "$file" "$scratch/files" || fail "the package does not install $file"
+  [ -e "$root$file" ] || fail "$file is listed but not in the scratch root"
+done
+for page in attendance attendance-cli; do
+  gzip -t "$root/usr/share/man/man1/$page.1.gz" || fail "man page $page is not a valid gzip file"
+done
+grep -qx 'Exec=attendance-class %f' "$root/usr/share/applications/attendance.desktop" ||
+  fail "the menu entry does not start the launcher"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/usr/share/applications/attendance.desktop" || fail "invalid menu entry"
+fi
+
+# Every library the installed programs load belongs to a package that Depends names.
+for program in attendance attendance-cli; do
+  for library in $(objdump -p "$root/usr/bin/$program" | awk '/NEEDED/ { print $2 }'); do
+    # The library's own folder tells it from copies for other architectures (lib32, ...).
+    path=$(ldd "$root/usr/bin/$program" | awk -v name="$library" '$1 == name { print $3 }')
+    [ -n "$path" ] || fail "$program: $library is not found on the machine"
+    owner=$(dpkg -S "*/$(basename "$(dirname "$path")")/$library" 2>/dev/null | head -n1 | cut -d: -f1)
+    [ -n "$owner" ] || fail "no package of the machine holds $library"
+    grep -qxF "$owner" <<<"$dependedOn" || fail "$program needs $library of $owner, which Depends does not name"
+  done
+done
+
+help=$("$root/usr/bin/attendance-cli" --help) || fail "the installed attendance-cli --help failed"
+grep -q '^Usage: attendance-cli COMMAND' <<<"$help" || fail "unexpected help: $help"
+echo "PASS"

@@ -1,5 +1,6 @@
 // Checks the block-buffered line and field readers against a plain character-by-character reading
 // of the same rules, for every input and every maximum line length.
+#include "fuzz_support.h"
 #include "rollcall/record_format.h"
 
 #include <algorithm>
@@ -13,47 +14,9 @@
 
 namespace {
 
-// The line rule, read the obvious way: a CR LF is a line break like a lone LF; a line takes at most
-// maxChars characters, and a line that fills the maximum leaves its line break to the next read.
-std::vector<std::string> referenceLines(const std::string& text, std::size_t maxChars) {
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        plain += text[i];
-    }
-    std::vector<std::string> lines;
-    std::size_t i = 0;
-    while (i < plain.size()) {
-        std::string line;
-        while (i < plain.size() && plain[i] != '\n' && line.size() < maxChars) line += plain[i++];
-        if (i < plain.size() && plain[i] == '\n' && line.size() < maxChars) ++i;
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The field rule, read the obvious way: the runs of characters other than the comma.
-std::vector<std::string> referenceFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (char c : line) {
-        if (c != ',') {
-            field += c;
-        } else if (!field.empty()) {
-            fields.push_back(field);
-            field.clear();
-        }
-    }
-    if (!field.empty()) fields.push_back(field);
-    return fields;
-}
-
-void expect(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "mismatch: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz::expect;
+using fuzz::referenceFields;
+using fuzz::referenceLines;
 
 // Reads stream to its end and checks every line and its fields against the reference.
 void checkStream(RecordStream& stream, const std::string& text, std::size_t maxChars) {
@@ -75,6 +38,20 @@ void checkStream(RecordStream& stream, const std::string& text, std::size_t maxC
     expect(!readRecordLine(stream, maxChars, line), "a read after the end gives a line");
 }
 
+// Runs the loop over every line of stream and checks that it gives the lines of the reference.
+void checkLoop(RecordStream& stream, const std::string& text, std::size_t maxChars) {
+    std::vector<std::string> expected = referenceLines(text, maxChars);
+    std::size_t count = 0;
+    forEachRecordLine(stream, maxChars, [&](std::string_view line) {
+        expect(count < expected.size(), "the loop gives more lines than the reference");
+        expect(line == expected[count], "a line of the loop differs");
+        ++count;
+    });
+    expect(count == expected.size(), "the loop gives fewer lines than the reference");
+    std::string_view line;
+    expect(!readRecordLine(stream, maxChars, line), "a read after the loop gives a line");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RecordStream memory = recordStreamFromText(text);
     checkStream(memory, text, maxChars);
+    RecordStream looped = recordStreamFromText(text);
+    checkLoop(looped, text, maxChars);
     if (!fromFile) return 0;
 
     // The same text from a file, after whole lines of padding that put it across the boundary
@@ -103,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < padLines; ++i)
             expect(readRecordLine(stream, maxChars, line) && line == padLine, "padding line differs");
         checkStream(stream, text, maxChars);
+        RecordStream loopedFile = openRecordStream("/proc/self/fd/" + std::to_string(fd));
+        for (std::size_t i = 0; i < padLines; ++i)
+            expect(readRecordLine(loopedFile, maxChars, line) && line == padLine, "padding line differs");
+        checkLoop(loopedFile, text, maxChars);
     }
     ::close(fd);
     return 0;

@@ -107,19 +107,27 @@ TEST(AttendanceRecord, EveryAcceptedRecordReadsBackAsItsThreeFields) {
 
 TEST(AttendanceRecord, TwoProgramsAppendingAtOnceNeverTearALine) {
     ScratchFolder folder;
-    constexpr int marksEach = 400;
+    constexpr int marksEach = 10000;
     const std::string modules[2] = {"EE401", std::string(150, 'M')};  // long lines make torn writes likelier
+    // Both children wait until the pipe closes, so that their appends overlap from the first one.
+    int startSignal[2];
+    ASSERT_EQ(::pipe(startSignal), 0);
     pid_t children[2];
     for (int child = 0; child < 2; ++child) {
         children[child] = ::fork();
         ASSERT_GE(children[child], 0);
         if (children[child] == 0) {
+            ::close(startSignal[1]);
+            char go;
+            if (::read(startSignal[0], &go, 1) != 0) ::_exit(2);
             for (int i = 0; i < marksEach; ++i)
                 if (appendAttendanceRecord("AttendanceRecord.txt", "S" + std::to_string(i), modules[child], "1") != 0)
                     ::_exit(1);
             ::_exit(0);
         }
     }
+    ::close(startSignal[0]);
+    ::close(startSignal[1]);
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

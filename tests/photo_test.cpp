@@ -99,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"RunLength8On24Bit", changed(layout(3, 3), [](auto& l) { l.compression = 1; }), false},
         HeaderCase{"TwoPlanes", changed(layout(3, 3), [](auto& l) { l.planes = 2; }), false},
         HeaderCase{"MoreColoursThanTheDepthHolds", changed(layout(3, 3, 8), [](auto& l) { l.colorsUsed = 0x7fffffff; l.pixelBytes = 12; }), false},
+        HeaderCase{"FullPaletteBeside24BitPixels", changed(layout(3, 3), [](auto& l) { l.colorsUsed = 256; }), true},
+        HeaderCase{"PaletteOver256Beside24BitPixels", changed(layout(3, 3), [](auto& l) { l.colorsUsed = 257; }), false},
+        HeaderCase{"HugePaletteBeside24BitPixels", changed(layout(3, 3), [](auto& l) { l.colorsUsed = 0x33333333; }), false},
         HeaderCase{"PixelsBeyondTheEnd", smallRgb.substr(0, 10) + std::string("\xff\xff\xff\x7f", 4) + smallRgb.substr(14), false}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 

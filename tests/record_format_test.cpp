@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -155,9 +156,12 @@ TEST_F(ScratchFile, LinesAcrossBlockBoundariesComeBackWhole) {
     EXPECT_EQ(readAll(stream, 199), expected);
 }
 
-TEST(RecordStreamTest, DirectoryReadsAsEmpty) {
-    RecordStream stream = openRecordStream(".");
-    EXPECT_TRUE(readAll(stream, 199).empty());
+TEST_F(ScratchFile, AnythingButARegularFileReadsAsEmptyAndAtOnce) {
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);  // no writer: a blocking open would wait for ever
+    for (const char* path : {".", "/dev/zero", "/dev/full", "pipe"}) {
+        RecordStream stream = openRecordStream(path);
+        EXPECT_TRUE(readAll(stream, 199).empty()) << path;
+    }
 }
 
 }  // namespace

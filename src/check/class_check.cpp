@@ -2,8 +2,10 @@
 
 #include "reports/student_report.h"
 #include "rollcall/data_files.h"
+#include "rollcall/field_index.h"
 #include "rollcall/photo.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -276,9 +278,21 @@ struct FolderCheck {
     std::string rosterFileName, totalsFileName, logFileName;
 
     std::vector<RosterLine> roster;
-    std::unordered_map<std::string_view, std::uint32_t> idNumbers;
-    std::unordered_map<std::string_view, std::uint32_t> moduleNumbers;
-    std::unordered_set<std::uint64_t> idTakesModule;
+    FieldIndex idNumbers;      // the IDs of the roster, numbered in the order they first appear
+    FieldIndex moduleNumbers;  // the module codes of the roster, likewise
+    // Sorted pairs of an ID number (high half) and the number of a module that one of its lines
+    // holds (low half); the pairs of ID i start at firstPairOfId[i].
+    std::vector<std::uint64_t> idTakesModule;
+    std::vector<std::size_t> firstPairOfId;
+    // The same module numbers in a block of eight for each ID, padded with noModuleInBlock, kept by the
+    // place of the ID's slot in idNumbers (see findFieldSlot), so that checking a record reads the
+    // block at the same time as the slot: the numbers of the ID in slot i are modulesOfSlot[8 * i] on.
+    // Sixteen bits a number keep the blocks small; with more modules than that holds, every record
+    // goes the long way through checkRecord.
+    static constexpr std::size_t modulesInBlock = 8;
+    static constexpr std::uint16_t noModuleInBlock = UINT16_MAX;
+    std::vector<std::uint16_t> modulesOfSlot;
+    std::uint32_t lastModule = notInIndex;  // the number of the module of the last record looked up
 
     bool totalsFileMissing = false;
     std::unordered_map<std::string, LessonTotal> lessonTotals;
@@ -383,6 +397,7 @@ struct FolderCheck {
 
     void checkRoster() {
         std::unordered_map<std::string_view, std::size_t> firstLineOfId;
+        reserveFields(idNumbers, roster.size());
         std::unordered_set<std::string_view> modulesWithoutTotal;
         for (const RosterLine& line : roster) {
             const std::vector<std::string_view>& fields = line.fields;
@@ -406,10 +421,11 @@ struct FolderCheck {
                 });
             }
             if (fields.size() >= 2) {
-                auto [earlier, isNew] = firstLineOfId.emplace(fields[1], line.lineNumber);
-                if (!isNew) {
+                auto emplaced = firstLineOfId.emplace(fields[1], line.lineNumber);
+                if (!emplaced.second) {
+                    const std::size_t earlierLine = emplaced.first->second;
                     reporter.report(duplicateId, rosterFileName, line.lineNumber, [&](std::ostream& out) {
-                        out << "ID " << quoted(fields[1]) << " is also on line " << earlier->second
+                        out << "ID " << quoted(fields[1]) << " is also on line " << earlierLine
                             << ": the student report takes only the first of these lines";
                     });
                 }
@@ -433,7 +449,7 @@ struct FolderCheck {
                 });
             }
             for (std::size_t i = firstModuleField; i < end; ++i) {
-                moduleNumbers.emplace(fields[i], static_cast<std::uint32_t>(moduleNumbers.size()));
+                addField(moduleNumbers, fields[i]);
                 if (totalsFileMissing || lessonTotals.count(std::string(fields[i])) != 0) continue;
                 if (!modulesWithoutTotal.insert(fields[i]).second) continue;
                 reporter.report(noTotal, rosterFileName, line.lineNumber, [&](std::ostream& out) {
@@ -445,25 +461,82 @@ struct FolderCheck {
                 });
             }
             if (fields.size() >= 2) {
-                std::uint32_t id = idNumbers.emplace(fields[1], static_cast<std::uint32_t>(idNumbers.size())).first->second;
+                std::uint32_t id = addField(idNumbers, fields[1]);
                 for (std::size_t i = firstModuleField; i < end; ++i)
-                    idTakesModule.insert(std::uint64_t{id} << 32 | moduleNumbers.at(fields[i]));
+                    idTakesModule.push_back(std::uint64_t{id} << 32 | findField(moduleNumbers, fields[i]));
             }
         }
-        totals.modules = moduleNumbers.size();
+        totals.modules = moduleNumbers.count;
+        indexModulesOfIds();
         reporter.reportHidden(rosterFileName);
+    }
+
+    // Sorts the pairs of IDs and modules found on the roster and makes firstPairOfId and modulesOfSlot from them.
+    void indexModulesOfIds() {
+        std::sort(idTakesModule.begin(), idTakesModule.end());
+        idTakesModule.erase(std::unique(idTakesModule.begin(), idTakesModule.end()), idTakesModule.end());
+        firstPairOfId.assign(std::size_t{idNumbers.count} + 1, 0);
+        for (std::uint64_t pair : idTakesModule) ++firstPairOfId[(pair >> 32) + 1];
+        for (std::size_t id = 0; id < idNumbers.count; ++id) firstPairOfId[id + 1] += firstPairOfId[id];
+        if (moduleNumbers.count >= noModuleInBlock) return;
+        modulesOfSlot.assign(modulesInBlock * idNumbers.slots.size(), noModuleInBlock);
+        for (std::size_t k = 0; k < idTakesModule.size(); ++k) {
+            std::size_t id = idTakesModule[k] >> 32;
+            std::size_t place = k - firstPairOfId[id];
+            std::size_t slot = findFieldSlot(idNumbers, idNumbers.keys[id]);
+            if (place < modulesInBlock)
+                modulesOfSlot[modulesInBlock * slot + place] = static_cast<std::uint16_t>(idTakesModule[k]);
+        }
     }
 
     void printTotalsReport(std::ostream& out) {
         reporter.out = &out;
         reporter.fileProblems = &totals.totalsProblems;
         out << totalsReport.str();
-        if (totalsFileMissing && !moduleNumbers.empty()) {
+        if (totalsFileMissing && moduleNumbers.count != 0) {
             reporter.report(totalsMissing, totalsFileName, 0, [&](std::ostream& out) {
                 out << "missing: no module has a lesson total, so every absence percentage of the student report "
                        "shows N/A";
             });
         }
+    }
+
+    // Whether a roster line with the ID numbered student holds the module numbered course among its module codes.
+    bool takesModule(std::uint32_t student, std::uint32_t course) const {
+        for (std::size_t k = firstPairOfId[student]; k < firstPairOfId[student + 1]; ++k)
+            if (static_cast<std::uint32_t>(idTakesModule[k]) == course) return true;
+        return false;
+    }
+
+    // Whether module is among the first eight module numbers of the ID in the given slot; false
+    // also for a ninth one, which takesModule finds.
+    bool blockHoldsModule(std::size_t slot, std::uint32_t module) const {
+        const std::uint16_t* block = modulesOfSlot.data() + modulesInBlock * slot;
+        bool held = false;
+        for (std::size_t k = 0; k < modulesInBlock; ++k) held |= block[k] == module;
+        return held;
+    }
+
+    // Whether the record is of the kind nearly every record is: an ID, a module and a status of 1 to 4
+    // with one comma between each, of a student whose roster line holds the module. Such a record is
+    // found in a few steps here; checkRecord would report nothing for it.
+    bool isPlainCountedRecord(std::string_view record) {
+        const std::size_t size = record.size();
+        if (size < 5 || size > 64 || modulesOfSlot.empty()) return false;
+        const std::uint64_t commas = commaBits(record);
+        const std::uint64_t secondOn = commas & (commas - 1);  // without the first comma
+        if ((commas & 1) != 0 || secondOn == 0 || (secondOn & (secondOn - 1)) != 0) return false;
+        const std::size_t first = static_cast<std::size_t>(__builtin_ctzll(commas));
+        const std::size_t second = static_cast<std::size_t>(__builtin_ctzll(secondOn));
+        if (second == first + 1 || second + 2 != size || record[size - 1] < '1' || record[size - 1] > '4')
+            return false;
+        const std::size_t student = findFieldSlot(idNumbers, record.substr(0, first));
+        if (student == notInSlots) return false;
+        // The records of a roll call follow each other, all of one module: the last one found is tried first.
+        const std::string_view module = record.substr(first + 1, second - first - 1);
+        if (lastModule == notInIndex || !fieldEquals(module, moduleNumbers.keys[lastModule]))
+            lastModule = findField(moduleNumbers, module);
+        return lastModule != notInIndex && blockHoldsModule(student, lastModule);
     }
 
     // Reports why a record is counted by no report; nothing is allocated per record.
@@ -491,22 +564,22 @@ struct FolderCheck {
             });
             return;
         }
-        auto student = idNumbers.find(id);
-        if (student == idNumbers.end()) {
+        std::uint32_t student = findField(idNumbers, id);
+        if (student == notInIndex) {
             reporter.report(unknownId, logFileName, lineNumber, [&](std::ostream& out) {
                 out << "ID " << quoted(id) << " is on no roster line: no report counts this record";
                 if (id == "0000") out << " (0000 is the ID shown at the end of a class list)";
             });
             return;
         }
-        auto course = moduleNumbers.find(module);
-        if (course == moduleNumbers.end()) {
+        std::uint32_t course = findField(moduleNumbers, module);
+        if (course == notInIndex) {
             reporter.report(unknownModule, logFileName, lineNumber, [&](std::ostream& out) {
                 out << "module " << quoted(module) << " is on no roster line: no report counts this record";
             });
             return;
         }
-        if (idTakesModule.count(std::uint64_t{student->second} << 32 | course->second) == 0) {
+        if (!takesModule(student, course)) {
             reporter.report(moduleNotTaken, logFileName, lineNumber, [&](std::ostream& out) {
                 out << "student " << quoted(id) << " does not take module " << quoted(module)
                     << " on the roster: no report counts this record";
@@ -519,9 +592,9 @@ struct FolderCheck {
         RecordStream stream;
         bool missing = false;
         if (!open(logFileName, stream, missing)) return;
-        PhysicalLines lines{&stream, logLineMax};
-        std::string_view piece;
-        bool continuation = false;
+        // The pieces numbered by their physical line, as PhysicalLines does, in the loop made for the log.
+        std::size_t lineNumber = 0;
+        bool continuing = false;  // the previous piece filled the maximum
         std::size_t longLength = 0;
         auto endLongLine = [&](std::size_t lineNumber) {
             if (longLength <= logLineMax) return;
@@ -530,18 +603,21 @@ struct FolderCheck {
                     << " read at once: the rest of it is read as further records";
             });
         };
-        while (lines.next(piece, continuation)) {
+        forEachRecordLine(stream, logLineMax, [&](std::string_view piece) {
+            bool continuation = continuing;
+            if (!continuing) ++lineNumber;
+            continuing = piece.size() == logLineMax;
             if (continuation) {
                 longLength += piece.size();
-                continue;
+                return;
             }
-            endLongLine(lines.lineNumber - 1);
+            endLongLine(lineNumber - 1);
             longLength = piece.size();
-            if (piece.empty()) continue;
+            if (piece.empty()) return;
             ++totals.records;
-            checkRecord(piece, lines.lineNumber);
-        }
-        endLongLine(lines.lineNumber);
+            if (!isPlainCountedRecord(piece)) checkRecord(piece, lineNumber);
+        });
+        endLongLine(lineNumber);
         reporter.reportHidden(logFileName);
     }
 };

@@ -1,8 +1,8 @@
 #include "reports/module_report.h"
 
 #include "rollcall/data_files.h"
+#include "rollcall/field_index.h"
 
-#include <unordered_map>
 
 namespace {
 
@@ -15,7 +15,7 @@ bool rosterLineHoldsModule(std::string_view line, std::string_view moduleNumber)
     std::size_t pos = 0;
     std::string_view field;
     for (std::size_t index = 0; index <= lastModuleField && nextField(line, pos, field); ++index) {
-        if (index >= firstModuleField && field == moduleNumber) return true;
+        if (index >= firstModuleField && fieldEquals(field, moduleNumber)) return true;
     }
     return false;
 }
@@ -48,28 +48,28 @@ void loadModuleSlots(RecordStream& info, ModuleSlotTable& table) {
 
 std::vector<StatusCounts> tallyModuleLog(RecordStream& log, std::string_view moduleNumber, const ModuleSlotTable& table) {
     // Slots that hold the same ID share one set of counts, found through the ID.
-    std::unordered_map<std::string_view, std::size_t> countsOfId;
+    FieldIndex countsOfId;
+    reserveFields(countsOfId, table.ids.size());
     for (const std::string& id : table.ids) {
-        if (!id.empty()) countsOfId.emplace(id, countsOfId.size());
+        if (!id.empty()) addField(countsOfId, id);
     }
-    std::vector<StatusCounts> counts(countsOfId.size());
+    std::vector<StatusCounts> counts(countsOfId.count);
 
-    std::string_view line;
-    while (readRecordLine(log, logLineMax, line)) {
+    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
         std::size_t pos = 0;
-        std::string_view id, module, status;
-        if (!nextField(line, pos, id) || !nextField(line, pos, module) || module != moduleNumber) continue;
-        if (!nextField(line, pos, status)) continue;
+        std::string_view id, status;
+        if (!nextField(line, pos, id) || !nextFieldEquals(line, pos, moduleNumber)) return;
+        if (!nextField(line, pos, status)) return;
         std::int32_t StatusCounts::*counter = statusCounter(status);
-        if (counter == nullptr) continue;
-        auto found = countsOfId.find(id);
-        if (found != countsOfId.end()) ++(counts[found->second].*counter);
-    }
+        if (counter == nullptr) return;
+        std::uint32_t found = findField(countsOfId, id);
+        if (found != notInIndex) ++(counts[found].*counter);
+    });
 
     std::vector<StatusCounts> slotCounts;
     slotCounts.reserve(table.ids.size());
     for (const std::string& id : table.ids) {
-        slotCounts.push_back(id.empty() ? StatusCounts{} : counts[countsOfId.at(id)]);
+        slotCounts.push_back(id.empty() ? StatusCounts{} : counts[findField(countsOfId, id)]);
     }
     return slotCounts;
 }

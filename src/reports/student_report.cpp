@@ -45,7 +45,7 @@ void extractStudentLines(RecordStream& roster, std::string_view studentNumber, s
     while (readRecordLine(roster, rosterLineMax, line)) {
         std::size_t pos = 0;
         std::string_view field;
-        if (!nextField(line, pos, field) || !nextField(line, pos, field) || field != studentNumber) continue;
+        if (!nextField(line, pos, field) || !nextField(line, pos, field) || !fieldEquals(field, studentNumber)) continue;
         if (!first) info += lineBreak;
         info += line;
         first = false;
@@ -80,18 +80,17 @@ void loadModuleTotals(RecordStream& totals, StudentRecord& record) {
 
 StudentCounts tallyStudentLog(RecordStream& log, std::string_view studentNumber, const StudentRecord& record) {
     StudentCounts counts{};
-    std::string_view line;
-    while (readRecordLine(log, logLineMax, line)) {
+    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
         std::size_t pos = 0;
-        std::string_view id, module, status;
-        if (!nextField(line, pos, id) || id != studentNumber) continue;
-        if (!nextField(line, pos, module) || !nextField(line, pos, status)) continue;
+        std::string_view module, status;
+        if (!nextFieldEquals(line, pos, studentNumber)) return;
+        if (!nextField(line, pos, module) || !nextField(line, pos, status)) return;
         std::int32_t StatusCounts::*counter = statusCounter(status);
-        if (counter == nullptr) continue;
+        if (counter == nullptr) return;
         for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
-            if (record.moduleCodes[slot] == module) ++(counts[slot].*counter);
+            if (fieldEquals(record.moduleCodes[slot], module)) ++(counts[slot].*counter);
         }
-    }
+    });
     return counts;
 }
 

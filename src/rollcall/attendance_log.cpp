@@ -20,5 +20,5 @@ std::string attendanceRecord(std::string_view id, std::string_view moduleNumber,
 
 WriteError appendAttendanceRecord(const std::string& logPath, std::string_view id, std::string_view moduleNumber,
                                   std::string_view statusCode) {
-    return appendDurably(logPath, attendanceRecord(id, moduleNumber, statusCode));
+    return appendLineDurably(logPath, attendanceRecord(id, moduleNumber, statusCode));
 }

@@ -20,6 +20,7 @@ RecordProblem checkRecord(std::string_view id, std::string_view moduleNumber, st
 // The record line, line break included.
 std::string attendanceRecord(std::string_view id, std::string_view moduleNumber, std::string_view statusCode);
 
-// Appends one record to the log at logPath durably: one write on a file opened for appending, then synced.
+// Appends one record to the log at logPath durably, on a line of its own: one write on a file opened
+// for appending, then synced.
 WriteError appendAttendanceRecord(const std::string& logPath, std::string_view id, std::string_view moduleNumber,
                                   std::string_view statusCode);

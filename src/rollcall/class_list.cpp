@@ -5,7 +5,7 @@
 bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, std::string_view groupCode) {
     if (moduleNumber.empty() || groupCode.empty()) return false;
     // Most roster lines do not hold the module number anywhere: pass them over without taking their fields.
-    if (rosterLine.find(moduleNumber) == std::string_view::npos) return false;
+    if (!containsText(rosterLine, moduleNumber)) return false;
     // With one text for both, two fields must hold it; otherwise any module field and any group field will do.
     const bool sameText = moduleNumber == groupCode;
     bool moduleSeen = false;
@@ -26,12 +26,11 @@ bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, s
 
 std::string buildClassList(RecordStream& roster, std::string_view moduleNumber, std::string_view groupCode) {
     std::string classList;
-    std::string_view line;
-    while (readRecordLine(roster, rosterLineMax, line)) {
-        if (!isClassMember(line, moduleNumber, groupCode)) continue;
+    forEachRecordLine(roster, rosterLineMax, [&](std::string_view line) {
+        if (!isClassMember(line, moduleNumber, groupCode)) return;
         classList.append(line);
         classList.append(lineBreak);
-    }
+    });
     classList.append(classListEnd);
     return classList;
 }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t fileHeaderSize = 14;
 constexpr std::uint32_t coreInfoSize = 12;  // the old OS/2 header with 16-bit sizes
+constexpr std::uint32_t paletteEntriesMax = 256;
 
 std::uint32_t littleEndian(std::string_view bytes, std::size_t at, std::size_t count) {
     std::uint32_t value = 0;
@@ -79,7 +80,8 @@ bool isSoundBitmapHeader(std::string_view header, std::uint64_t fileSize) {
     }
     if (width <= 0 || height <= 0 || width > photoSideMax || height > photoSideMax) return false;
     if (planes != 1 || !isKnownLayout(compression, bitsPerPixel)) return false;
-    if (bitsPerPixel <= 8 && colorsUsed > (1u << bitsPerPixel)) return false;
+    // FLTK reads as many palette entries as the header claims, at every depth, into room for 256.
+    if (colorsUsed > paletteEntriesMax || (bitsPerPixel <= 8 && colorsUsed > (1u << bitsPerPixel))) return false;
     if (dataOffset < fileHeaderSize + infoSize || dataOffset > fileSize) return false;
 
     // Run-length encoded pixels take any number of bytes; all others take whole rows of 4-byte units.

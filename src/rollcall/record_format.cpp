@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 
 namespace {
 
@@ -18,6 +20,35 @@ std::size_t readSome(int fd, char* dst, std::size_t size) {
     }
 }
 
+// Marks the LFs of the loaded bytes in stream.lineFeeds. Sized once for the whole buffer, with a
+// word to spare, so that the word of the position just past the last byte can always be read.
+void markLineFeeds(RecordStream& stream) {
+    stream.lineFeeds.resize(stream.buffer.size() / 64 + 1);
+    const char* data = stream.buffer.data();
+    std::uint64_t* marks = stream.lineFeeds.data();
+    std::size_t whole = stream.end / 64 * 64;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    for (; at < whole; at += 64) {
+        std::uint64_t bits = 0;
+        for (int part = 0; part < 4; ++part) {
+            __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
+            auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeeds)));
+            bits |= std::uint64_t{mask} << (16 * part);
+        }
+        marks[at / 64] = bits;
+    }
+#endif
+    for (; at < stream.end; at += 64) {
+        std::uint64_t bits = 0;
+        std::size_t stop = stream.end - at < 64 ? stream.end - at : 64;
+        for (std::size_t i = 0; i < stop; ++i)
+            if (data[at + i] == '\n') bits |= std::uint64_t{1} << i;
+        marks[at / 64] = bits;
+    }
+}
+
 // Moves the unread bytes to the front and loads more; false when the source gave nothing.
 bool refill(RecordStream& stream) {
     if (stream.sourceDone) return false;
@@ -29,16 +60,19 @@ bool refill(RecordStream& stream) {
     std::size_t got = readSome(stream.fd, stream.buffer.data() + stream.end, stream.buffer.size() - stream.end);
     if (got == 0) {
         stream.sourceDone = true;
+        markLineFeeds(stream);
         return false;
     }
     stream.end += got;
+    markLineFeeds(stream);
     return true;
 }
 
 }  // namespace
 
 RecordStream::RecordStream(RecordStream&& other) noexcept
-    : fd(other.fd), buffer(std::move(other.buffer)), begin(other.begin), end(other.end),
+    : fd(other.fd), buffer(std::move(other.buffer)), lineFeeds(std::move(other.lineFeeds)), begin(other.begin),
+      end(other.end),
       sourceDone(other.sourceDone), ended(other.ended) {
     other.fd = -1;
 }
@@ -48,6 +82,7 @@ RecordStream& RecordStream::operator=(RecordStream&& other) noexcept {
         if (fd >= 0) ::close(fd);
         fd = other.fd;
         buffer = std::move(other.buffer);
+        lineFeeds = std::move(other.lineFeeds);
         begin = other.begin;
         end = other.end;
         sourceDone = other.sourceDone;
@@ -63,11 +98,19 @@ RecordStream::~RecordStream() {
 
 RecordStream openRecordStream(const std::string& path) {
     RecordStream stream;
-    stream.fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (stream.fd < 0) {
+    // Non-blocking, so that a named pipe cannot hold the program up; only a regular file is read:
+    // a device such as /dev/zero would never end, and anything else reads as empty.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat status;
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
         stream.sourceDone = true;
         return stream;
     }
+    stream.fd = fd;
     stream.buffer.resize(blockSize);
     return stream;
 }
@@ -77,10 +120,12 @@ RecordStream recordStreamFromText(std::string_view text) {
     stream.buffer.assign(text.begin(), text.end());
     stream.end = text.size();
     stream.sourceDone = true;
+    markLineFeeds(stream);
     return stream;
 }
 
-bool readRecordLine(RecordStream& stream, std::size_t maxChars, std::string_view& line) {
+bool record_format_detail::readRecordLineFromSource(RecordStream& stream, std::size_t maxChars,
+                                                     std::string_view& line) {
     line = {};
     if (stream.ended) return false;
     // Make sure the whole line, with the CR LF that may follow it, is in the buffer.
@@ -130,16 +175,6 @@ void rewindRecordStream(RecordStream& stream) {
     }
     stream.begin = stream.end = 0;
     stream.sourceDone = ::lseek(stream.fd, 0, SEEK_SET) < 0;
-}
-
-bool nextField(std::string_view line, std::size_t& pos, std::string_view& field) {
-    while (pos < line.size() && line[pos] == ',') ++pos;
-    if (pos >= line.size()) return false;
-    const void* comma = std::memchr(line.data() + pos, ',', line.size() - pos);
-    std::size_t stop = comma ? static_cast<std::size_t>(static_cast<const char*>(comma) - line.data()) : line.size();
-    field = line.substr(pos, stop - pos);
-    pos = stop;
-    return true;
 }
 
 void splitFields(std::string_view line, std::vector<std::string_view>& fields) {

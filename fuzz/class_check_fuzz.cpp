@@ -1,0 +1,106 @@
+// Runs the class-folder check of attendance-cli over a scratch folder and checks what holds for any
+// files: it changes no file, every line it prints before the summary names one of the checked files,
+// the summary agrees with the totals, and it counts the students and records that the line and field
+// rules find.
+// Input: studentList.txt, 0x1e, modulesTotal.txt, 0x1e, AttendanceRecord.txt, 0x1e, an ID, 0x1e,
+// the bytes of that ID's photo.
+#include "check/class_check.h"
+#include "fuzz_support.h"
+#include "rollcall/record_format.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fuzz::expect;
+
+// The physical lines of a text: cut at each LF, a CR before the LF dropped; a last line needs no LF.
+std::vector<std::string> physicalLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t lf = text.find('\n', start);
+        if (lf == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        std::string line = text.substr(start, lf - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = lf + 1;
+    }
+    return lines;
+}
+
+std::map<std::string, std::string> folderContents() {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : fuzz::folderEntries()) contents[name] = fuzz::readFile(name);
+    return contents;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::InScratchFolder scratch;
+    std::vector<std::string> parts = fuzz::splitInput(data, size, 5);
+    fuzz::emptyWorkingFolder();
+    fuzz::putFile("studentList.txt", parts[0]);
+    fuzz::putFile("modulesTotal.txt", parts[1]);
+    fuzz::putFile("AttendanceRecord.txt", parts[2]);
+    const std::string& photoId = parts[3];
+    if (!photoId.empty() && photoId.size() < 100 && photoId.find_first_of(std::string("/\0", 2)) == std::string::npos)
+        fuzz::putFile(photoId + ".bmp", parts[4]);
+
+    const std::map<std::string, std::string> before = folderContents();
+    std::ostringstream printed;
+    CheckTotals totals = checkClassFolder("", printed);
+    expect(folderContents() == before, "the check changed, made or removed a file");
+
+    expect(totals.problems == totals.rosterProblems + totals.totalsProblems + totals.logProblems,
+           "the problems of the three files do not add up to the total");
+    std::size_t students = 0;
+    for (const std::string& line : physicalLines(parts[0]))
+        if (!fuzz::referenceFields(line.substr(0, rosterLineMax)).empty()) ++students;
+    expect(totals.students == students, "the check counts another number of students");
+    std::size_t records = 0;
+    for (const std::string& line : physicalLines(parts[2])) records += !line.empty();
+    expect(totals.records == records, "the check counts another number of records");
+
+    std::string output = printed.str();
+    expect(!output.empty() && output.back() == '\n', "the output does not end with a whole line");
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::string& summary = lines.back();
+    if (totals.problems == 0)
+        expect(startsWith(summary, "No problems found: "), "a clean folder does not say so");
+    else
+        expect(startsWith(summary, std::to_string(totals.problems) + (totals.problems == 1 ? " problem found (" : " problems found (")),
+               "the summary does not give the number of problems");
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::size_t colon = line.find(':');
+        std::string file = line.substr(0, colon);
+        expect(colon != std::string::npos &&
+                   (file == "studentList.txt" || file == "modulesTotal.txt" || file == "AttendanceRecord.txt"),
+               "a printed problem does not start with the name of its file");
+        // "FILE: N more ... (not shown)" counts the problems of a kind that were not printed.
+        std::size_t digits = colon + 2;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        bool hiddenCount = digits > colon + 2 && line.compare(digits, 6, " more ") == 0;
+        if (!hiddenCount) ++shown;
+    }
+    expect(shown <= totals.problems, "more problems printed than counted");
+    expect((shown == 0) == (totals.problems == 0), "problems counted but none printed");
+    return 0;
+}

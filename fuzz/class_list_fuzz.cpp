@@ -1,0 +1,64 @@
+// Checks the roll-call selection against a plain reading of its rule: a roster line is in the class
+// when one of its fields equals the module number and another of its fields the group code. The class
+// list holds exactly those lines, unchanged and in roster order, then "End of List"; read back by the
+// student cursor, it shows each of those students whole, then the end of the list.
+// Input: module number, 0x1e, group code, 0x1e, roster.
+#include "fuzz_support.h"
+#include "rollcall/class_list.h"
+#include "rollcall/record_format.h"
+#include "rollcall/student_cursor.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fuzz::expect;
+
+// The rule read plainly: two different fields, one equal to the module number, the other to the group code.
+bool referenceMember(const std::string& line, const std::string& moduleNumber, const std::string& groupCode) {
+    std::vector<std::string> fields = fuzz::referenceFields(line);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        for (std::size_t j = 0; j < fields.size(); ++j)
+            if (i != j && fields[i] == moduleNumber && fields[j] == groupCode) return true;
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> parts = fuzz::splitInput(data, size, 3);
+    const std::string& moduleNumber = parts[0];
+    const std::string& groupCode = parts[1];
+    const std::string& roster = parts[2];
+
+    std::vector<std::string> members;
+    for (const std::string& line : fuzz::referenceLines(roster, rosterLineMax)) {
+        bool member = referenceMember(line, moduleNumber, groupCode);
+        expect(isClassMember(line, moduleNumber, groupCode) == member, "isClassMember differs from the rule");
+        if (member) members.push_back(line);
+    }
+
+    RecordStream rosterStream = recordStreamFromText(roster);
+    const std::string classList = buildClassList(rosterStream, moduleNumber, groupCode);
+    std::string expected;
+    for (const std::string& line : members) expected += line + "\r\n";
+    expected += "End of List";
+    expect(classList == expected, "the class list is not the members' lines in roster order then End of List");
+
+    // Every member comes back whole through the cursor, name and ID, and then the end of the list.
+    RecordStream listStream = recordStreamFromText(classList);
+    CurrentStudent student;
+    for (const std::string& line : members) {
+        std::vector<std::string> fields = fuzz::referenceFields(line);
+        expect(advanceStudentCursor(listStream, student, "/dev/null"), "the cursor misses a member");
+        expect(student.onShow, "a member is not on show");
+        expect(student.name == fields[0] && student.id == fields[1], "the cursor shows another name or ID");
+    }
+    expect(advanceStudentCursor(listStream, student, "/dev/null"), "the cursor does not reach the end of the list");
+    expect(!student.onShow && student.name == endOfListName && student.id == endOfListId,
+           "the end of the list is not shown after the last member");
+    expect(!advanceStudentCursor(listStream, student, "/dev/null"), "the cursor reads past the end of the list");
+    return 0;
+}

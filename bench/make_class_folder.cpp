@@ -164,11 +164,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.seed = seed;
             ++i;
         } else if (arg == "--module" && value != nullptr) {
-            std::string_view spec = value;
-            std::size_t equals = spec.find('=');
+            std::string_view assignment = value;
+            std::size_t equals = assignment.find('=');
             SpecialModule special;
             if (equals == 0 || equals == std::string_view::npos || equals > 7) return false;
-            special.code = spec.substr(0, equals);
+            special.code = assignment.substr(0, equals);
             if (special.code.find_first_of(",\r\n") != std::string::npos) return false;
             if (!parseCount(value + equals + 1, special.students)) return false;
             options.specialModules.push_back(special);

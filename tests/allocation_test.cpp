@@ -7,6 +7,7 @@
 #include "rollcall/class_list.h"
 #include "rollcall/data_files.h"
 
+#include "counting_allocator.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,6 @@
 #include <new>
 #include <ostream>
 #include <string>
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-// The replacements hand blocks from malloc to free; GCC cannot see that both sides are replaced.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 

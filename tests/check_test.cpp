@@ -1,6 +1,7 @@
 #include "check/class_check.h"
 
 #include "bitmap_file.h"
+#include "counting_allocator.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +16,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-
-// Every allocation of the test program is counted, to see whether the check allocates per record.
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-// The replacements hand blocks from malloc to free; GCC cannot see that both sides are replaced.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "gui_driver.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
+#include "test_clocks.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -35,6 +36,14 @@ void recordAlert(const std::string& message) {
     alerts.push_back(message);
 }
 
+std::vector<std::string> questions;
+int answer = 1;  // the button the lecturer presses in the choice dialog: 1 is Enter's
+
+int recordQuestion(const std::string& question, const char*, const char*, const char*) {
+    questions.push_back(question);
+    return answer;
+}
+
 const std::string ann = "Ann Lee,S1001,x,y,EE401,EE402,1,A,C";
 const std::string bob = "Bob Ray,S1002,x,y,EE402,2,B,CP";  // not in the class
 const std::string cy = "Cy Dunn,S1003,x,y,EE401,2,C,E";
@@ -46,6 +55,7 @@ class RollCall : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests show a window: run them under an X display";
+        ::setenv("TZ", "CET-1", 1);  // the journal's times in a zone one hour east of UTC
         clock_ = new Fl_Clock(25, 85, 100, 100);
         window_ = buildMainWindow(*clock_);
         window_->show();
@@ -53,8 +63,11 @@ protected:
     }
 
     void SetUp() override {
-        // The reader was opened at start-up in the folder the test program started in.
-        ClassListReader = openRecordStream(classListFile);
+        rollCallRun = RollCallRun{};
+        test_clocks::install(false);
+        questions.clear();
+        answer = 1;
+        askChoice = recordQuestion;
         selectionState = SelectionState{};
         currentStudent = CurrentStudent{};
         resetWidgets(window_);
@@ -88,7 +101,12 @@ protected:
     static void pressStart() { click(888, 375, 120, 40); }
     static void choosePresent() { click(160, 600, 27, 27); }
     static void chooseAbsent() { click(260, 600, 27, 27); }
-    static void pressNext() { click(555, 640, 120, 40); }
+    // "Next" pressed a second after the previous event, as a lecturer who looked at the student would.
+    static void pressNext() {
+        test_clocks::wait(std::chrono::seconds(1));
+        clickNext();
+    }
+    static void clickNext() { click(555, 640, 120, 40); }
 
     // Starts the roll call of module EE401, group C, through the callback of "Start Roll Call".
     static void startClassOfModuleAndGroupC() {
@@ -179,15 +197,18 @@ TEST_F(RollCall, EmptyClassEndsAtOnce) {
     EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
 }
 
-TEST_F(RollCall, NextBeforeStartShowsTheOldListButTheRollCallBeginsAtItsFirstStudent) {
+TEST_F(RollCall, NextBeforeStartShowsNobodyAndRecordsNothing) {
+    // The class list of an earlier run is still in the folder; this run has not started a roll call.
     ScratchFolder::put("generateList1.txt", "Old Timer,S0999,EE401,C\r\nEnd of List");
-    ClassListReader = openRecordStream(classListFile);  // as at start-up, over the previous run's list
     ScratchFolder::put("studentList.txt", roster);
-
     choosePresent();
     pressNext();
-    EXPECT_EQ(shownName(), "Old Timer");
-    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt")) << "nobody was on show at that press";
+    pressNext();
+    EXPECT_EQ(shownName(), "");
+    EXPECT_EQ(shownId(), "");
+    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
+    EXPECT_FALSE(ScratchFolder::exists("try.txt"));
+    EXPECT_TRUE(alerts.empty());
 
     startClassOfModuleAndGroupC();
     EXPECT_EQ(shownName(), "Ann Lee");
@@ -196,17 +217,77 @@ TEST_F(RollCall, NextBeforeStartShowsTheOldListButTheRollCallBeginsAtItsFirstStu
     EXPECT_EQ(shownName(), "Cy Dunn");
 }
 
-TEST_F(RollCall, NextBeforeStartOnAnEmptyListDoesNotEndTheRollCallToCome) {
+// What happens to generateList1.txt while the roll call goes on.
+struct ClassListChange {
+    const char* name;
+    void (*change)();
+};
+
+void PrintTo(const ClassListChange& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClassListChangedDuringRollCall : public RollCall, public ::testing::WithParamInterface<ClassListChange> {};
+
+TEST_P(ClassListChangedDuringRollCall, ChangesNothingInTheRollCall) {
     ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
     choosePresent();
     pressNext();
+    GetParam().change();
     pressNext();
-    EXPECT_EQ(shownName(), "");
-    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
+    pressNext();
+    EXPECT_EQ(shownName(), " End of the Student list!!!");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,1\r\nS1004,EE401,1\r\n");
+    EXPECT_TRUE(alerts.empty());
+}
 
+const std::string otherClassList = "Eve Oak,S2001,x,y,EE402,2,B,CP\r\nFay Elm,S2002,x,y,EE402,2,B,CP\r\nEnd of List";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassListChangedDuringRollCall,
+    ::testing::Values(ClassListChange{"Deleted", [] { ASSERT_EQ(::unlink("generateList1.txt"), 0); }},
+                      ClassListChange{"RenamedAway", [] { ASSERT_EQ(::rename("generateList1.txt", "old.txt"), 0); }},
+                      // Another window's "Start Roll Call" writes its own class into the same file.
+                      ClassListChange{"RewrittenInPlace", [] { ScratchFolder::put("generateList1.txt", otherClassList); }},
+                      // An editor or a sync client puts a new file in its place.
+                      ClassListChange{"ReplacedByRename",
+                                      [] {
+                                          ScratchFolder::put("new.txt", otherClassList);
+                                          ASSERT_EQ(::rename("new.txt", "generateList1.txt"), 0);
+                                      }}),
+    [](const ::testing::TestParamInfo<ClassListChange>& info) { return std::string(info.param.name); });
+
+TEST_F(RollCall, NextTooSoonAfterAStudentAppearedDoesNothing) {
+    ScratchFolder::put("studentList.txt", roster);
     startClassOfModuleAndGroupC();
-    EXPECT_EQ(shownName(), "Ann Lee");
-    EXPECT_EQ(shownId(), "S1001");
+    // Before any status is chosen, a press too soon gives no alert either.
+    test_clocks::steady = rollCallRun.shownAt + std::chrono::milliseconds(120);
+    clickNext();
+    EXPECT_TRUE(alerts.empty());
+    choosePresent();
+
+    struct Press {
+        int millisecondsAfterTheStudentAppeared;
+        bool marks;
+    };
+    const Press presses[] = {{1000, true}, {120, false}, {299, false}, {300, true}, {0, false}, {650, true}};
+    std::string log;
+    std::string shown = "Ann Lee";
+    const char* const next[] = {"Cy Dunn", "Dee Fox", " End of the Student list!!!"};
+    int marks = 0;
+    for (const Press& press : presses) {
+        test_clocks::steady = rollCallRun.shownAt + std::chrono::milliseconds(press.millisecondsAfterTheStudentAppeared);
+        clickNext();
+        SCOPED_TRACE(press.millisecondsAfterTheStudentAppeared);
+        if (press.marks) {
+            log += std::string(marks == 0 ? "S1001" : marks == 1 ? "S1003" : "S1004") + ",EE401,1\r\n";
+            shown = next[marks++];
+        }
+        EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
+        EXPECT_EQ(shownName(), shown);
+    }
+    EXPECT_TRUE(alerts.empty());
 }
 
 struct ModuleCase {

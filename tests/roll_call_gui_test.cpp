@@ -76,7 +76,8 @@ protected:
         photoBox->image(nullptr);
         photoBox->label("Student Photo:");
         startButton->activate();
-        Fl::focus(nullptr);
+        Fl::focus(nullptr);  // an input that loses the focus hands its text over: reset the selection after it
+        selectionState = SelectionState{};
         alerts.clear();
         showAlert = recordAlert;
     }
@@ -470,3 +471,189 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadPhotoCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct StatusKey {
+    const char* name;
+    int keysym;
+    std::string text;
+    std::string statusCode;
+};
+
+void PrintTo(const StatusKey& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusKeyOutsideTheInputs : public RollCall, public ::testing::WithParamInterface<StatusKey> {};
+
+TEST_P(StatusKeyOutsideTheInputs, TurnsOnItsStatusAloneAsAClickDoes) {
+    const StatusKey& key = GetParam();
+    chooseAbsent();  // another status on before, as a click leaves it
+    if (key.statusCode == "2") choosePresent();
+    gui::pressKey(window_, key.keysym, key.text);
+    EXPECT_EQ(selectionState.statusCode, key.statusCode);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(statusButtons[i]->value(), std::to_string(i + 1) == key.statusCode ? 1 : 0) << "button " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusKeyOutsideTheInputs,
+                         ::testing::Values(StatusKey{"One", '1', "1", "1"}, StatusKey{"P", 'p', "p", "1"},
+                                           StatusKey{"Two", '2', "2", "2"}, StatusKey{"A", 'a', "a", "2"},
+                                           StatusKey{"Three", '3', "3", "3"}, StatusKey{"L", 'l', "l", "3"},
+                                           StatusKey{"KeypadFour", FL_KP + '4', "4", "4"},
+                                           StatusKey{"E", 'e', "e", "4"}),
+                         [](const ::testing::TestParamInfo<StatusKey>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_F(RollCall, WholeRollCallFromTheKeyboardMarksAsClicksDo) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    Fl::focus(startButton);  // a focused button takes Space and Enter to "Next" like any other
+    const auto key = [](int keysym, const char* text) {
+        test_clocks::wait(std::chrono::seconds(1));
+        gui::pressKey(window_, keysym, text);
+    };
+    key('l', "l");
+    key(FL_Enter, "\r");
+    key('4', "4");
+    key(' ', " ");
+    key('P', "P");
+    key(FL_KP_Enter, "\r");
+    EXPECT_EQ(shownName(), " End of the Student list!!!");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,3\r\nS1003,EE401,4\r\nS1004,EE401,1\r\n");
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(RollCall, KeysTypedIntoAnInputStayText) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    click(888, 95, 120, 20);  // the roll-call "Module Number"
+    gui::typeText(window_, "P1a E");
+    test_clocks::wait(std::chrono::seconds(1));
+    gui::pressKey(window_, FL_Enter, "\r");
+    EXPECT_EQ(selectionState.moduleNumber, "P1a E");
+    EXPECT_EQ(selectionState.statusCode, "0000");
+    EXPECT_EQ(shownName(), "Ann Lee");
+    EXPECT_TRUE(alerts.empty()) << "Enter in the input pressed Next";
+    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
+}
+
+// The journal line of a mark of the roll call of EE401, group C, started at the tests' calendar time.
+std::string journalOf(int place, const std::string& id, const std::string& status,
+                      const std::string& started = "2026-12-15T10:00:03+01:00") {
+    return started + ",EE401,C," + std::to_string(place) + "," + id + "," + status + ",2026-12-15T10:00:03+01:00\r\n";
+}
+
+TEST_F(RollCall, EveryMarkHasItsJournalLineBesideIt) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    EXPECT_FALSE(ScratchFolder::exists("RollCallJournal.txt")) << "a roll call without marks keeps no journal";
+    choosePresent();
+    pressNext();
+    chooseAbsent();
+    pressNext();
+    pressNext();
+    pressNext();  // past the end: no mark, no journal line
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,2\r\nS1004,EE401,2\r\n");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"),
+              journalOf(1, "S1001", "1") + journalOf(2, "S1003", "2") + journalOf(3, "S1004", "2"));
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(RollCall, JournalThatCannotBeWrittenIsAlertedOnceAndTheRollCallGoesOn) {
+    ScratchFolder::put("studentList.txt", roster);
+    ASSERT_EQ(::mkdir("RollCallJournal.txt", 0755), 0);
+    startClassOfModuleAndGroupC();
+    choosePresent();
+    pressNext();
+    pressNext();
+    pressNext();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("time of the marks is not being kept"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("RollCallJournal.txt"), std::string::npos) << alerts[0];
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,1\r\nS1004,EE401,1\r\n");
+    EXPECT_EQ(shownName(), " End of the Student list!!!");
+}
+
+const std::string earlier = "2026-12-15T09:12:00+01:00";
+
+// What the journal says of earlier roll calls of EE401, group C, and whether starting again asks to continue.
+struct JournalCase {
+    const char* name;
+    std::string journal;
+    bool asks;
+};
+
+void PrintTo(const JournalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartWithJournal : public RollCall, public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(StartWithJournal, AsksOnlyWhenTodaysRollCallStoppedShort) {
+    ScratchFolder::put("studentList.txt", roster);
+    if (!GetParam().journal.empty()) ScratchFolder::put("RollCallJournal.txt", GetParam().journal);
+    answer = 2;  // start again, whatever is asked
+    startClassOfModuleAndGroupC();
+    EXPECT_EQ(questions.size(), GetParam().asks ? 1u : 0u);
+    EXPECT_EQ(shownName(), "Ann Lee");
+    EXPECT_EQ(ScratchFolder::exists("RollCallJournal.txt"), !GetParam().journal.empty())
+        << "starting a roll call made a journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartWithJournal,
+    ::testing::Values(JournalCase{"NoJournal", "", false},
+                      JournalCase{"StoppedShortToday", journalOf(1, "S1001", "1", earlier), true},
+                      JournalCase{"ReachedTheEnd",
+                                  journalOf(1, "S1001", "1", earlier) + journalOf(2, "S1003", "1", earlier) +
+                                      journalOf(3, "S1004", "1", earlier),
+                                  false},
+                      JournalCase{"StoppedShortYesterday",
+                                  journalOf(1, "S1001", "1", "2026-12-14T09:12:00+01:00"), false},
+                      JournalCase{"OtherGroupStoppedShort",
+                                  "2026-12-15T09:12:00+01:00,EE401,A,1,S1001,1,2026-12-15T09:12:09+01:00\r\n", false},
+                      JournalCase{"RosterChangedSince", journalOf(1, "S1002", "1", earlier), false}),
+    [](const ::testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RollCall, ContinuingGoesOnAtTheNextUnmarkedStudentOfTheSameRollCall) {
+    ScratchFolder::put("studentList.txt", roster);
+    ScratchFolder::put("AttendanceRecord.txt", "S1001,EE401,1\r\n");
+    ScratchFolder::put("RollCallJournal.txt", journalOf(1, "S1001", "1", earlier));
+    answer = 1;
+    startClassOfModuleAndGroupC();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("Continue at Cy Dunn"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[0].find("09:12"), std::string::npos) << questions[0];
+    EXPECT_EQ(shownName(), "Cy Dunn");
+    EXPECT_EQ(ScratchFolder::read("try.txt"), cy + "\r\n");
+    chooseAbsent();
+    pressNext();
+    pressNext();
+    EXPECT_EQ(shownName(), " End of the Student list!!!");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,2\r\nS1004,EE401,2\r\n");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), journalOf(1, "S1001", "1", earlier) +
+                                                               journalOf(2, "S1003", "2", earlier) +
+                                                               journalOf(3, "S1004", "2", earlier));
+}
+
+TEST_F(RollCall, StartingAgainIsANewRollCallAndCancellingStartsNothing) {
+    ScratchFolder::put("studentList.txt", roster);
+    ScratchFolder::put("RollCallJournal.txt", journalOf(1, "S1001", "1", earlier));
+    answer = 0;  // Escape
+    startClassOfModuleAndGroupC();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(startButton->active());
+    EXPECT_EQ(shownName(), "");
+    EXPECT_FALSE(ScratchFolder::exists("generateList1.txt"));
+
+    answer = 2;
+    startClassOfModuleAndGroupC();
+    EXPECT_EQ(shownName(), "Ann Lee");
+    choosePresent();
+    pressNext();
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"),
+              journalOf(1, "S1001", "1", earlier) + journalOf(1, "S1001", "1"));
+}

@@ -151,6 +151,9 @@ void startRollCall(Fl_Widget*, void*) {
                   classListFile + " (" + describeWriteError(error) + ").");
         return;
     }
+    // The keyboard goes to "Next": a deactivated button hands the focus to the window's first input,
+    // where the roll call's keys would be typed into the Module Number.
+    nextButton->take_focus();
     startButton->deactivate();
     const bool journalAlerted = rollCallRun.journalAlerted;
     rollCallRun = RollCallRun{};

@@ -15,8 +15,10 @@ bool textInputHasFocus() {
     return input != nullptr && !input->readonly();
 }
 
-// The status button (0 Present ... 3 Excused) of the key, or -1.
+// The status button (0 Present ... 3 Excused) of the key, or -1; FLTK names letter keys in lower case,
+// and Caps Lock must not matter either.
 int statusOfKey(int key) {
+    if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
     switch (key) {
     case '1': case FL_KP + '1': case 'p': return 0;
     case '2': case FL_KP + '2': case 'a': return 1;

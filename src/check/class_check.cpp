@@ -1,5 +1,7 @@
 #include "check/class_check.h"
 
+#include "check/journal_check.h"
+
 #include "reports/student_report.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
@@ -641,7 +643,9 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
         out << ")";
     }
     out << ": " << totals.students << " students, " << totals.modules << " modules, " << check.lessonTotals.size()
-        << " lesson totals, " << totals.records << " attendance records\n";
+        << " lesson totals, " << totals.records << " attendance records";
+    if (totals.warnings > 0) out << "; " << totals.warnings << (totals.warnings == 1 ? " warning" : " warnings");
+    out << "\n";
 }
 
 }  // namespace
@@ -676,6 +680,7 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
     check.checkRoster();
     check.printTotalsReport(out);
     check.checkLog();
+    check.totals.warnings = checkLabCAndStrandComm(folder, out) + checkRollCallJournal(folder, out);
     check.totals.problems = check.reporter.total;
     printSummary(out, check.totals, check);
     return check.totals;

@@ -3,6 +3,7 @@
 #include "app/alert.h"
 #include "app/main_window.h"
 #include "app/selection.h"
+#include "platform/os_files.h"
 #include "rollcall/attendance_log.h"
 #include "rollcall/class_list.h"
 #include "rollcall/data_files.h"
@@ -70,6 +71,11 @@ std::string recordProblemMessage(RecordProblem problem) {
 void startRollCall(Fl_Widget*, void*) {
     RecordStream roster = openRecordStream(rosterFile);
     const std::string classList = buildClassList(roster, selectionState.moduleNumber, selectionState.groupCode);
+    if (roster.error != 0) {
+        showAlert(std::string("The roll call has not started: ") + rosterFile + " could not be read (" +
+                  os::errorText(roster.error) + ").");
+        return;
+    }
     if (WriteError error = replaceFileContents(classListFile, classList)) {
         showAlert(std::string("The roll call has not started: the class list could not be written to ") +
                   classListFile + " (" + describeWriteError(error) + ").");

@@ -1,6 +1,7 @@
 #include "check/class_check.h"
 
 #include "check/journal_check.h"
+#include "check/escaped_text.h"
 #include "platform/os_files.h"
 #include "reports/student_report.h"
 #include "rollcall/data_files.h"
@@ -103,19 +104,23 @@ struct Reporter {
         ++total;
         ++*fileProblems;
         if (seen[kind]++ >= shownPerKind) return;
-        *out << file;
-        if (line > 0) *out << ':' << line;
-        *out << ": ";
-        writeMessage(*out);
-        *out << '\n';
+        std::ostringstream message;
+        message << file;
+        if (line > 0) message << ':' << line;
+        message << ": ";
+        writeMessage(message);
+        *out << escapedText(message.str()) << '\n';
     }
+
+    // Prints a line about the file that is no problem, counted nowhere.
+    void note(const std::string& file, std::string_view text) { *out << escapedText(file) << ": " << text << '\n'; }
 
     // Prints, for each kind that went over the limit since the last call, how many were not shown.
     void reportHidden(const std::string& file) {
         for (std::size_t kind = 0; kind < kindCount; ++kind) {
             std::size_t hidden = seen[kind] > shownPerKind ? seen[kind] - shownPerKind : 0;
             if (hidden == hiddenReported[kind]) continue;
-            *out << file << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
+            *out << escapedText(file) << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
                  << " (not shown)\n";
             hiddenReported[kind] = hidden;
         }
@@ -301,6 +306,13 @@ struct FolderCheck {
     bool open(const std::string& file, RecordStream& stream, bool& missing) {
         int error = openExistingRecordStream(file, stream);
         missing = error == ENOENT;
+        if (error == 0) {
+            std::string_view first;
+            if (readRecordLine(stream, 0, first) && stream.byteOrderMark)
+                reporter.note(file, "starts with a UTF-8 byte-order mark (as a spreadsheet's \"CSV UTF-8\" saves it): "
+                                    "it is not part of the first line, and harmless");
+            rewindRecordStream(stream);
+        }
         if (error == 0 || missing) return error == 0;
         reporter.report(unreadableFile, file, 0, [&](std::ostream& out) {
             if (error == os::notRegularFile)

@@ -1,6 +1,7 @@
 #include "check/journal_check.h"
 
 #include "check/class_check.h"
+#include "check/escaped_text.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 #include "rollcall/record_format.h"
@@ -63,7 +64,7 @@ std::map<MarkKey, std::size_t> countMarks(RecordStream& log) {
 }
 
 std::string describeMark(const MarkKey& key) {
-    return std::get<0>(key) + "," + std::get<1>(key) + "," + std::get<2>(key);
+    return escapedText(std::get<0>(key) + "," + std::get<1>(key) + "," + std::get<2>(key));
 }
 
 std::string clockOf(const std::string& timestamp) {
@@ -128,7 +129,8 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
     for (const auto& [day, starts] : rollCalls) {
         if (starts.size() < 2) continue;
         twice.add(0, [&](std::ostream& o) {
-            o << starts.size() << " roll calls of module " << std::get<1>(day) << ", group " << std::get<2>(day)
+            o << starts.size() << " roll calls of module " << escapedText(std::get<1>(day)) << ", group "
+              << escapedText(std::get<2>(day))
               << " on " << std::get<0>(day) << " (started at";
             for (const std::string& start : starts) o << ' ' << clockOf(start);
             o << "): a lesson's students may be marked twice";
@@ -173,9 +175,9 @@ std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out)
         if (!module.hasLabC || module.commInOtherLabs.empty()) continue;
         shared.add(0, [&](std::ostream& o) {
             const std::size_t n = module.commInOtherLabs.size();
-            o << "a roll call of module " << code << ", lab C also calls " << n << (n == 1 ? " student" : " students")
+            o << "a roll call of module " << escapedText(code) << ", lab C also calls " << n << (n == 1 ? " student" : " students")
               << " of strand Comm. in other labs, since the buttons \"C\" and \"Comm.\" both write the code C:";
-            for (const std::string& student : module.commInOtherLabs) o << ' ' << student << ';';
+            for (const std::string& student : module.commInOtherLabs) o << ' ' << escapedText(student) << ';';
             o << " to avoid marks for students who are not in the lab, call this module's lab C students"
                  " through their lecture group, or mark those students only when they are in the room";
         });

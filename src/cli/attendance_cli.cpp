@@ -35,10 +35,19 @@ const char* const checkHelp =
     "Reads studentList.txt, the photos <ID>.bmp, modulesTotal.txt and AttendanceRecord.txt of FOLDER\n"
     "(the working folder when left out) and prints every problem as FILE:LINE: message, then a\n"
     "one-line summary. Of a problem that repeats, the first few lines are shown and the rest counted.\n"
+    "Warnings, which lose no student, mark or total, follow as FILE: warning: message: marks\n"
+    "without a line in RollCallJournal.txt and journal lines without a mark, two roll calls of one\n"
+    "module and group on one day, and modules whose lab C roll call also calls the students of\n"
+    "strand Comm. in other labs (the buttons \"C\" and \"Comm.\" write the same code).\n"
     "Writes nothing: no file is created or changed.\n"
     "\n"
-    "Exit status: 0 when nothing is wrong, 1 when problems were found, 2 on a usage error or a\n"
-    "folder that cannot be used.\n";
+    "The roster, studentList.txt, holds one student a line, its fields separated by commas and\n"
+    "counted from 1: name (1), ID (2), lecture group 1-4 (3), lab group A-D (4), module codes\n"
+    "(5 to 12), strand E, CP or C (13). The reports read the module codes from fields 5 to 12;\n"
+    "the roll call finds the module and group codes in any field.\n"
+    "\n"
+    "Exit status: 0 when nothing is wrong (warnings or not), 1 when problems were found, 2 on a\n"
+    "usage error or a folder that cannot be used.\n";
 
 const char* const moduleReportHelp =
     "Usage: attendance-cli module-report MODULE [FOLDER]\n"

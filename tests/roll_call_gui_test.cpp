@@ -666,10 +666,7 @@ TEST_F(RollCall, NextKeyHeldDownPressesNextOnce) {
     ScratchFolder::put("studentList.txt", roster);
     startClassOfModuleAndGroupC();
     choosePresent();
-    const auto keyUp = [] {
-        Fl::e_keysym = FL_Enter;
-        Fl::handle(FL_KEYUP, window_);
-    };
+    const auto keyUp = [] { Fl::handle(FL_KEYUP, window_); };  // of the key last pressed
     // A key's auto-repeat: presses without a release between them, however long apart.
     for (int i = 0; i < 3; ++i) {
         test_clocks::wait(std::chrono::seconds(1));
@@ -681,4 +678,12 @@ TEST_F(RollCall, NextKeyHeldDownPressesNextOnce) {
     gui::pressKey(window_, FL_Enter, "\r");
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,1\r\n");
     keyUp();
+    // An auto-repeat that comes as a release and a press every 40 ms, for 1.2 s: one press.
+    for (int i = 0; i < 30; ++i) {
+        test_clocks::wait(std::chrono::milliseconds(i == 0 ? 1000 : 40));
+        gui::pressKey(window_, ' ', " ");
+        keyUp();
+    }
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"),
+              "S1001,EE401,1\r\nS1003,EE401,1\r\nS1004,EE401,1\r\n");
 }

@@ -1,6 +1,7 @@
 #include "app/roll_call_keys.h"
 
 #include "app/main_window.h"
+#include "app/roll_call_callbacks.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -12,6 +13,12 @@ namespace {
 // True from a press of a key that presses "Next" until its release: the auto-repeat of a key held
 // down comes as further presses without releases, and must not run through the class.
 bool nextKeyHeld = false;
+
+// When a key that presses "Next" last came down, repeats included. An X server whose auto-repeat
+// sends a release before every repeated press gets past nextKeyHeld; its repeats come every few
+// tens of milliseconds, far closer than a hand presses a key twice.
+SteadyTime lastNextKeyPress{};
+constexpr std::chrono::milliseconds autoRepeatGap{150};
 
 bool isNextKey(int key) {
     return key == FL_Enter || key == FL_KP_Enter || key == ' ';
@@ -50,8 +57,11 @@ bool handleRollCallKey() {
     if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return false;
     const int key = Fl::event_key();
     if (isNextKey(key)) {
-        if (!nextKeyHeld) nextButton->do_callback();
+        const SteadyTime now = steadyNow();
+        const bool repeated = nextKeyHeld || now - lastNextKeyPress < autoRepeatGap;
+        lastNextKeyPress = now;
         nextKeyHeld = true;
+        if (!repeated) nextButton->do_callback();
         return true;
     }
     const int status = statusOfKey(key);

@@ -1,6 +1,7 @@
 // attendance-cli: checks a class folder and writes its reports without the window, with the same
 // files and the same rules as the window's buttons.
 #include "check/class_check.h"
+#include "cli/command_line.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr int exitProblems = 1;
-constexpr int exitUsage = 2;
-
 const char* const toolHelp =
     "Usage: attendance-cli COMMAND [ARGUMENTS]\n"
     "Checks the files of a class folder and writes its reports without the window.\n"
@@ -26,6 +24,7 @@ const char* const toolHelp =
     "                                  a mark or a lesson total out of a roll call or a report\n"
     "  module-report MODULE [FOLDER]   write ModuleReport.xls, as \"Get Module Report\" does\n"
     "  student-report NUMBER [FOLDER]  write StudentReport.xls, as \"Get Student Report\" does\n"
+    "  import-roster CSV [FOLDER]      write studentList.txt from a CSV export of the student records\n"
     "\n"
     "FOLDER is the class folder, the working folder when left out.\n"
     "'attendance-cli COMMAND --help' tells more about one command.\n";
@@ -57,6 +56,34 @@ const char* const studentReportHelp =
     "\n"
     "Exit status: 0 when the report was written, 1 when a file could not be written, 2 on a usage\n"
     "error or a folder that cannot be used.\n";
+
+const char* const importRosterHelp =
+    "Usage: attendance-cli import-roster CSV [FOLDER] --id COL (--name COL | --first COL --last COL)\n"
+    "         --lecture COL --lab COL [--strand COL] --module COL... [--separator SEP] [--group VALUE=CODE]...\n"
+    "         [--write [--replace]]\n"
+    "Makes the roster studentList.txt of FOLDER (the working folder when left out) from a CSV file with\n"
+    "a header row, such as the student records system exports. A UTF-8 byte-order mark is dropped; the\n"
+    "separator (',', ';' or 'tab') is found from the header unless --separator gives it; quoted fields\n"
+    "may hold separators and line breaks. COL is a column's header name, in any case.\n"
+    "\n"
+    "  --name COL              the name, \"First Last\" or \"Last, First\" (written \"First Last\")\n"
+    "  --first COL --last COL  or the name in two columns\n"
+    "  --id COL                the student's ID\n"
+    "  --lecture COL           the lecture group: a value ending in 1 to 4 (\"2\", \"Lecture 2\") gives 1 to 4\n"
+    "  --lab COL               the lab group: a value ending in one letter A to D (\"B\", \"Lab C\") gives A to D\n"
+    "  --strand COL            the strand: E, CP or C, or a name that begins Elec, Comp or Comm\n"
+    "  --module COL            a module code; give it once a column, or name one column holding a module\n"
+    "                          per row (the rows of one ID are then one student)\n"
+    "  --group VALUE=CODE      the button code (1-4, A-D, E, CP, C) of a group value the rules above miss\n"
+    "  --write                 write studentList.txt (through a temporary file and a rename)\n"
+    "  --replace               replace a roster that holds lines; the old one is kept as studentList.txt.bak\n"
+    "\n"
+    "Every row that cannot become a roster line is printed as CSV:LINE: message, and then nothing is\n"
+    "written. Without --write the lines are printed, not written. After writing, the checks of\n"
+    "'attendance-cli check' run on the class folder.\n"
+    "\n"
+    "Exit status: 0 when the roster was made, 1 when rows cannot be imported or a file cannot be\n"
+    "written, 2 on a usage error or a CSV file that cannot be read.\n";
 
 int usageError(const std::string& problem, const std::string& helpCommand) {
     std::cerr << "attendance-cli: " << problem << " (try 'attendance-cli " << helpCommand << "--help')\n";
@@ -126,12 +153,14 @@ struct Command {
     std::size_t maxArgs;
     const char* argsText;  // for the usage error
     int (*run)(const std::vector<std::string>& args);
+    bool ownOptions = false;  // the command parses its options and counts its operands itself
 };
 
 const Command commands[] = {
     {"check", checkHelp, 0, 1, "[FOLDER]", runCheck},
     {"module-report", moduleReportHelp, 1, 2, "MODULE [FOLDER]", runModuleReport},
     {"student-report", studentReportHelp, 1, 2, "NUMBER [FOLDER]", runStudentReport},
+    {"import-roster", importRosterHelp, 0, 0, "", runImportRoster, true},
 };
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
@@ -164,10 +193,12 @@ int main(int argc, char** argv) {
             optionsEnded = true;
             continue;
         }
+        if (command->ownOptions) continue;
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
             return usageError("unknown option '" + arg + "'", helpCommand);
         operands.push_back(arg);
     }
+    if (command->ownOptions) return command->run(std::vector<std::string>(args.begin() + 1, args.end()));
     if (operands.size() < command->minArgs || operands.size() > command->maxArgs)
         return usageError(std::string("usage: attendance-cli ") + command->name + " " + command->argsText, helpCommand);
     return command->run(operands);

@@ -25,6 +25,9 @@ const char* const toolHelp =
     "  module-report MODULE [FOLDER]   write ModuleReport.xls, as \"Get Module Report\" does\n"
     "  student-report NUMBER [FOLDER]  write StudentReport.xls, as \"Get Student Report\" does\n"
     "  import-roster CSV [FOLDER]      write studentList.txt from a CSV export of the student records\n"
+    "  marks [FOLDER]                  list the marks of the attendance log with their line numbers\n"
+    "  amend LINE STATUS [FOLDER]      change the status of one mark\n"
+    "  remove LINE... [FOLDER]         remove marks (or all of one roll call: --roll-call WHEN)\n"
     "\n"
     "FOLDER is the class folder, the working folder when left out.\n"
     "'attendance-cli COMMAND --help' tells more about one command.\n";
@@ -84,6 +87,37 @@ const char* const importRosterHelp =
     "\n"
     "Exit status: 0 when the roster was made, 1 when rows cannot be imported or a file cannot be\n"
     "written, 2 on a usage error or a CSV file that cannot be read.\n";
+
+const char* const marksHelp =
+    "Usage: attendance-cli marks [FOLDER] [--id ID] [--module CODE]\n"
+    "Lists the marks of AttendanceRecord.txt in FOLDER (the working folder when left out), of one student\n"
+    "or one module when asked: the line number, ID, module, status, the student's name from\n"
+    "studentList.txt, and from RollCallJournal.txt when the mark is there the time its roll call was\n"
+    "started and the time of the mark. The line numbers are those that amend and remove take.\n"
+    "Writes nothing.\n";
+
+const char* const amendHelp =
+    "Usage: attendance-cli amend LINE STATUS [FOLDER] [--yes]\n"
+    "Changes the status of the mark on line LINE of AttendanceRecord.txt (see 'attendance-cli marks') to\n"
+    "STATUS: 1 Present, 2 Absent, 3 Late, 4 Excused (the number or the word). Shows the mark and asks\n"
+    "first unless --yes is given. The status is changed in place, in the journal too, while copies of\n"
+    "the program that append to the log wait their turn.\n"
+    "\n"
+    "Exit status: 0 when changed (or already so), 1 when the line is no well-formed mark, the answer\n"
+    "was no or a file could not be written, 2 on a usage error.\n";
+
+const char* const removeHelp =
+    "Usage: attendance-cli remove LINE... [FOLDER] [--yes]\n"
+    "       attendance-cli remove --roll-call WHEN [FOLDER] [--yes]\n"
+    "Removes the marks on the lines LINE of AttendanceRecord.txt (see 'attendance-cli marks'), or every\n"
+    "mark of the roll call started at WHEN (as 'marks' shows it, e.g. 2026-12-15T09:00:03+01:00) by\n"
+    "RollCallJournal.txt, and their journal lines. Shows the marks and asks first unless --yes is given.\n"
+    "Refuses a line that is no well-formed mark. The new log is written to a temporary file, synced and\n"
+    "renamed over the old one while copies of the program that append to it wait their turn; marks they\n"
+    "append meanwhile go into the new log. The old log is kept as AttendanceRecord.txt.bak.\n"
+    "\n"
+    "Exit status: 0 when removed, 1 when a line is no well-formed mark, the roll call has no marks, the\n"
+    "answer was no or a file could not be written, 2 on a usage error.\n";
 
 int usageError(const std::string& problem, const std::string& helpCommand) {
     std::cerr << "attendance-cli: " << problem << " (try 'attendance-cli " << helpCommand << "--help')\n";
@@ -161,6 +195,9 @@ const Command commands[] = {
     {"module-report", moduleReportHelp, 1, 2, "MODULE [FOLDER]", runModuleReport},
     {"student-report", studentReportHelp, 1, 2, "NUMBER [FOLDER]", runStudentReport},
     {"import-roster", importRosterHelp, 0, 0, "", runImportRoster, true},
+    {"marks", marksHelp, 0, 0, "", runMarks, true},
+    {"amend", amendHelp, 0, 0, "", runAmend, true},
+    {"remove", removeHelp, 0, 0, "", runRemove, true},
 };
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }

@@ -67,3 +67,8 @@ bool confirmed(const std::string& question) {
     }
     return answer == "y" || answer == "Y" || answer == "yes";
 }
+
+std::size_t lineNumberOperand(const std::string& text) {
+    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<std::size_t>(std::stoull(text));
+}

@@ -31,6 +31,9 @@ int commandUsageError(const std::string& command, const std::string& problem);
 // Asks question on standard output and reads the answer: true only for "y" or "yes".
 bool confirmed(const std::string& question);
 
+// The line number an operand names, or 0 when it is not a whole number from 1.
+std::size_t lineNumberOperand(const std::string& text);
+
 int runImportRoster(const std::vector<std::string>& args);
 int runPhotos(const std::vector<std::string>& args);
 int runMarks(const std::vector<std::string>& args);

@@ -25,6 +25,7 @@ const char* const toolHelp =
     "  module-report MODULE [FOLDER]   write ModuleReport.xls, as \"Get Module Report\" does\n"
     "  student-report NUMBER [FOLDER]  write StudentReport.xls, as \"Get Student Report\" does\n"
     "  import-roster CSV [FOLDER]      write studentList.txt from a CSV export of the student records\n"
+    "  photos SOURCE [FOLDER]          make the <ID>.bmp photos from the JPEG, PNG and BMP files of SOURCE\n"
     "  marks [FOLDER]                  list the marks of the attendance log with their line numbers\n"
     "  amend LINE STATUS [FOLDER]      change the status of one mark\n"
     "  remove LINE... [FOLDER]         remove marks (or all of one roll call: --roll-call WHEN)\n"
@@ -87,6 +88,20 @@ const char* const importRosterHelp =
     "\n"
     "Exit status: 0 when the roster was made, 1 when rows cannot be imported or a file cannot be\n"
     "written, 2 on a usage error or a CSV file that cannot be read.\n";
+
+const char* const photosHelp =
+    "Usage: attendance-cli photos SOURCE [FOLDER] [--map FILE.csv] [--replace]\n"
+    "Makes the photo <ID>.bmp in FOLDER (the working folder when left out) of every student of its\n"
+    "studentList.txt from the JPEG, PNG and BMP files of the folder SOURCE (.jpg, .jpeg, .png, .bmp in any\n"
+    "case) named by the student's ID, or named for an ID in FILE.csv (rows \"ID,file name\"). Each photo\n"
+    "is turned upright by its EXIF orientation, shrunk (never enlarged) to fit the 450x450 photo box\n"
+    "keeping its proportions, each pixel the average of the area it covers, and written as a 24-bit\n"
+    "bitmap through a temporary file and a rename. An existing <ID>.bmp is kept unless --replace is given.\n"
+    "Prints each file converted with its sizes before and after, each skipped and why, and the students\n"
+    "still without a photo.\n"
+    "\n"
+    "Exit status: 0 when every photo taken was converted, 1 when a file could not be read or written,\n"
+    "2 on a usage error, a SOURCE that cannot be listed or a roster that cannot be read.\n";
 
 const char* const marksHelp =
     "Usage: attendance-cli marks [FOLDER] [--id ID] [--module CODE]\n"
@@ -195,6 +210,7 @@ const Command commands[] = {
     {"module-report", moduleReportHelp, 1, 2, "MODULE [FOLDER]", runModuleReport},
     {"student-report", studentReportHelp, 1, 2, "NUMBER [FOLDER]", runStudentReport},
     {"import-roster", importRosterHelp, 0, 0, "", runImportRoster, true},
+    {"photos", photosHelp, 0, 0, "", runPhotos, true},
     {"marks", marksHelp, 0, 0, "", runMarks, true},
     {"amend", amendHelp, 0, 0, "", runAmend, true},
     {"remove", removeHelp, 0, 0, "", runRemove, true},

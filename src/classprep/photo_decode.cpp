@@ -65,6 +65,8 @@ bool decodeJpegInto(jpeg_decompress_struct& info, JpegErrors& errors, std::strin
     info.out_color_space = JCS_RGB;  // grayscale and YCbCr alike; CMYK is refused by the library
     info.scale_num = 1;
     info.scale_denom = scaleDenominator(info.image_width, info.image_height, fitWidth, fitHeight);
+    // The picture is averaged down further afterwards: plain chroma upsampling loses nothing visible there.
+    info.do_fancy_upsampling = info.scale_denom > 1 ? FALSE : TRUE;
     jpeg_start_decompress(&info);
     RgbImage& image = picture.image;
     image.width = static_cast<int>(info.output_width);

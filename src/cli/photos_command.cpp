@@ -104,6 +104,7 @@ int runPhotos(const std::vector<std::string>& args) {
     std::sort(names.begin(), names.end());
 
     std::map<std::string, std::string> convertedFrom;  // ID -> the file its photo came from
+    std::string bytes;  // one buffer for every file, so that its memory is mapped once
     std::size_t converted = 0, skipped = 0, failed = 0;
     for (const std::string& name : names) {
         if (photoKindOf(name) == PhotoKind::none) continue;
@@ -127,7 +128,6 @@ int runPhotos(const std::vector<std::string>& args) {
             skip(target + " is there already (--replace to replace it)");
             continue;
         }
-        std::string bytes;
         std::string error;
         ConvertedPhoto photo;
         if (int readError = readWholeFile(pathIn(source, name), bytes); readError != 0)

@@ -10,6 +10,7 @@
 #include "app/selection.h"
 #include "bitmap_file.h"
 #include "gui_driver.h"
+#include "test_clocks.h"
 #include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
 #include "scratch_folder.h"
@@ -368,8 +369,9 @@ TEST_P(HostileFile, RollCallAndReportsInTheWindow) {
         seconds += secondsSince(start);
     };
 
-    // As at start-up: the class-list reader over the file found in the folder, nothing selected yet.
-    ClassListReader = openRecordStream(classListFile);
+    // As at start-up: no roll call yet, nothing selected.
+    rollCallRun = RollCallRun{};
+    test_clocks::install(true);
     currentStudent = CurrentStudent{};
     startButton->activate();
     alerts.clear();

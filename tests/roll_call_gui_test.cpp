@@ -6,6 +6,7 @@
 #include "gui_driver.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
+#include "test_clocks.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -35,6 +36,14 @@ void recordAlert(const std::string& message) {
     alerts.push_back(message);
 }
 
+std::vector<std::string> questions;
+int answer = 1;  // the button the lecturer presses in the choice dialog: 1 is Enter's
+
+int recordQuestion(const std::string& question, const char*, const char*, const char*) {
+    questions.push_back(question);
+    return answer;
+}
+
 const std::string ann = "Ann Lee,S1001,x,y,EE401,EE402,1,A,C";
 const std::string bob = "Bob Ray,S1002,x,y,EE402,2,B,CP";  // not in the class
 const std::string cy = "Cy Dunn,S1003,x,y,EE401,2,C,E";
@@ -46,6 +55,7 @@ class RollCall : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests show a window: run them under an X display";
+        ::setenv("TZ", "CET-1", 1);  // the journal's times in a zone one hour east of UTC
         clock_ = new Fl_Clock(25, 85, 100, 100);
         window_ = buildMainWindow(*clock_);
         window_->show();
@@ -53,8 +63,11 @@ protected:
     }
 
     void SetUp() override {
-        // The reader was opened at start-up in the folder the test program started in.
-        ClassListReader = openRecordStream(classListFile);
+        rollCallRun = RollCallRun{};
+        test_clocks::install(false);
+        questions.clear();
+        answer = 1;
+        askChoice = recordQuestion;
         selectionState = SelectionState{};
         currentStudent = CurrentStudent{};
         resetWidgets(window_);
@@ -63,7 +76,8 @@ protected:
         photoBox->image(nullptr);
         photoBox->label("Student Photo:");
         startButton->activate();
-        Fl::focus(nullptr);
+        Fl::focus(nullptr);  // an input that loses the focus hands its text over: reset the selection after it
+        selectionState = SelectionState{};
         alerts.clear();
         showAlert = recordAlert;
     }
@@ -88,7 +102,12 @@ protected:
     static void pressStart() { click(888, 375, 120, 40); }
     static void choosePresent() { click(160, 600, 27, 27); }
     static void chooseAbsent() { click(260, 600, 27, 27); }
-    static void pressNext() { click(555, 640, 120, 40); }
+    // "Next" pressed a second after the previous event, as a lecturer who looked at the student would.
+    static void pressNext() {
+        test_clocks::wait(std::chrono::seconds(1));
+        clickNext();
+    }
+    static void clickNext() { click(555, 640, 120, 40); }
 
     // Starts the roll call of module EE401, group C, through the callback of "Start Roll Call".
     static void startClassOfModuleAndGroupC() {
@@ -179,15 +198,18 @@ TEST_F(RollCall, EmptyClassEndsAtOnce) {
     EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
 }
 
-TEST_F(RollCall, NextBeforeStartShowsTheOldListButTheRollCallBeginsAtItsFirstStudent) {
+TEST_F(RollCall, NextBeforeStartShowsNobodyAndRecordsNothing) {
+    // The class list of an earlier run is still in the folder; this run has not started a roll call.
     ScratchFolder::put("generateList1.txt", "Old Timer,S0999,EE401,C\r\nEnd of List");
-    ClassListReader = openRecordStream(classListFile);  // as at start-up, over the previous run's list
     ScratchFolder::put("studentList.txt", roster);
-
     choosePresent();
     pressNext();
-    EXPECT_EQ(shownName(), "Old Timer");
-    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt")) << "nobody was on show at that press";
+    pressNext();
+    EXPECT_EQ(shownName(), "");
+    EXPECT_EQ(shownId(), "");
+    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
+    EXPECT_FALSE(ScratchFolder::exists("try.txt"));
+    EXPECT_TRUE(alerts.empty());
 
     startClassOfModuleAndGroupC();
     EXPECT_EQ(shownName(), "Ann Lee");
@@ -196,17 +218,77 @@ TEST_F(RollCall, NextBeforeStartShowsTheOldListButTheRollCallBeginsAtItsFirstStu
     EXPECT_EQ(shownName(), "Cy Dunn");
 }
 
-TEST_F(RollCall, NextBeforeStartOnAnEmptyListDoesNotEndTheRollCallToCome) {
+// What happens to generateList1.txt while the roll call goes on.
+struct ClassListChange {
+    const char* name;
+    void (*change)();
+};
+
+void PrintTo(const ClassListChange& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClassListChangedDuringRollCall : public RollCall, public ::testing::WithParamInterface<ClassListChange> {};
+
+TEST_P(ClassListChangedDuringRollCall, ChangesNothingInTheRollCall) {
     ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
     choosePresent();
     pressNext();
+    GetParam().change();
     pressNext();
-    EXPECT_EQ(shownName(), "");
-    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
+    pressNext();
+    EXPECT_EQ(shownName(), " End of the Student list!!!");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,1\r\nS1004,EE401,1\r\n");
+    EXPECT_TRUE(alerts.empty());
+}
 
+const std::string otherClassList = "Eve Oak,S2001,x,y,EE402,2,B,CP\r\nFay Elm,S2002,x,y,EE402,2,B,CP\r\nEnd of List";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassListChangedDuringRollCall,
+    ::testing::Values(ClassListChange{"Deleted", [] { ASSERT_EQ(::unlink("generateList1.txt"), 0); }},
+                      ClassListChange{"RenamedAway", [] { ASSERT_EQ(::rename("generateList1.txt", "old.txt"), 0); }},
+                      // Another window's "Start Roll Call" writes its own class into the same file.
+                      ClassListChange{"RewrittenInPlace", [] { ScratchFolder::put("generateList1.txt", otherClassList); }},
+                      // An editor or a sync client puts a new file in its place.
+                      ClassListChange{"ReplacedByRename",
+                                      [] {
+                                          ScratchFolder::put("new.txt", otherClassList);
+                                          ASSERT_EQ(::rename("new.txt", "generateList1.txt"), 0);
+                                      }}),
+    [](const ::testing::TestParamInfo<ClassListChange>& info) { return std::string(info.param.name); });
+
+TEST_F(RollCall, NextTooSoonAfterAStudentAppearedDoesNothing) {
+    ScratchFolder::put("studentList.txt", roster);
     startClassOfModuleAndGroupC();
-    EXPECT_EQ(shownName(), "Ann Lee");
-    EXPECT_EQ(shownId(), "S1001");
+    // Before any status is chosen, a press too soon gives no alert either.
+    test_clocks::steady = rollCallRun.shownAt + std::chrono::milliseconds(120);
+    clickNext();
+    EXPECT_TRUE(alerts.empty());
+    choosePresent();
+
+    struct Press {
+        int millisecondsAfterTheStudentAppeared;
+        bool marks;
+    };
+    const Press presses[] = {{1000, true}, {120, false}, {299, false}, {300, true}, {0, false}, {650, true}};
+    std::string log;
+    std::string shown = "Ann Lee";
+    const char* const next[] = {"Cy Dunn", "Dee Fox", " End of the Student list!!!"};
+    int marks = 0;
+    for (const Press& press : presses) {
+        test_clocks::steady = rollCallRun.shownAt + std::chrono::milliseconds(press.millisecondsAfterTheStudentAppeared);
+        clickNext();
+        SCOPED_TRACE(press.millisecondsAfterTheStudentAppeared);
+        if (press.marks) {
+            log += std::string(marks == 0 ? "S1001" : marks == 1 ? "S1003" : "S1004") + ",EE401,1\r\n";
+            shown = next[marks++];
+        }
+        EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
+        EXPECT_EQ(shownName(), shown);
+    }
+    EXPECT_TRUE(alerts.empty());
 }
 
 struct ModuleCase {
@@ -389,3 +471,189 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadPhotoCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct StatusKey {
+    const char* name;
+    int keysym;
+    std::string text;
+    std::string statusCode;
+};
+
+void PrintTo(const StatusKey& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusKeyOutsideTheInputs : public RollCall, public ::testing::WithParamInterface<StatusKey> {};
+
+TEST_P(StatusKeyOutsideTheInputs, TurnsOnItsStatusAloneAsAClickDoes) {
+    const StatusKey& key = GetParam();
+    chooseAbsent();  // another status on before, as a click leaves it
+    if (key.statusCode == "2") choosePresent();
+    gui::pressKey(window_, key.keysym, key.text);
+    EXPECT_EQ(selectionState.statusCode, key.statusCode);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(statusButtons[i]->value(), std::to_string(i + 1) == key.statusCode ? 1 : 0) << "button " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusKeyOutsideTheInputs,
+                         ::testing::Values(StatusKey{"One", '1', "1", "1"}, StatusKey{"P", 'p', "p", "1"},
+                                           StatusKey{"Two", '2', "2", "2"}, StatusKey{"A", 'a', "a", "2"},
+                                           StatusKey{"Three", '3', "3", "3"}, StatusKey{"L", 'l', "l", "3"},
+                                           StatusKey{"KeypadFour", FL_KP + '4', "4", "4"},
+                                           StatusKey{"E", 'e', "e", "4"}),
+                         [](const ::testing::TestParamInfo<StatusKey>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_F(RollCall, WholeRollCallFromTheKeyboardMarksAsClicksDo) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    Fl::focus(startButton);  // a focused button takes Space and Enter to "Next" like any other
+    const auto key = [](int keysym, const char* text) {
+        test_clocks::wait(std::chrono::seconds(1));
+        gui::pressKey(window_, keysym, text);
+    };
+    key('l', "l");
+    key(FL_Enter, "\r");
+    key('4', "4");
+    key(' ', " ");
+    key('P', "P");
+    key(FL_KP_Enter, "\r");
+    EXPECT_EQ(shownName(), " End of the Student list!!!");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,3\r\nS1003,EE401,4\r\nS1004,EE401,1\r\n");
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(RollCall, KeysTypedIntoAnInputStayText) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    click(888, 95, 120, 20);  // the roll-call "Module Number"
+    gui::typeText(window_, "P1a E");
+    test_clocks::wait(std::chrono::seconds(1));
+    gui::pressKey(window_, FL_Enter, "\r");
+    EXPECT_EQ(selectionState.moduleNumber, "P1a E");
+    EXPECT_EQ(selectionState.statusCode, "0000");
+    EXPECT_EQ(shownName(), "Ann Lee");
+    EXPECT_TRUE(alerts.empty()) << "Enter in the input pressed Next";
+    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
+}
+
+// The journal line of a mark of the roll call of EE401, group C, started at the tests' calendar time.
+std::string journalOf(int place, const std::string& id, const std::string& status,
+                      const std::string& started = "2026-12-15T10:00:03+01:00") {
+    return started + ",EE401,C," + std::to_string(place) + "," + id + "," + status + ",2026-12-15T10:00:03+01:00\r\n";
+}
+
+TEST_F(RollCall, EveryMarkHasItsJournalLineBesideIt) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    EXPECT_FALSE(ScratchFolder::exists("RollCallJournal.txt")) << "a roll call without marks keeps no journal";
+    choosePresent();
+    pressNext();
+    chooseAbsent();
+    pressNext();
+    pressNext();
+    pressNext();  // past the end: no mark, no journal line
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,2\r\nS1004,EE401,2\r\n");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"),
+              journalOf(1, "S1001", "1") + journalOf(2, "S1003", "2") + journalOf(3, "S1004", "2"));
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(RollCall, JournalThatCannotBeWrittenIsAlertedOnceAndTheRollCallGoesOn) {
+    ScratchFolder::put("studentList.txt", roster);
+    ASSERT_EQ(::mkdir("RollCallJournal.txt", 0755), 0);
+    startClassOfModuleAndGroupC();
+    choosePresent();
+    pressNext();
+    pressNext();
+    pressNext();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("time of the marks is not being kept"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("RollCallJournal.txt"), std::string::npos) << alerts[0];
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,1\r\nS1004,EE401,1\r\n");
+    EXPECT_EQ(shownName(), " End of the Student list!!!");
+}
+
+const std::string earlier = "2026-12-15T09:12:00+01:00";
+
+// What the journal says of earlier roll calls of EE401, group C, and whether starting again asks to continue.
+struct JournalCase {
+    const char* name;
+    std::string journal;
+    bool asks;
+};
+
+void PrintTo(const JournalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartWithJournal : public RollCall, public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(StartWithJournal, AsksOnlyWhenTodaysRollCallStoppedShort) {
+    ScratchFolder::put("studentList.txt", roster);
+    if (!GetParam().journal.empty()) ScratchFolder::put("RollCallJournal.txt", GetParam().journal);
+    answer = 2;  // start again, whatever is asked
+    startClassOfModuleAndGroupC();
+    EXPECT_EQ(questions.size(), GetParam().asks ? 1u : 0u);
+    EXPECT_EQ(shownName(), "Ann Lee");
+    EXPECT_EQ(ScratchFolder::exists("RollCallJournal.txt"), !GetParam().journal.empty())
+        << "starting a roll call made a journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartWithJournal,
+    ::testing::Values(JournalCase{"NoJournal", "", false},
+                      JournalCase{"StoppedShortToday", journalOf(1, "S1001", "1", earlier), true},
+                      JournalCase{"ReachedTheEnd",
+                                  journalOf(1, "S1001", "1", earlier) + journalOf(2, "S1003", "1", earlier) +
+                                      journalOf(3, "S1004", "1", earlier),
+                                  false},
+                      JournalCase{"StoppedShortYesterday",
+                                  journalOf(1, "S1001", "1", "2026-12-14T09:12:00+01:00"), false},
+                      JournalCase{"OtherGroupStoppedShort",
+                                  "2026-12-15T09:12:00+01:00,EE401,A,1,S1001,1,2026-12-15T09:12:09+01:00\r\n", false},
+                      JournalCase{"RosterChangedSince", journalOf(1, "S1002", "1", earlier), false}),
+    [](const ::testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RollCall, ContinuingGoesOnAtTheNextUnmarkedStudentOfTheSameRollCall) {
+    ScratchFolder::put("studentList.txt", roster);
+    ScratchFolder::put("AttendanceRecord.txt", "S1001,EE401,1\r\n");
+    ScratchFolder::put("RollCallJournal.txt", journalOf(1, "S1001", "1", earlier));
+    answer = 1;
+    startClassOfModuleAndGroupC();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("Continue at Cy Dunn"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[0].find("09:12"), std::string::npos) << questions[0];
+    EXPECT_EQ(shownName(), "Cy Dunn");
+    EXPECT_EQ(ScratchFolder::read("try.txt"), cy + "\r\n");
+    chooseAbsent();
+    pressNext();
+    pressNext();
+    EXPECT_EQ(shownName(), " End of the Student list!!!");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,2\r\nS1004,EE401,2\r\n");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), journalOf(1, "S1001", "1", earlier) +
+                                                               journalOf(2, "S1003", "2", earlier) +
+                                                               journalOf(3, "S1004", "2", earlier));
+}
+
+TEST_F(RollCall, StartingAgainIsANewRollCallAndCancellingStartsNothing) {
+    ScratchFolder::put("studentList.txt", roster);
+    ScratchFolder::put("RollCallJournal.txt", journalOf(1, "S1001", "1", earlier));
+    answer = 0;  // Escape
+    startClassOfModuleAndGroupC();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(startButton->active());
+    EXPECT_EQ(shownName(), "");
+    EXPECT_FALSE(ScratchFolder::exists("generateList1.txt"));
+
+    answer = 2;
+    startClassOfModuleAndGroupC();
+    EXPECT_EQ(shownName(), "Ann Lee");
+    choosePresent();
+    pressNext();
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"),
+              journalOf(1, "S1001", "1", earlier) + journalOf(1, "S1001", "1"));
+}

@@ -8,6 +8,7 @@
 #include "app/selection.h"
 #include "bitmap_file.h"
 #include "gui_driver.h"
+#include "test_clocks.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
 
@@ -80,7 +81,8 @@ TEST(Soak, RollCallOf5000StudentsThenBothReports) {
     Fl_Window* window = buildMainWindow(*new Fl_Clock(25, 85, 100, 100));
     window->show();
     gui::settle();
-    ClassListReader = openRecordStream(classListFile);
+    rollCallRun = RollCallRun{};
+    test_clocks::install(true);
     showAlert = recordAlert;
     selectionState.moduleNumber = "EE401";
     selectionState.groupCode = "A";

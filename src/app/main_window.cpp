@@ -1,10 +1,12 @@
 #include "app/main_window.h"
 
 #include "app/report_callbacks.h"
+#include "app/roll_call_keys.h"
 #include "app/roll_call_callbacks.h"
 #include "app/selection.h"
 
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Clock.H>
@@ -22,6 +24,8 @@ Fl_Output* nameOutput = nullptr;
 Fl_Output* idOutput = nullptr;
 Fl_Box* photoBox = nullptr;
 Fl_Button* startButton = nullptr;
+Fl_Button* nextButton = nullptr;
+Fl_Button* statusButtons[4] = {};
 
 namespace {
 
@@ -111,6 +115,8 @@ Fl_Output* addStudentOutput(Fl_Group* parent, int x, int w, const char* label) {
 Fl_Window* buildMainWindow(Fl_Clock& clock) {
     Fl_Group::current(nullptr);
     mainWindow = new Fl_Window(1024, 733, "Students Attendance");
+    // The task bar's name and icon for the window come from its X11 class, which the desktop entry names.
+    mainWindow->xclass(windowClass);
     mainWindow->fullscreen();
     mainWindow->color(windowColor);
 
@@ -164,11 +170,16 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
     photoBox->color(FL_BLACK);
     photoBox->labelcolor(FL_WHITE);
 
-    addRadioButton(statusGroup, 160, 600, "  Present", 7);
-    addRadioButton(statusGroup, 260, 600, "  Absent", 8);
-    addRadioButton(statusGroup, 360, 600, "  Late", 9);
-    addRadioButton(statusGroup, 460, 600, "  Excused", 10);
-    addPushButton(statusGroup, 555, 640, 120, 40, "Next", recordAttendance);
+    statusButtons[0] = addRadioButton(statusGroup, 160, 600, "  Present", 7);
+    statusButtons[1] = addRadioButton(statusGroup, 260, 600, "  Absent", 8);
+    statusButtons[2] = addRadioButton(statusGroup, 360, 600, "  Late", 9);
+    statusButtons[3] = addRadioButton(statusGroup, 460, 600, "  Excused", 10);
+    statusButtons[0]->tooltip("Present: key 1 or P");
+    statusButtons[1]->tooltip("Absent: key 2 or A");
+    statusButtons[2]->tooltip("Late: key 3 or L");
+    statusButtons[3]->tooltip("Excused: key 4 or E");
+    nextButton = addPushButton(statusGroup, 555, 640, 120, 40, "Next", recordAttendance);
+    nextButton->tooltip("Records the status and shows the next student: key Enter or Space");
 
     addFrame(mainGroup, 130, 590, 640, 100);
     nameOutput = addStudentOutput(mainGroup, 160, 250, "NAME:");
@@ -177,6 +188,7 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
     startButton = addPushButton(mainGroup, 888, 375, 120, 40, "Start Roll Call", startRollCall);
 
     Fl_Group::current(nullptr);
+    Fl::event_dispatch(dispatchRollCallKeys);
     return mainWindow;
 }
 

@@ -13,6 +13,11 @@ extern Fl_Output* nameOutput;
 extern Fl_Output* idOutput;
 extern Fl_Box* photoBox;
 extern Fl_Button* startButton;
+extern Fl_Button* nextButton;
+extern Fl_Button* statusButtons[4];  // Present, Absent, Late, Excused
+
+// The window's X11 class: the desktop entry's StartupWMClass is its capitalised form, "Attendance".
+constexpr const char* windowClass = "attendance";
 
 // Creates the full-screen window with every widget, wired to its callback; the clock is owned by the caller.
 Fl_Window* buildMainWindow(Fl_Clock& clock);

@@ -6,6 +6,7 @@
 #include "rollcall/attendance_log.h"
 #include "rollcall/class_list.h"
 #include "rollcall/data_files.h"
+#include "rollcall/journal.h"
 #include "rollcall/photo.h"
 #include "rollcall/text_file.h"
 
@@ -16,11 +17,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
-RecordStream ClassListReader = openRecordStream(classListFile);
+RollCallRun rollCallRun;
 CurrentStudent currentStudent;
+
+SteadyTime (*steadyNow)() = std::chrono::steady_clock::now;
+std::time_t (*calendarNow)() = [] { return std::time(nullptr); };
 
 namespace {
 
@@ -65,23 +73,105 @@ std::string recordProblemMessage(RecordProblem problem) {
     return {};
 }
 
+// The last roll call of the class in the journal; none when the folder has no journal, which is not created here.
+LastRollCall lastRollCallOf(const std::string& module, const std::string& group) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(rollCallJournalFile, error)) return {};
+    RecordStream journal = openRecordStream(rollCallJournalFile);
+    return findLastRollCall(journal, module, group);
+}
+
+// "1st", "2nd", "3rd", "4th"...
+std::string ordinal(int n) {
+    const int lastTwo = n % 100, last = n % 10;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
+
+// The name of the student at place (from 1) of the class list.
+std::string nameAtPlace(std::string_view classList, int place) {
+    RecordStream stream = recordStreamFromText(classList);
+    CurrentStudent student;
+    for (int seen = 0; advanceStudentCursor(stream, student, {});)
+        if (student.onShow && ++seen == place) return student.name;
+    return {};
+}
+
+// Asks whether to go on with the unfinished roll call at place: 1 to continue, 2 to start again, 0 when
+// the lecturer cancelled (nothing starts).
+int askToContinue(const std::string& module, const std::string& group, const LastRollCall& last, int place,
+                  int students, const std::string& name) {
+    const std::string question = "The roll call of module " + module + ", group " + group + " started today at " +
+                                 last.started.substr(11, 5) + " stopped before the end of the list: " +
+                                 std::to_string(place - 1) + " of " + std::to_string(students) +
+                                 " students are marked.\n\nContinue at " + name + ", the " + ordinal(place) +
+                                 " student, or start again at the first student?";
+    return askChoice(question, "Cancel", "Continue", "Start again");
+}
+
+// Writes the journal line of the mark just made; a journal that cannot be written is alerted once a run.
+void journalMark(const std::string& id, const std::string& status) {
+    JournalEntry entry{rollCallRun.startedAt, rollCallRun.module,  rollCallRun.group,
+                       rollCallRun.place,     id,                  status,
+                       localTimestamp(calendarNow())};
+    WriteError error = appendLineDurably(rollCallJournalFile, journalLine(entry));
+    if (error == 0 || rollCallRun.journalAlerted) return;
+    rollCallRun.journalAlerted = true;
+    showAlert(std::string("The marks are saved, but the time of the marks is not being kept: ") +
+              rollCallJournalFile + " could not be written (" + describeWriteError(error) +
+              "). The roll call goes on.");
+}
+
 }  // namespace
 
 void startRollCall(Fl_Widget*, void*) {
+    const std::string module = selectionState.moduleNumber;
+    const std::string group = selectionState.groupCode;
     RecordStream roster = openRecordStream(rosterFile);
-    const std::string classList = buildClassList(roster, selectionState.moduleNumber, selectionState.groupCode);
+    const std::string classList = buildClassList(roster, module, group);
+
+    const std::string now = localTimestamp(calendarNow());
+    std::string startedAt = now;
+    int skip = 0;
+    const std::vector<std::string> ids = classListIds(classList);
+    const LastRollCall last = lastRollCallOf(module, group);
+    if (int place = placeToContinue(last, ids, timestampDate(now))) {
+        const int answer =
+            askToContinue(module, group, last, place, static_cast<int>(ids.size()), nameAtPlace(classList, place));
+        if (answer == 0) return;
+        if (answer == 1) {
+            startedAt = last.started;
+            skip = place - 1;
+        }
+    }
+
     if (WriteError error = replaceFileContents(classListFile, classList)) {
         showAlert(std::string("The roll call has not started: the class list could not be written to ") +
                   classListFile + " (" + describeWriteError(error) + ").");
         return;
     }
+    // The keyboard goes to "Next": a deactivated button hands the focus to the window's first input,
+    // where the roll call's keys would be typed into the Module Number.
+    nextButton->take_focus();
     startButton->deactivate();
-    // Lines that "Next" took from an earlier list must not make this roll call begin part-way through.
-    rewindRecordStream(ClassListReader);
+    const bool journalAlerted = rollCallRun.journalAlerted;
+    rollCallRun = RollCallRun{};
+    rollCallRun.started = true;
+    rollCallRun.classList = recordStreamFromText(classList);
+    rollCallRun.startedAt = startedAt;
+    rollCallRun.module = module;
+    rollCallRun.group = group;
+    rollCallRun.journalAlerted = journalAlerted;
+    // Continuing passes over the students marked before, as the first roll call showed them.
+    while (rollCallRun.place < skip && advanceStudentCursor(rollCallRun.classList, currentStudent, {}))
+        if (currentStudent.onShow) ++rollCallRun.place;
     showNextStudent();
 }
 
 void recordAttendance(Fl_Widget*, void*) {
+    if (!rollCallRun.started) return;  // no class list of this run: nobody to show or mark
+    if (steadyNow() - rollCallRun.shownAt < nextPressGuard) return;
     const SelectionState& selection = selectionState;
     if (selection.statusCode == noStatusChosen) {
         showAlert("Please Select A status !!!");
@@ -100,13 +190,18 @@ void recordAttendance(Fl_Widget*, void*) {
                       " could not be written (" + describeWriteError(error) + "). Press Next again to retry.");
             return;
         }
+        journalMark(currentStudent.id, selection.statusCode);
     }
     showNextStudent();
 }
 
 void showNextStudent() {
-    if (advanceStudentCursor(ClassListReader, currentStudent, echoLogFile)) showStudentTexts();
+    if (advanceStudentCursor(rollCallRun.classList, currentStudent, echoLogFile)) {
+        if (currentStudent.onShow) ++rollCallRun.place;
+        showStudentTexts();
+    }
     loadStudentPhoto();
+    rollCallRun.shownAt = steadyNow();
 }
 
 void loadStudentPhoto() {

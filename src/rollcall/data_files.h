@@ -12,6 +12,7 @@ constexpr const char* moduleReportFile = "ModuleReport.xls";
 constexpr const char* studentInfoFile = "ReportStudentInfo.txt";
 constexpr const char* modulesTotalFile = "modulesTotal.txt";
 constexpr const char* studentReportFile = "StudentReport.xls";
+constexpr const char* rollCallJournalFile = "RollCallJournal.txt";
 
 // Every line break the program writes, on every platform: the files are shared with Windows machines.
 constexpr std::string_view lineBreak = "\r\n";

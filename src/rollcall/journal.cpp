@@ -1,27 +1,119 @@
 #include "rollcall/journal.h"
 
-#include <charconv>
-#include <vector>
+#include "rollcall/data_files.h"
+
+#include <cstdio>
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Splits line at every comma, empty fields included.
+std::vector<std::string_view> splitAtCommas(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        std::size_t comma = line.find(',');
+        fields.push_back(line.substr(0, comma));
+        if (comma == std::string_view::npos) return fields;
+        line.remove_prefix(comma + 1);
+    }
+}
+
+// The positive number that text holds in decimal digits alone, or 0.
+int parsePlace(std::string_view text) {
+    if (text.empty() || text.size() > 9 || text[0] == '0') return 0;
+    int place = 0;
+    for (char c : text) {
+        if (!isDigit(c)) return 0;
+        place = place * 10 + (c - '0');
+    }
+    return place;
+}
+
+}  // namespace
+
+std::string journalLine(const JournalEntry& entry) {
+    std::string line;
+    line.append(entry.started).append(",").append(entry.module).append(",").append(entry.group).append(",");
+    line.append(std::to_string(entry.place)).append(",").append(entry.id).append(",").append(entry.status);
+    line.append(",").append(entry.marked).append(lineBreak);
+    return line;
+}
 
 bool parseJournalLine(std::string_view line, JournalEntry& entry) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
+    std::vector<std::string_view> fields = splitAtCommas(line);
     if (fields.size() != 7) return false;
-    int place = 0;
-    auto [end, error] = std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), place);
-    if (error != std::errc() || end != fields[3].data() + fields[3].size()) return false;
+    for (std::string_view field : fields)
+        if (field.empty()) return false;
+    const std::string_view status = fields[5];
+    if (!isTimestamp(fields[0]) || !isTimestamp(fields[6]) || status.size() != 1 || status[0] < '1' ||
+        status[0] > '4')
+        return false;
+    entry.place = parsePlace(fields[3]);
+    if (entry.place == 0) return false;
     entry.started = fields[0];
     entry.module = fields[1];
     entry.group = fields[2];
-    entry.place = place;
     entry.id = fields[4];
-    entry.status = fields[5];
+    entry.status = status;
     entry.marked = fields[6];
     return true;
+}
+
+std::string formatTimestamp(const std::tm& local, const std::tm& utc) {
+    // The offset from the two calendars: the days apart (at most one, maybe across a new year) and the clock.
+    int dayShift = local.tm_yday - utc.tm_yday;
+    if (local.tm_year != utc.tm_year) dayShift = local.tm_year > utc.tm_year ? 1 : -1;
+    int offset = dayShift * 1440 + (local.tm_hour - utc.tm_hour) * 60 + (local.tm_min - utc.tm_min);
+    const char sign = offset < 0 ? '-' : '+';
+    if (offset < 0) offset = -offset;
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, sign, offset / 60,
+                  offset % 60);
+    return text;
+}
+
+std::string localTimestamp(std::time_t t) {
+    // Copied at once: localtime and gmtime share one static result.
+    const std::tm local = *std::localtime(&t);
+    const std::tm utc = *std::gmtime(&t);
+    return formatTimestamp(local, utc);
+}
+
+bool isTimestamp(std::string_view text) {
+    constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd+dd:dd";
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char want = shape[i];
+        const char got = text[i];
+        if (want == 'd' ? !isDigit(got) : want == '+' ? got != '+' && got != '-' : got != want) return false;
+    }
+    return true;
+}
+
+LastRollCall findLastRollCall(RecordStream& journal, std::string_view module, std::string_view group) {
+    LastRollCall last;
+    JournalEntry entry;
+    forEachRecordLine(journal, journalLineMax, [&](std::string_view line) {
+        if (!parseJournalLine(line, entry) || entry.module != module || entry.group != group) return;
+        if (entry.started != last.started) last = LastRollCall{entry.started, {}, {}};
+        last.places.push_back(entry.place);
+        last.ids.push_back(entry.id);
+    });
+    return last;
+}
+
+int placeToContinue(const LastRollCall& last, const std::vector<std::string>& ids, std::string_view today) {
+    if (last.started.empty() || timestampDate(last.started) != today) return 0;
+    int reached = 0;
+    for (std::size_t i = 0; i < last.places.size(); ++i) {
+        const int place = last.places[i];
+        // A class list that changed since (the roster was edited) would put the wrong student at that place.
+        if (static_cast<std::size_t>(place) > ids.size() || ids[place - 1] != last.ids[i]) return 0;
+        if (place > reached) reached = place;
+    }
+    return static_cast<std::size_t>(reached) < ids.size() ? reached + 1 : 0;
 }

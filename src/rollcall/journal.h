@@ -1,17 +1,59 @@
-// The journal of roll calls, RollCallJournal.txt: one line a mark, telling which roll call made it and when.
+// The journal of roll calls: one line per mark, beside AttendanceRecord.txt, telling when each roll
+// call started, with which module and group, and when each of its marks was made.
+//   started,module,group,place,ID,status,marked
+// started and marked are local times with their UTC offset, "YYYY-MM-DDTHH:MM:SS+HH:MM"; place is the
+// student's 1-based place among the students of that roll call's class list.
 #pragma once
 
+#include "rollcall/record_format.h"
+
+#include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
-constexpr const char* rollCallJournalFile = "RollCallJournal.txt";
-
-// One journal line: "started,module,group,place,ID,status,marked".
 struct JournalEntry {
-    std::string started, module, group;  // the roll call: when "Start Roll Call" was pressed, and its selection
-    int place = 0;                       // the student's place in that roll call's class list, from 1
-    std::string id, status, marked;      // the mark, and when it was written
+    std::string started, module, group;
+    int place = 0;
+    std::string id, status, marked;
 };
 
-// Reads a journal line (without its line break); false when it is not seven comma-separated fields.
+// The longest journal line read; longer ones come back in pieces that do not parse.
+constexpr std::size_t journalLineMax = 511;
+
+// The journal line of entry, line break included.
+std::string journalLine(const JournalEntry& entry);
+
+// Takes a line of exactly seven comma-separated fields, with two well-formed times, a place of 1 or more
+// and a status of 1 to 4; false (entry unspecified) for anything else.
 bool parseJournalLine(std::string_view line, JournalEntry& entry);
+
+// The time as "YYYY-MM-DDTHH:MM:SS+HH:MM", from its local and its UTC calendar fields.
+std::string formatTimestamp(const std::tm& local, const std::tm& utc);
+
+// The moment t in local time with its UTC offset.
+std::string localTimestamp(std::time_t t);
+
+// True for a text of the form "YYYY-MM-DDTHH:MM:SS+HH:MM" (or "-HH:MM").
+bool isTimestamp(std::string_view text);
+
+// The date part, "YYYY-MM-DD", of a timestamp.
+inline std::string_view timestampDate(std::string_view timestamp) {
+    return timestamp.substr(0, 10);
+}
+
+// What the journal holds of the last roll call of one module and group: when it started and the
+// places and IDs it marked, in the order they were marked. started is empty when there was none.
+struct LastRollCall {
+    std::string started;
+    std::vector<int> places;
+    std::vector<std::string> ids;
+};
+
+// Reads the journal to its end and gives the last roll call started with this module and group.
+LastRollCall findLastRollCall(RecordStream& journal, std::string_view module, std::string_view group);
+
+// The place (from 1) at which the last roll call would go on: it started on the day today
+// ("YYYY-MM-DD"), its marks stand at the places of the same IDs in the class list now built (whose
+// IDs by place are ids), and it did not reach the end of that list. 0 when there is nothing to continue.
+int placeToContinue(const LastRollCall& last, const std::vector<std::string>& ids, std::string_view today);

@@ -33,10 +33,21 @@ bool advanceStudentCursor(RecordStream& classList, CurrentStudent& student, cons
     for (;;) {
         std::string_view line;
         bool read = readRecordLine(classList, classListLineMax, line);
-        echo.assign(line);
-        echo.append(lineBreak);
-        appendToFile(echoLogPath, echo);  // the echo is a trace only: a lost line changes nothing
+        if (!echoLogPath.empty()) {
+            echo.assign(line);
+            echo.append(lineBreak);
+            appendToFile(echoLogPath, echo);  // the echo is a trace only: a lost line changes nothing
+        }
         if (!read) return false;
         if (takeClassListLine(line, student)) return true;
     }
+}
+
+std::vector<std::string> classListIds(std::string_view classList) {
+    std::vector<std::string> ids;
+    RecordStream stream = recordStreamFromText(classList);
+    CurrentStudent student;
+    while (advanceStudentCursor(stream, student, {}))
+        if (student.onShow) ids.push_back(student.id);
+    return ids;
 }

@@ -1,0 +1,61 @@
+#include "app/roll_call_keys.h"
+
+#include "app/main_window.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input_.H>
+#include <FL/Fl_Window.H>
+
+namespace {
+
+// True when the keyboard goes to an input that takes text; outputs take none.
+bool textInputHasFocus() {
+    const auto* input = dynamic_cast<const Fl_Input_*>(Fl::focus());
+    return input != nullptr && !input->readonly();
+}
+
+// The status button (0 Present ... 3 Excused) of the key, or -1; FLTK names letter keys in lower case,
+// and Caps Lock must not matter either.
+int statusOfKey(int key) {
+    if (key >= 'A' && key <= 'Z') key += 'a' - 'A';
+    switch (key) {
+    case '1': case FL_KP + '1': case 'p': return 0;
+    case '2': case FL_KP + '2': case 'a': return 1;
+    case '3': case FL_KP + '3': case 'l': return 2;
+    case '4': case FL_KP + '4': case 'e': return 3;
+    default: return -1;
+    }
+}
+
+// Turns a status button on as a click on it does: the others of its group go off and its callback
+// runs when it was off; a button already on stays as it is.
+void turnOn(Fl_Button* button) {
+    if (button->value() != 0) return;
+    button->setonly();
+    button->set_changed();
+    if (button->when() & FL_WHEN_CHANGED) button->do_callback();
+}
+
+// Acts on a roll-call key; false when the key is none of them.
+bool handleRollCallKey() {
+    if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return false;
+    const int key = Fl::event_key();
+    if (key == FL_Enter || key == FL_KP_Enter || key == ' ') {
+        nextButton->do_callback();
+        return true;
+    }
+    const int status = statusOfKey(key);
+    if (status < 0) return false;
+    turnOn(statusButtons[status]);
+    return true;
+}
+
+}  // namespace
+
+int dispatchRollCallKeys(int event, Fl_Window* window) {
+    if (event == FL_KEYBOARD && window == mainWindow && Fl::modal() == nullptr && !textInputHasFocus() &&
+        handleRollCallKey())
+        return 1;
+    return Fl::handle_(event, window);
+}

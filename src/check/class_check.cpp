@@ -1,6 +1,7 @@
 #include "check/class_check.h"
 
 #include "check/photo_hints.h"
+#include "platform/os_files.h"
 #include "reports/student_report.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
@@ -12,11 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -261,8 +259,8 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
         return;
     }
     std::string path = joinPath(folder, name.c_str());
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
+    os::FileStatus status;
+    if (os::fileStatus(path, false, status) != 0 || status.kind == os::FileKind::missing) {
         std::vector<std::string> others = photoCandidatesFor(candidates, folder, id);
         reporter.report(noPhoto, file, line.lineNumber, [&](std::ostream& out) {
             out << "no photo: " << name << " is missing, so the photo box stays empty for this student";
@@ -277,11 +275,11 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
             out << "photo " << name << " cannot be shown: it is not a Windows bitmap of a size and layout "
                    "the program reads, or it is shorter than its header says";
         });
-    } else if (static_cast<std::uint64_t>(status.st_size) >= slowPhotoBytes) {
+    } else if (os::FileStatus shown; os::fileStatus(path, true, shown) == 0 && shown.size >= slowPhotoBytes) {
         reporter.report(slowPhoto, file, line.lineNumber, [&](std::ostream& out) {
             char figures[64];
-            std::snprintf(figures, sizeof figures, "%.1f MB, about %.2f s", status.st_size / 1048576.0,
-                          photoShowingSeconds(static_cast<std::uint64_t>(status.st_size)));
+            std::snprintf(figures, sizeof figures, "%.1f MB, about %.2f s", shown.size / 1048576.0,
+                          photoShowingSeconds(shown.size));
             out << "photo " << name << " is large (" << figures << " to show at every Next): 'attendance-cli photos' "
                 << "shrinks it to the 450x450 photo box";
         });
@@ -322,10 +320,10 @@ struct FolderCheck {
         missing = error == ENOENT;
         if (error == 0 || missing) return error == 0;
         reporter.report(unreadableFile, file, 0, [&](std::ostream& out) {
-            if (error == EINVAL)
+            if (error == os::notRegularFile)
                 out << "is not a regular file";
             else
-                out << "cannot be read (" << std::strerror(error) << ")";
+                out << "cannot be read (" << os::errorText(error) << ")";
             out << "; the program reads it as an empty file";
         });
         return false;
@@ -665,17 +663,8 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 }  // namespace
 
 int openExistingRecordStream(const std::string& path, RecordStream& stream) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno;
-    struct stat status;
-    int error = ::fstat(fd, &status) != 0 ? errno : 0;
-    if (error == 0 && !S_ISREG(status.st_mode)) error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-    if (error != 0) {
-        ::close(fd);
-        return error;
-    }
     RecordStream opened;
-    opened.fd = fd;
+    if (os::Error error = os::openForReading(path, false, opened.file)) return error;
     opened.buffer.resize(readBlockSize);
     stream = std::move(opened);
     return 0;

@@ -1,9 +1,9 @@
 #include "check/photo_hints.h"
 
 #include "classprep/photo_import.h"
+#include "platform/os_files.h"
 
 #include <cctype>
-#include <filesystem>
 
 namespace {
 
@@ -22,9 +22,9 @@ std::string lowered(std::string_view text) {
 std::vector<std::string> photoCandidatesFor(PhotoCandidates& candidates, const std::string& folder, std::string_view id) {
     if (!candidates.listed) {
         candidates.listed = true;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-            std::string name = entry.path().filename().string();
+        std::vector<std::string> names;
+        os::listFolder(folder.empty() ? "." : folder, names);  // a folder that cannot be listed gives no hint
+        for (const std::string& name : names) {
             if (photoKindOf(name) == PhotoKind::none) continue;
             candidates.byLowerStem[lowered(name.substr(0, name.rfind('.')))].push_back(name);
         }

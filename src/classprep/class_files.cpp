@@ -1,39 +1,12 @@
 #include "classprep/class_files.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-namespace fs = std::filesystem;
-
+#include "platform/os_files.h"
 int readWholeFile(const std::string& path, std::string& bytes) {
-    std::error_code error;
-    fs::file_status status = fs::status(path, error);
-    if (error) return error.value();
-    if (fs::is_directory(status)) return EISDIR;
-    if (!fs::is_regular_file(status)) return EINVAL;
-    std::uintmax_t size = fs::file_size(path, error);
-    if (error) return error.value();
-    if (size > wholeFileMax) return EFBIG;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return errno != 0 ? errno : EACCES;
-    bytes.assign(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return in.bad() ? EIO : 0;
+    return os::readWholeFile(path, wholeFileMax, bytes);
 }
 
 WriteError replaceFileByRename(const std::string& path, std::string_view contents) {
-    std::string temporary = path + ".new";
-    WriteError error = replaceFileContents(temporary, contents);
-    if (error != 0) return error;
-    std::error_code renamed;
-    fs::rename(temporary, path, renamed);
-    if (!renamed) return 0;
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return renamed.value();
+    return os::replaceFile(path, contents);
 }
 
 std::string pathIn(const std::string& folder, const std::string& name) {
@@ -42,6 +15,6 @@ std::string pathIn(const std::string& folder, const std::string& name) {
 }
 
 bool pathExists(const std::string& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    os::FileStatus status;
+    return os::fileStatus(path, false, status) == 0 && status.kind != os::FileKind::missing;
 }

@@ -10,7 +10,7 @@
 // The largest file read whole: a CSV export or a photo.
 constexpr std::size_t wholeFileMax = std::size_t{256} << 20;
 
-// Reads a regular file whole into bytes; 0, or the errno why not (EFBIG beyond wholeFileMax).
+// Reads a regular file whole into bytes; 0, or why not (a WriteError that describeWriteError tells).
 int readWholeFile(const std::string& path, std::string& bytes);
 
 // Replaces the file at path by one holding contents: written to a temporary file in the same folder,

@@ -2,9 +2,9 @@
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
 #include "rollcall/mark_corrections.h"
+#include "rollcall/text_file.h"
 
 #include <cctype>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -35,7 +35,7 @@ int runAmend(const std::vector<std::string>& args) {
 
     MarkFiles files = readMarkFiles(folder);
     if (files.error != 0) {
-        std::cerr << "attendance-cli: " << files.failedPath << ": " << std::strerror(files.error) << '\n';
+        std::cerr << "attendance-cli: " << files.failedPath << ": " << describeWriteError(files.error) << '\n';
         return exitUsage;
     }
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);

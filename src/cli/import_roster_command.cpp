@@ -5,7 +5,6 @@
 #include "cli/command_line.h"
 #include "rollcall/data_files.h"
 
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -67,7 +66,7 @@ int runImportRoster(const std::vector<std::string>& args) {
 
     std::string bytes;
     if (int error = readWholeFile(csvPath, bytes); error != 0) {
-        std::cerr << "attendance-cli: " << csvPath << ": " << std::strerror(error) << '\n';
+        std::cerr << "attendance-cli: " << csvPath << ": " << describeWriteError(error) << '\n';
         return exitUsage;
     }
     CsvTable table = readCsv(bytes, separator);
@@ -102,7 +101,7 @@ int runImportRoster(const std::vector<std::string>& args) {
     std::string previous;
     int readError = readWholeFile(rosterPath, previous);
     if (readError != 0 && readError != ENOENT) {
-        std::cerr << "attendance-cli: " << rosterPath << ": " << std::strerror(readError) << '\n';
+        std::cerr << "attendance-cli: " << rosterPath << ": " << describeWriteError(readError) << '\n';
         return exitProblems;
     }
     // The window leaves an empty roster behind when it starts without one: that is nothing to keep.

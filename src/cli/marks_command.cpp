@@ -2,8 +2,8 @@
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
 #include "rollcall/mark_corrections.h"
+#include "rollcall/text_file.h"
 
-#include <cstring>
 #include <iostream>
 
 int runMarks(const std::vector<std::string>& args) {
@@ -13,7 +13,7 @@ int runMarks(const std::vector<std::string>& args) {
         return commandUsageError("marks", "usage: attendance-cli marks [FOLDER] [--id ID] [--module CODE]");
     MarkFiles files = readMarkFiles(parsed.operands.empty() ? std::string() : parsed.operands[0]);
     if (files.error != 0) {
-        std::cerr << "attendance-cli: " << files.failedPath << ": " << std::strerror(files.error) << '\n';
+        std::cerr << "attendance-cli: " << files.failedPath << ": " << describeWriteError(files.error) << '\n';
         return exitUsage;
     }
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);

@@ -4,13 +4,13 @@
 #include "classprep/csv_table.h"
 #include "classprep/photo_import.h"
 #include "cli/command_line.h"
+#include "platform/os_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/photo.h"
 #include "rollcall/record_format.h"
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
@@ -48,7 +48,7 @@ bool readPhotoMap(const std::string& path, const std::set<std::string, std::less
                   std::map<std::string, std::string>& idOfFile) {
     std::string bytes;
     if (int error = readWholeFile(path, bytes); error != 0) {
-        std::cerr << "attendance-cli: " << path << ": " << std::strerror(error) << '\n';
+        std::cerr << "attendance-cli: " << path << ": " << describeWriteError(error) << '\n';
         return false;
     }
     CsvTable table = readCsv(bytes);
@@ -83,7 +83,7 @@ int runPhotos(const std::vector<std::string>& args) {
     int rosterError = 0;
     std::vector<std::string> ids = rosterIds(folder, rosterError);
     if (rosterError != 0) {
-        std::cerr << "attendance-cli: " << pathIn(folder, rosterFile) << ": " << std::strerror(rosterError) << '\n';
+        std::cerr << "attendance-cli: " << pathIn(folder, rosterFile) << ": " << describeWriteError(rosterError) << '\n';
         return exitUsage;
     }
     std::set<std::string, std::less<>> idSet(ids.begin(), ids.end());
@@ -94,11 +94,8 @@ int runPhotos(const std::vector<std::string>& args) {
     }
 
     std::vector<std::string> names;
-    std::error_code listError;
-    for (const auto& entry : std::filesystem::directory_iterator(source.empty() ? "." : source, listError))
-        names.push_back(entry.path().filename().string());
-    if (listError) {
-        std::cerr << "attendance-cli: photo folder '" << source << "': " << listError.message() << '\n';
+    if (os::Error listError = os::listFolder(source, names); listError != 0) {
+        std::cerr << "attendance-cli: photo folder '" << source << "': " << os::errorText(listError) << '\n';
         return exitUsage;
     }
     std::sort(names.begin(), names.end());
@@ -131,7 +128,7 @@ int runPhotos(const std::vector<std::string>& args) {
         std::string error;
         ConvertedPhoto photo;
         if (int readError = readWholeFile(pathIn(source, name), bytes); readError != 0)
-            error = std::strerror(readError);
+            error = describeWriteError(readError);
         else if (!convertPhoto(bytes, photo, error) && error.empty())
             error = "cannot be decoded";
         if (!error.empty()) {

@@ -2,9 +2,9 @@
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
 #include "rollcall/mark_corrections.h"
+#include "rollcall/text_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 
 int runRemove(const std::vector<std::string>& args) {
@@ -26,7 +26,7 @@ int runRemove(const std::vector<std::string>& args) {
 
     MarkFiles files = readMarkFiles(folder);
     if (files.error != 0) {
-        std::cerr << "attendance-cli: " << files.failedPath << ": " << std::strerror(files.error) << '\n';
+        std::cerr << "attendance-cli: " << files.failedPath << ": " << describeWriteError(files.error) << '\n';
         return exitUsage;
     }
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);

@@ -75,9 +75,12 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
         if (error != 0 && outcome.error.empty()) outcome.error = path + ": " + describeWriteError(error) + ".";
         return error == 0;
     };
-    if (!replace(logPath + ".bak", files.logBytes) || !replace(logPath, corrected.log)) return outcome;
+    if (!replace(logPath, corrected.log)) return outcome;
     outcome.renamed = true;
     // The journal's appenders write under the log's turn too, so it is still as it was read.
     if (journalChanges) replace(files.journalPath, corrected.journal);
+    // The copy of the old log needs no turn: written after it, the appenders wait the less.
+    os::close(log);
+    replace(logPath + ".bak", files.logBytes);
     return outcome;
 }

@@ -1,5 +1,7 @@
 #include "classprep/photo_decode.h"
 
+#include "rollcall/photo.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
@@ -173,6 +175,52 @@ bool decodePng(std::string_view bytes, RgbImage& image, std::string& error) {
         image = RgbImage();
         png_image_free(&png);
         return false;
+    }
+    return true;
+}
+
+bool decodeBmp(std::string_view bytes, RgbImage& image, std::string& error) {
+    auto number = [&](std::size_t at, std::size_t size) { return readNumber(bytes, at, size, false); };
+    if (!isSoundBitmapHeader(bytes.substr(0, bitmapHeadersMax), bytes.size())) {
+        error = "not a Windows bitmap of a sane size, or shorter than its header says";
+        return false;
+    }
+    const std::uint32_t infoSize = number(14, 4);
+    const std::uint32_t bits = infoSize == 12 ? number(24, 2) : number(28, 2);
+    const std::uint32_t compression = infoSize == 12 ? 0 : number(30, 4);
+    if (infoSize == 12 || compression != 0 || (bits != 8 && bits != 24 && bits != 32)) {
+        error = "a bitmap layout other than uncompressed 8, 24 or 32 bits a pixel";
+        return false;
+    }
+    const int width = static_cast<int>(number(18, 4));
+    const int height = static_cast<int>(number(22, 4));  // rows bottom to top: the check refuses the other way
+    const std::size_t rowSize = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+    const std::size_t pixelsAt = number(10, 4);
+    std::uint32_t colors = number(46, 4);
+    if (bits == 8 && colors == 0) colors = 256;
+    const std::size_t paletteAt = 14 + infoSize;
+    if (bits == 8 && paletteAt + std::size_t{colors} * 4 > pixelsAt) {
+        error = "the bitmap's palette overlaps its pixels";
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = reinterpret_cast<const unsigned char*>(bytes.data()) + pixelsAt +
+                                   rowSize * static_cast<std::size_t>(height - 1 - y);
+        unsigned char* out = image.pixels.data() + static_cast<std::size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x, out += 3) {
+            const unsigned char* bgr = row + static_cast<std::size_t>(x) * (bits / 8);
+            if (bits == 8) {
+                // An index past the palette's entries shows black.
+                bgr = row[x] < colors ? reinterpret_cast<const unsigned char*>(bytes.data()) + paletteAt + row[x] * 4
+                                      : reinterpret_cast<const unsigned char*>("\0\0\0");
+            }
+            out[0] = bgr[2];
+            out[1] = bgr[1];
+            out[2] = bgr[0];
+        }
     }
     return true;
 }

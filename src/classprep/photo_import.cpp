@@ -36,8 +36,12 @@ bool convertPhoto(std::string_view bytes, ConvertedPhoto& photo, std::string& er
         if (!decodePng(bytes, decoded, error)) return false;
         photo.sourceWidth = decoded.width;
         photo.sourceHeight = decoded.height;
+    } else if (bytes.substr(0, 2) == "BM") {
+        if (!decodeBmp(bytes, decoded, error)) return false;
+        photo.sourceWidth = decoded.width;
+        photo.sourceHeight = decoded.height;
     } else {
-        error = "not a JPEG or PNG file";
+        error = "not a JPEG, PNG or BMP file";
         return false;
     }
     // Shrinking first is cheaper, and the box is square: turning does not change what fits.

@@ -21,16 +21,32 @@ foreach(page IN LISTS manPages)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${compressedManPages})
 install(FILES ${compressedManPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# attendance.1 describes the launcher too: its page is a link to that one.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+file(CREATE_LINK attendance.1.gz ${CMAKE_BINARY_DIR}/man/attendance-class.1.gz SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/man/attendance-class.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The package's copyright notice and its changelog, compressed as Debian keeps changelogs.
+set(packageChangelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${packageChangelog}
+  COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/changelog > ${packageChangelog}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog
+  COMMENT "Compressing the package's changelog")
+add_custom_target(package_changelog ALL DEPENDS ${packageChangelog})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${packageChangelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME attendance)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "take the attendance of a class and write attendance reports")
-set(CPACK_PACKAGE_DESCRIPTION "A full-screen FLTK window with which a lecturer calls the roll of a \
-class, student by student with name, ID and photo, and writes module and student attendance reports \
-that a spreadsheet opens. attendance-cli checks a class folder for data that keeps students or marks \
-out of the roll call and the reports, and writes the same reports without the window.")
-set(CPACK_PACKAGE_CONTACT "Attendance developers <attendance@localhost>")
+# Lines of at most 80 characters, as Debian's package descriptions keep them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "A full-screen FLTK window with which a lecturer calls the roll of a class,\n"
+  "student by student with name, ID and photo, and writes module and student\n"
+  "attendance reports that a spreadsheet opens. attendance-cli checks a class\n"
+  "folder for data that keeps students or marks out of the roll call and the\n"
+  "reports, and writes the same reports without the window.")
+set(CPACK_PACKAGE_CONTACT "Attendance developers <attendance@example.org>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_STRIP_FILES ON)

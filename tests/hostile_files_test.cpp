@@ -67,7 +67,18 @@ enum Alert : unsigned {
     notStarted = 1,     // the class list could not be written
     notSaved = 2,       // a mark could not be written
     notInDatabase = 4,  // no roster line holds the report module number
+    notRead = 8,        // an input of the roll call or a report exists but could not be read
 };
+
+// Whether the thing in place of target (a folder, or a link to a device) stops the module report, or the
+// student report, as an input that cannot be read.
+bool unreadable(Hostility hostility) { return hostility == Hostility::directory || hostility == Hostility::devFull; }
+bool stopsModuleReport(Target target, Hostility hostility) {
+    return unreadable(hostility) && (target == Target::roster || target == Target::log);
+}
+bool stopsStudentReport(Target target, Hostility hostility) {
+    return unreadable(hostility) && (target == Target::roster || target == Target::totals || target == Target::log);
+}
 
 struct HostileCase {
     const char* name;
@@ -328,6 +339,7 @@ void recordAlert(const std::string& message) { alerts.push_back(message); }
 // Which alert a message is, checking that it says what went wrong and where.
 unsigned alertKind(const std::string& message) {
     if (message == "The Module Number you entered is not in the Database!!") return notInDatabase;
+    if (message.find("could not be read") != std::string::npos) return notRead;
     if (message.find("not saved") != std::string::npos && message.find(attendanceLogFile) != std::string::npos)
         return notSaved;
     if (message.find("not started") != std::string::npos && message.find(classListFile) != std::string::npos)
@@ -430,7 +442,8 @@ TEST_P(HostileFile, RollCallAndReportsInTheWindow) {
     unsigned shownAlerts = noAlert;
     for (const std::string& message : alerts) shownAlerts |= alertKind(message);
     EXPECT_EQ(shownAlerts, c.alerts);
-    EXPECT_TRUE(isRegularFile(moduleReportFile) && isRegularFile(studentReportFile)) << "a report was not written";
+    EXPECT_EQ(isRegularFile(moduleReportFile), !stopsModuleReport(c.target, c.hostility));
+    EXPECT_EQ(isRegularFile(studentReportFile), !stopsStudentReport(c.target, c.hostility));
 
     // The log kept every byte it had, and its last lines are the marks of this roll call, as written.
     const std::string logAfter = logBytes();
@@ -485,17 +498,29 @@ TEST_P(HostileFile, CheckAndReportsOfTheCommandLine) {
     EXPECT_NE(check.out.find(c.checkSays), std::string::npos) << check.out;
     EXPECT_EQ(check.err, "");
 
+    const std::string notRead = std::string(fileOf(c.target)) + " could not be read";
     ToolRun module = runTool({"module-report", "EE401"});
     EXPECT_NE(module.status, 124) << "the module report did not finish within " << secondsAllowed << " seconds";
-    EXPECT_EQ(module.status, c.moduleReportStatus) << module.err;
-    EXPECT_EQ(module.err, c.moduleReportStatus == 0 ? "" : "The Module Number you entered is not in the Database!!\n");
+    if (stopsModuleReport(c.target, c.hostility)) {
+        EXPECT_EQ(module.status, 1);
+        EXPECT_NE(module.err.find(notRead), std::string::npos) << module.err;
+    } else {
+        EXPECT_EQ(module.status, c.moduleReportStatus) << module.err;
+        EXPECT_EQ(module.err, c.moduleReportStatus == 0 ? "" : "The Module Number you entered is not in the Database!!\n");
+    }
 
     ToolRun student = runTool({"student-report", "S1001"});
     EXPECT_NE(student.status, 124) << "the student report did not finish within " << secondsAllowed << " seconds";
-    EXPECT_EQ(student.status, 0) << student.err;
-    EXPECT_EQ(student.err, "");
+    if (stopsStudentReport(c.target, c.hostility)) {
+        EXPECT_EQ(student.status, 1);
+        EXPECT_NE(student.err.find(notRead), std::string::npos) << student.err;
+    } else {
+        EXPECT_EQ(student.status, 0) << student.err;
+        EXPECT_EQ(student.err, "");
+    }
 
-    EXPECT_TRUE(isRegularFile(moduleReportFile) && isRegularFile(studentReportFile)) << "a report was not written";
+    EXPECT_EQ(isRegularFile(moduleReportFile), !stopsModuleReport(c.target, c.hostility));
+    EXPECT_EQ(isRegularFile(studentReportFile), !stopsStudentReport(c.target, c.hostility));
     EXPECT_EQ(logBytes(), logBefore) << "the command line changed the log";
     std::cout << c.name << ": attendance-cli took " << check.seconds << " s to check, " << module.seconds
               << " s and " << student.seconds << " s for the reports\n";
@@ -517,7 +542,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // name, file, what is in its place, marks, alerts, photos, check status, check says, module report status
         HostileCase{"RosterEmpty", roster, H::empty, 0, notInDatabase, -1, 1, unknownIds, 1},
-        HostileCase{"RosterDirectory", roster, H::directory, 0, notInDatabase, -1, 1, isDirectory, 1},
+        HostileCase{"RosterDirectory", roster, H::directory, 0, notRead, -1, 1, isDirectory, 1},
         HostileCase{"RosterRandomBytes", roster, H::randomBytes, 0, notInDatabase, -1, 1, unknownIds, 1},
         HostileCase{"RosterHugeLine", roster, H::hugeLine, 0, notInDatabase, -1, 1, hugeLine, 1},
         HostileCase{"RosterMillionEmptyLines", roster, H::millionEmptyLines, 0, notInDatabase, -1, 1, unknownIds, 1},
@@ -526,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"RosterForeignNames", roster, H::foreignNames, 2, noAlert, -1, 0, clean, 0},
 
         HostileCase{"TotalsEmpty", totals, H::empty, 2, noAlert, -1, 1, noTotal, 0},
-        HostileCase{"TotalsDirectory", totals, H::directory, 2, noAlert, -1, 1, isDirectory, 0},
+        HostileCase{"TotalsDirectory", totals, H::directory, 2, notRead, -1, 1, isDirectory, 0},
         HostileCase{"TotalsRandomBytes", totals, H::randomBytes, 2, noAlert, -1, 1, noTotal, 0},
         HostileCase{"TotalsHugeLine", totals, H::hugeLine, 2, noAlert, -1, 1, "line of 50000000 characters", 0},
         HostileCase{"TotalsMillionEmptyLines", totals, H::millionEmptyLines, 2, noAlert, -1, 1, noTotal, 0},
@@ -535,14 +560,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"TotalsForeignNames", totals, H::foreignNames, 2, noAlert, -1, 0, clean, 0},
 
         HostileCase{"LogEmpty", log, H::empty, 2, noAlert, -1, 0, clean, 0},
-        HostileCase{"LogDirectory", log, H::directory, 0, notSaved, -1, 1, isDirectory, 0},
+        HostileCase{"LogDirectory", log, H::directory, 0, notSaved | notRead, -1, 1, isDirectory, 0},
         HostileCase{"LogRandomBytes", log, H::randomBytes, 2, noAlert, -1, 1, "", 0},
         HostileCase{"LogHugeLine", log, H::hugeLine, 2, noAlert, -1, 1, hugeLine, 0},
         HostileCase{"LogMillionEmptyLines", log, H::millionEmptyLines, 2, noAlert, -1, 0, clean, 0},
         HostileCase{"LogNulInFields", log, H::nulInFields, 2, noAlert, -1, 1, unknownIds, 0},
         HostileCase{"LogLoneCrs", log, H::loneCrs, 2, noAlert, -1, 1, "is none of 1, 2, 3, 4", 0},
         HostileCase{"LogForeignNames", log, H::foreignNames, 2, noAlert, -1, 1, unknownIds, 0},
-        HostileCase{"LogLinkToDevFull", log, H::devFull, 0, notSaved, -1, 1, notRegular, 0},
+        HostileCase{"LogLinkToDevFull", log, H::devFull, 0, notSaved | notRead, -1, 1, notRegular, 0},
         HostileCase{"LogReadOnlyMount", log, H::readOnly, 0, notSaved, -1, 0, clean, 0},
 
         HostileCase{"ClassListEmpty", classList, H::empty, 2, noAlert, -1, 0, clean, 0},

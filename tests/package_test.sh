@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package with cpack, installs it with dpkg into a scratch root, and runs the
-# installed attendance-cli from there.
+# Builds the Debian package with cpack, checks it with lintian, installs it with dpkg into a scratch
+# root, and runs the installed attendance-cli from there.
 #   package_test.sh BUILD_DIR
 set -euo pipefail
 
@@ -18,6 +18,10 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cp
 debs=("$scratch"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
 deb=${debs[0]}
+
+# Debian's checks of a package: no error and no warning (lintian's notes to root are left out).
+lintian --tag-display-limit 0 --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
+  { grep -v 'root privileges' "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
 
 # The runtime libraries of FLTK, never the development package.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -43,7 +47,9 @@ echo "Files of the package:"
 cat "$scratch/files"
 for file in /usr/bin/attendance /usr/bin/attendance-cli /usr/bin/attendance-class \
   /usr/share/applications/attendance.desktop /usr/share/icons/hicolor/scalable/apps/attendance.svg \
-  /usr/share/man/man1/attendance.1.gz /usr/share/man/man1/attendance-cli.1.gz; do
+  /usr/share/man/man1/attendance.1.gz /usr/share/man/man1/attendance-cli.1.gz \
+  /usr/share/man/man1/attendance-class.1.gz /usr/share/doc/attendance/copyright \
+  /usr/share/doc/attendance/changelog.gz; do
   grep -qx "$file" "$scratch/files" || fail "the package does not install $file"
   [ -e "$root$file" ] || fail "$file is listed but not in the scratch root"
 done

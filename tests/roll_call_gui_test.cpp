@@ -517,6 +517,7 @@ TEST_F(RollCall, WholeRollCallFromTheKeyboardMarksAsClicksDo) {
     const auto key = [](int keysym, const char* text) {
         test_clocks::wait(std::chrono::seconds(1));
         gui::pressKey(window_, keysym, text);
+        Fl::handle(FL_KEYUP, window_);
     };
     key('l', "l");
     key(FL_Enter, "\r");
@@ -659,4 +660,25 @@ TEST_F(RollCall, StartingAgainIsANewRollCallAndCancellingStartsNothing) {
     pressNext();
     EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"),
               journalOf(1, "S1001", "1", earlier) + journalOf(1, "S1001", "1"));
+}
+
+TEST_F(RollCall, NextKeyHeldDownPressesNextOnce) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    choosePresent();
+    const auto keyUp = [] {
+        Fl::e_keysym = FL_Enter;
+        Fl::handle(FL_KEYUP, window_);
+    };
+    // A key's auto-repeat: presses without a release between them, however long apart.
+    for (int i = 0; i < 3; ++i) {
+        test_clocks::wait(std::chrono::seconds(1));
+        gui::pressKey(window_, FL_Enter, "\r");
+    }
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\n");
+    keyUp();
+    test_clocks::wait(std::chrono::seconds(1));
+    gui::pressKey(window_, FL_Enter, "\r");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\nS1003,EE401,1\r\n");
+    keyUp();
 }

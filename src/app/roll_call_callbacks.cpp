@@ -3,6 +3,7 @@
 #include "app/alert.h"
 #include "app/main_window.h"
 #include "app/selection.h"
+#include "platform/os_files.h"
 #include "rollcall/attendance_log.h"
 #include "rollcall/class_list.h"
 #include "rollcall/data_files.h"
@@ -17,10 +18,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -75,8 +74,8 @@ std::string recordProblemMessage(RecordProblem problem) {
 
 // The last roll call of the class in the journal; none when the folder has no journal, which is not created here.
 LastRollCall lastRollCallOf(const std::string& module, const std::string& group) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(rollCallJournalFile, error)) return {};
+    os::FileStatus status;
+    if (os::fileStatus(rollCallJournalFile, true, status) != 0 || status.kind != os::FileKind::regular) return {};
     RecordStream journal = openRecordStream(rollCallJournalFile);
     return findLastRollCall(journal, module, group);
 }
@@ -110,13 +109,9 @@ int askToContinue(const std::string& module, const std::string& group, const Las
     return askChoice(question, "Cancel", "Continue", "Start again");
 }
 
-// Writes the journal line of the mark just made; a journal that cannot be written is alerted once a run.
-void journalMark(const std::string& id, const std::string& status) {
-    JournalEntry entry{rollCallRun.startedAt, rollCallRun.module,  rollCallRun.group,
-                       rollCallRun.place,     id,                  status,
-                       localTimestamp(calendarNow())};
-    WriteError error = appendLineDurably(rollCallJournalFile, journalLine(entry));
-    if (error == 0 || rollCallRun.journalAlerted) return;
+// Alerts, once a run, that the journal line of a mark could not be written.
+void alertJournalNotWritten(WriteError error) {
+    if (rollCallRun.journalAlerted) return;
     rollCallRun.journalAlerted = true;
     showAlert(std::string("The marks are saved, but the time of the marks is not being kept: ") +
               rollCallJournalFile + " could not be written (" + describeWriteError(error) +
@@ -130,6 +125,11 @@ void startRollCall(Fl_Widget*, void*) {
     const std::string group = selectionState.groupCode;
     RecordStream roster = openRecordStream(rosterFile);
     const std::string classList = buildClassList(roster, module, group);
+    if (roster.error != 0) {
+        showAlert(std::string("The roll call has not started: ") + rosterFile + " could not be read (" +
+                  os::errorText(roster.error) + ").");
+        return;
+    }
 
     const std::string now = localTimestamp(calendarNow());
     std::string startedAt = now;
@@ -183,14 +183,20 @@ void recordAttendance(Fl_Widget*, void*) {
             showAlert(recordProblemMessage(problem));
             return;
         }
-        WriteError error = appendAttendanceRecord(attendanceLogFile, currentStudent.id, selection.moduleNumber,
-                                                  selection.statusCode);
-        if (error != 0) {
+        // The journal line goes after the mark, in the same turn on the log.
+        const JournalEntry entry{rollCallRun.startedAt, rollCallRun.module,  rollCallRun.group,
+                                 rollCallRun.place,     currentStudent.id,   selection.statusCode,
+                                 localTimestamp(calendarNow())};
+        const AppendOutcome outcome =
+            appendLineWithCompanion(attendanceLogFile, attendanceRecord(currentStudent.id, selection.moduleNumber,
+                                                                        selection.statusCode),
+                                    rollCallJournalFile, journalLine(entry));
+        if (outcome.line != 0) {
             showAlert("The mark of " + currentStudent.name + " was not saved: " + attendanceLogFile +
-                      " could not be written (" + describeWriteError(error) + "). Press Next again to retry.");
+                      " could not be written (" + describeWriteError(outcome.line) + "). Press Next again to retry.");
             return;
         }
-        journalMark(currentStudent.id, selection.statusCode);
+        if (outcome.companion != 0) alertJournalNotWritten(outcome.companion);
     }
     showNextStudent();
 }

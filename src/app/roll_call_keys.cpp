@@ -9,6 +9,14 @@
 
 namespace {
 
+// True from a press of a key that presses "Next" until its release: the auto-repeat of a key held
+// down comes as further presses without releases, and must not run through the class.
+bool nextKeyHeld = false;
+
+bool isNextKey(int key) {
+    return key == FL_Enter || key == FL_KP_Enter || key == ' ';
+}
+
 // True when the keyboard goes to an input that takes text; outputs take none.
 bool textInputHasFocus() {
     const auto* input = dynamic_cast<const Fl_Input_*>(Fl::focus());
@@ -41,8 +49,9 @@ void turnOn(Fl_Button* button) {
 bool handleRollCallKey() {
     if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return false;
     const int key = Fl::event_key();
-    if (key == FL_Enter || key == FL_KP_Enter || key == ' ') {
-        nextButton->do_callback();
+    if (isNextKey(key)) {
+        if (!nextKeyHeld) nextButton->do_callback();
+        nextKeyHeld = true;
         return true;
     }
     const int status = statusOfKey(key);
@@ -54,6 +63,7 @@ bool handleRollCallKey() {
 }  // namespace
 
 int dispatchRollCallKeys(int event, Fl_Window* window) {
+    if (event == FL_KEYUP && isNextKey(Fl::event_key())) nextKeyHeld = false;
     if (event == FL_KEYBOARD && window == mainWindow && Fl::modal() == nullptr && !textInputHasFocus() &&
         handleRollCallKey())
         return 1;

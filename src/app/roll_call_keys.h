@@ -4,5 +4,6 @@
 class Fl_Window;
 
 // FLTK's event dispatch with the roll call's keys: while the main window has no text input in focus
-// and no dialog is open, those keys act on the status buttons and "Next"; every other event goes on as usual.
+// and no dialog is open, those keys act on the status buttons and "Next" (a key held down presses "Next"
+// once); every other event goes on as usual.
 int dispatchRollCallKeys(int event, Fl_Window* window);

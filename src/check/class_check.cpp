@@ -1,6 +1,8 @@
 #include "check/class_check.h"
 
 #include "check/photo_hints.h"
+#include "check/journal_check.h"
+#include "check/escaped_text.h"
 #include "platform/os_files.h"
 #include "reports/student_report.h"
 #include "rollcall/data_files.h"
@@ -106,19 +108,23 @@ struct Reporter {
         ++total;
         ++*fileProblems;
         if (seen[kind]++ >= shownPerKind) return;
-        *out << file;
-        if (line > 0) *out << ':' << line;
-        *out << ": ";
-        writeMessage(*out);
-        *out << '\n';
+        std::ostringstream message;
+        message << file;
+        if (line > 0) message << ':' << line;
+        message << ": ";
+        writeMessage(message);
+        *out << escapedText(message.str()) << '\n';
     }
+
+    // Prints a line about the file that is no problem, counted nowhere.
+    void note(const std::string& file, std::string_view text) { *out << escapedText(file) << ": " << text << '\n'; }
 
     // Prints, for each kind that went over the limit since the last call, how many were not shown.
     void reportHidden(const std::string& file) {
         for (std::size_t kind = 0; kind < kindCount; ++kind) {
             std::size_t hidden = seen[kind] > shownPerKind ? seen[kind] - shownPerKind : 0;
             if (hidden == hiddenReported[kind]) continue;
-            *out << file << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
+            *out << escapedText(file) << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
                  << " (not shown)\n";
             hiddenReported[kind] = hidden;
         }
@@ -318,6 +324,13 @@ struct FolderCheck {
     bool open(const std::string& file, RecordStream& stream, bool& missing) {
         int error = openExistingRecordStream(file, stream);
         missing = error == ENOENT;
+        if (error == 0) {
+            std::string_view first;
+            if (readRecordLine(stream, 0, first) && stream.byteOrderMark)
+                reporter.note(file, "starts with a UTF-8 byte-order mark (as a spreadsheet's \"CSV UTF-8\" saves it): "
+                                    "it is not part of the first line, and harmless");
+            rewindRecordStream(stream);
+        }
         if (error == 0 || missing) return error == 0;
         reporter.report(unreadableFile, file, 0, [&](std::ostream& out) {
             if (error == os::notRegularFile)
@@ -657,7 +670,9 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
         out << ")";
     }
     out << ": " << totals.students << " students, " << totals.modules << " modules, " << check.lessonTotals.size()
-        << " lesson totals, " << totals.records << " attendance records\n";
+        << " lesson totals, " << totals.records << " attendance records";
+    if (totals.warnings > 0) out << "; " << totals.warnings << (totals.warnings == 1 ? " warning" : " warnings");
+    out << "\n";
 }
 
 }  // namespace
@@ -683,6 +698,7 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
     check.checkRoster();
     check.printTotalsReport(out);
     check.checkLog();
+    check.totals.warnings = checkLabCAndStrandComm(folder, out) + checkRollCallJournal(folder, out);
     check.totals.problems = check.reporter.total;
     printSummary(out, check.totals, check);
     return check.totals;

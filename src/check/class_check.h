@@ -21,6 +21,7 @@ struct CheckTotals {
     std::size_t students = 0;     // roster lines with fields
     std::size_t modules = 0;      // distinct module codes of the roster
     std::size_t records = 0;      // lines of the attendance log
+    std::size_t warnings = 0;     // findings that lose no student, mark or total (not problems)
 };
 
 // How many problems of one kind are printed before the rest are only counted.

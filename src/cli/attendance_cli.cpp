@@ -2,6 +2,7 @@
 // files and the same rules as the window's buttons.
 #include "check/class_check.h"
 #include "cli/command_line.h"
+#include "check/escaped_text.h"
 #include "platform/os_files.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
@@ -37,10 +38,19 @@ const char* const checkHelp =
     "Reads studentList.txt, the photos <ID>.bmp, modulesTotal.txt and AttendanceRecord.txt of FOLDER\n"
     "(the working folder when left out) and prints every problem as FILE:LINE: message, then a\n"
     "one-line summary. Of a problem that repeats, the first few lines are shown and the rest counted.\n"
+    "Warnings, which lose no student, mark or total, follow as FILE: warning: message: marks\n"
+    "without a line in RollCallJournal.txt and journal lines without a mark, two roll calls of one\n"
+    "module and group on one day, and modules whose lab C roll call also calls the students of\n"
+    "strand Comm. in other labs (the buttons \"C\" and \"Comm.\" write the same code).\n"
     "Writes nothing: no file is created or changed.\n"
     "\n"
-    "Exit status: 0 when nothing is wrong, 1 when problems were found, 2 on a usage error or a\n"
-    "folder that cannot be used.\n";
+    "The roster, studentList.txt, holds one student a line, its fields separated by commas and\n"
+    "counted from 1: name (1), ID (2), lecture group 1-4 (3), lab group A-D (4), module codes\n"
+    "(5 to 12), strand E, CP or C (13). The reports read the module codes from fields 5 to 12;\n"
+    "the roll call finds the module and group codes in any field.\n"
+    "\n"
+    "Exit status: 0 when nothing is wrong (warnings or not), 1 when problems were found, 2 on a\n"
+    "usage error or a folder that cannot be used.\n";
 
 const char* const moduleReportHelp =
     "Usage: attendance-cli module-report MODULE [FOLDER]\n"
@@ -49,7 +59,7 @@ const char* const moduleReportHelp =
     "The window's alert text goes to standard error.\n"
     "\n"
     "Exit status: 0 when the report was written without an alert, 1 after an alert (the module is on\n"
-    "no roster line, or a file could not be written), 2 on a usage error or a folder that cannot be used.\n";
+    "no roster line, a file could not be read or written), 2 on a usage error or a folder that cannot be used.\n";
 
 const char* const studentReportHelp =
     "Usage: attendance-cli student-report NUMBER [FOLDER]\n"
@@ -57,8 +67,13 @@ const char* const studentReportHelp =
     "for the student with ID NUMBER, byte for byte as the window's \"Get Student Report\" button does.\n"
     "The window's alert text goes to standard error.\n"
     "\n"
-    "Exit status: 0 when the report was written, 1 when a file could not be written, 2 on a usage\n"
-    "error or a folder that cannot be used.\n";
+    "Exit status: 0 when the report was written, 1 when a file could not be read or written, 2 on a\n"
+    "usage error or a folder that cannot be used.\n";
+
+// Prints a message on standard error, with what came from the command line or the files escaped.
+void printError(const std::string& message) {
+    std::cerr << escapedText(message) << '\n';
+}
 
 const char* const importRosterHelp =
     "Usage: attendance-cli import-roster CSV [FOLDER] --id COL (--name COL | --first COL --last COL)\n"
@@ -135,7 +150,7 @@ const char* const removeHelp =
     "answer was no or a file could not be written, 2 on a usage error.\n";
 
 int usageError(const std::string& problem, const std::string& helpCommand) {
-    std::cerr << "attendance-cli: " << problem << " (try 'attendance-cli " << helpCommand << "--help')\n";
+    printError("attendance-cli: " + problem + " (try 'attendance-cli " + helpCommand + "--help')");
     return exitUsage;
 }
 
@@ -143,12 +158,11 @@ int usageError(const std::string& problem, const std::string& helpCommand) {
 bool usableFolder(const std::string& folder) {
     os::FileStatus status;
     if (os::Error error = os::fileStatus(folder, true, status); error != 0 || status.kind == os::FileKind::missing) {
-        std::cerr << "attendance-cli: class folder '" << folder << "': " << os::errorText(error != 0 ? error : ENOENT)
-                  << '\n';
+        printError("attendance-cli: class folder '" + folder + "': " + os::errorText(error != 0 ? error : ENOENT));
         return false;
     }
     if (status.kind != os::FileKind::directory) {
-        std::cerr << "attendance-cli: class folder '" << folder << "' is not a folder\n";
+        printError("attendance-cli: class folder '" + folder + "' is not a folder");
         return false;
     }
     return true;
@@ -159,7 +173,7 @@ bool enterFolder(const std::string& folder) {
     if (folder.empty()) return true;
     if (!usableFolder(folder)) return false;
     if (os::Error error = os::changeFolder(folder)) {
-        std::cerr << "attendance-cli: class folder '" << folder << "': " << os::errorText(error) << '\n';
+        printError("attendance-cli: class folder '" + folder + "': " + os::errorText(error));
         return false;
     }
     return true;
@@ -176,13 +190,17 @@ int runCheck(const std::vector<std::string>& args) {
 int runModuleReport(const std::vector<std::string>& args) {
     if (!enterFolder(args.size() > 1 ? args[1] : std::string())) return exitUsage;
     ModuleReportOutcome outcome = makeModuleReport(args[0]);
+    if (outcome.unreadable.failed()) {
+        printError(reportNotReadMessage("module report", outcome.unreadable));
+        return exitProblems;
+    }
     int status = 0;
     if (!outcome.moduleInRoster) {
-        std::cerr << moduleNotInRosterMessage << '\n';
+        printError(moduleNotInRosterMessage);
         status = exitProblems;
     }
     if (outcome.failure.failed()) {
-        std::cerr << reportNotWrittenMessage("module report", outcome.failure) << '\n';
+        printError(reportNotWrittenMessage("module report", outcome.failure));
         status = exitProblems;
     }
     return status;
@@ -191,8 +209,12 @@ int runModuleReport(const std::vector<std::string>& args) {
 int runStudentReport(const std::vector<std::string>& args) {
     if (!enterFolder(args.size() > 1 ? args[1] : std::string())) return exitUsage;
     StudentReportOutcome outcome = makeStudentReport(args[0]);
-    if (!outcome.failure.failed()) return 0;
-    std::cerr << reportNotWrittenMessage("student report", outcome.failure) << '\n';
+    if (outcome.unreadable.failed())
+        printError(reportNotReadMessage("student report", outcome.unreadable));
+    else if (outcome.failure.failed())
+        printError(reportNotWrittenMessage("student report", outcome.failure));
+    else
+        return 0;
     return exitProblems;
 }
 

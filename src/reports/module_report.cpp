@@ -108,9 +108,8 @@ ModuleReportOutcome makeModuleReport(std::string_view moduleNumber) {
     {
         RecordStream roster = openRecordStream(rosterFile);
         outcome.moduleInRoster = extractModuleRoster(roster, moduleNumber, info);
+        if (!readCleanly(roster, rosterFile, outcome.unreadable)) return outcome;
     }
-    if (!writeReportFile(moduleInfoFile, info, outcome.failure)) return outcome;
-
     ModuleSlotTable table;
     RecordStream infoLines = recordStreamFromText(info);
     loadModuleSlots(infoLines, table);
@@ -119,7 +118,9 @@ ModuleReportOutcome makeModuleReport(std::string_view moduleNumber) {
     {
         RecordStream log = openRecordStream(attendanceLogFile);
         counts = tallyModuleLog(log, moduleNumber, table);
+        if (!readCleanly(log, attendanceLogFile, outcome.unreadable)) return outcome;
     }
+    if (!writeReportFile(moduleInfoFile, info, outcome.failure)) return outcome;
     std::string report;
     writeModuleReport(moduleNumber, table, counts, report);
     writeReportFile(moduleReportFile, report, outcome.failure);

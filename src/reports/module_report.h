@@ -38,8 +38,11 @@ constexpr const char* moduleNotInRosterMessage = "The Module Number you entered 
 struct ModuleReportOutcome {
     bool moduleInRoster = false;  // some roster line holds the module number in its fields 4 to 11
     WriteFailure failure;         // the file that could not be written, which ends the report
+    ReadFailure unreadable;       // the input that could not be read, which stops the report before any
+                                  // write (moduleInRoster then tells nothing)
 };
 
 // Makes the module report in the working folder: ReportModuleInfo.txt from studentList.txt, then
-// ModuleReport.xls from it and AttendanceRecord.txt. A failed ReportModuleInfo.txt stops before the report.
+// ModuleReport.xls from it and AttendanceRecord.txt. Both inputs are read before anything is written;
+// an unreadable one leaves both files as they were. A failed ReportModuleInfo.txt stops before the report.
 ModuleReportOutcome makeModuleReport(std::string_view moduleNumber);

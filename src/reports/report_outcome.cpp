@@ -17,3 +17,21 @@ std::string reportNotWrittenMessage(std::string_view reportName, const WriteFail
     message += describeWriteError(failure.error);
     return message;
 }
+
+bool readCleanly(const RecordStream& stream, const char* file, ReadFailure& failure) {
+    if (stream.error == 0) return true;
+    failure.file = file;
+    failure.error = stream.error;
+    return false;
+}
+
+std::string reportNotReadMessage(std::string_view reportName, const ReadFailure& failure) {
+    std::string message = "The ";
+    message += reportName;
+    message += " was not made: ";
+    message += failure.file;
+    message += " could not be read (";
+    message += os::errorText(failure.error);
+    message += "). The previous report files are unchanged.";
+    return message;
+}

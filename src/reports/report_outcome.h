@@ -1,6 +1,7 @@
 // What the two reports share: the four status counts and how a failed write is told.
 #pragma once
 
+#include "rollcall/record_format.h"
 #include "rollcall/text_file.h"
 
 #include <cstdint>
@@ -40,3 +41,18 @@ bool writeReportFile(const char* file, std::string_view contents, WriteFailure& 
 
 // The message shown when a report could not be written, e.g. "The module report could not be written: ...".
 std::string reportNotWrittenMessage(std::string_view reportName, const WriteFailure& failure);
+
+// An input that exists but could not be read (permissions, an I/O error), which stops a report before
+// any of its files is written; an empty file name when every input was read.
+struct ReadFailure {
+    std::string file;
+    os::Error error = 0;
+
+    bool failed() const { return !file.empty(); }
+};
+
+// False, with the file and its error recorded, when the stream over the file met a read error.
+bool readCleanly(const RecordStream& stream, const char* file, ReadFailure& failure);
+
+// The message shown when a report stopped at an input, e.g. "The module report was not made: ...".
+std::string reportNotReadMessage(std::string_view reportName, const ReadFailure& failure);

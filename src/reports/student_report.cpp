@@ -152,21 +152,23 @@ StudentReportOutcome makeStudentReport(std::string_view studentNumber) {
     {
         RecordStream roster = openRecordStream(rosterFile);
         extractStudentLines(roster, studentNumber, info);
+        if (!readCleanly(roster, rosterFile, outcome.unreadable)) return outcome;
     }
-    if (!writeReportFile(studentInfoFile, info, outcome.failure)) return outcome;
-
     StudentRecord record;
     RecordStream infoLines = recordStreamFromText(info);
     loadStudentRecord(infoLines, record);
     {
         RecordStream totals = openRecordStream(modulesTotalFile);
         loadModuleTotals(totals, record);
+        if (!readCleanly(totals, modulesTotalFile, outcome.unreadable)) return outcome;
     }
     StudentCounts counts;
     {
         RecordStream log = openRecordStream(attendanceLogFile);
         counts = tallyStudentLog(log, studentNumber, record);
+        if (!readCleanly(log, attendanceLogFile, outcome.unreadable)) return outcome;
     }
+    if (!writeReportFile(studentInfoFile, info, outcome.failure)) return outcome;
     std::string report;
     writeStudentReport(studentNumber, record, counts, report);
     writeReportFile(studentReportFile, report, outcome.failure);

@@ -44,10 +44,12 @@ void writeStudentReport(std::string_view studentNumber, const StudentRecord& rec
                         std::string& report);
 
 struct StudentReportOutcome {
-    WriteFailure failure;  // the file that could not be written, which ends the report
+    WriteFailure failure;    // the file that could not be written, which ends the report
+    ReadFailure unreadable;  // the input that could not be read, which stops the report before any write
 };
 
 // Makes the student report in the working folder: ReportStudentInfo.txt from studentList.txt, then
-// StudentReport.xls from it, modulesTotal.txt and AttendanceRecord.txt. A failed ReportStudentInfo.txt
+// StudentReport.xls from it, modulesTotal.txt and AttendanceRecord.txt. Every input is read before
+// anything is written; an unreadable one leaves both files as they were. A failed ReportStudentInfo.txt
 // stops before the report.
 StudentReportOutcome makeStudentReport(std::string_view studentNumber);

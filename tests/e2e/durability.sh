@@ -63,7 +63,7 @@ roll_call() {
   click_widget 951 240 27 27    # lab "C"
   click_widget 888 375 120 40   # "Start Roll Call"
   click_widget 160 600 27 27    # "Present"
-  for _ in 1 2 3; do click_widget 555 640 120 40; done   # "Next"
+  for _ in 1 2 3; do sleep 0.2; click_widget 555 640 120 40; done   # "Next", a student at a time
   click_widget 888 692 120 40   # "Exit"
 }
 

@@ -82,6 +82,7 @@ expect_file() {
 expect_only_files() {
   local actual expected
   actual=$(cd "$work" && ls -A | sort | tr '\n' ' ')
-  expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+  expected=
+  [ $# -eq 0 ] || expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
   [ "$actual" = "$expected" ] || fail "the folder holds [$actual], expected [$expected]"
 }

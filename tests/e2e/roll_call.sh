@@ -35,7 +35,8 @@ start_roll_call() {
 
 present() { click_widget 160 600 27 27; }
 late() { click_widget 360 600 27 27; }
-next() { click_widget 555 640 120 40; }
+# A lecturer looks at each student before pressing "Next": sooner presses are taken for a double click.
+next() { sleep 0.2; click_widget 555 640 120 40; }
 
 # Waits up to 10 seconds until a file of $work holds the given text.
 wait_for_text() {

@@ -1,0 +1,186 @@
+#include "check/journal_check.h"
+
+#include "check/class_check.h"
+#include "check/escaped_text.h"
+#include "rollcall/data_files.h"
+#include "rollcall/journal.h"
+#include "rollcall/record_format.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// How many findings of one kind are printed before the rest are only counted.
+constexpr std::size_t shownPerFinding = 3;
+
+// Fields 5 to 12 of a roster line (4 to 11 counted from 0) are the module codes that the reports read.
+constexpr std::size_t firstModuleField = 4;
+constexpr std::size_t lastModuleField = 11;
+
+std::string pathIn(const std::string& folder, const char* name) {
+    return folder.empty() ? std::string(name) : folder + "/" + name;
+}
+
+// Prints the first few findings of one kind and counts the rest.
+struct Findings {
+    std::ostream* out;
+    std::string file;
+    const char* hiddenText;  // names the findings that were not shown
+    std::size_t count = 0;
+
+    template <typename WriteMessage>
+    void add(std::size_t line, WriteMessage writeMessage) {
+        if (count++ >= shownPerFinding) return;
+        *out << file;
+        if (line > 0) *out << ':' << line;
+        *out << ": warning: ";
+        writeMessage(*out);
+        *out << '\n';
+    }
+
+    std::size_t finish() {
+        if (count > shownPerFinding) *out << file << ": " << count - shownPerFinding << " more " << hiddenText << " (not shown)\n";
+        return count;
+    }
+};
+
+// A mark as both files hold it: ID, module and status.
+using MarkKey = std::tuple<std::string, std::string, std::string>;
+
+std::map<MarkKey, std::size_t> countMarks(RecordStream& log) {
+    std::map<MarkKey, std::size_t> counts;
+    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
+        std::size_t pos = 0;
+        std::string_view id, module, status;
+        if (nextField(line, pos, id) && nextField(line, pos, module) && nextField(line, pos, status))
+            ++counts[MarkKey(id, module, status)];
+    });
+    return counts;
+}
+
+std::string describeMark(const MarkKey& key) {
+    return escapedText(std::get<0>(key) + "," + std::get<1>(key) + "," + std::get<2>(key));
+}
+
+std::string clockOf(const std::string& timestamp) {
+    return timestamp.substr(11, 5);
+}
+
+}  // namespace
+
+std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
+    const std::string journalName = pathIn(folder, rollCallJournalFile);
+    RecordStream journal;
+    if (openExistingRecordStream(journalName, journal) != 0) return 0;
+    RecordStream log;
+    std::map<MarkKey, std::size_t> marks;
+    if (openExistingRecordStream(pathIn(folder, attendanceLogFile), log) == 0) marks = countMarks(log);
+
+    Findings notJournal{&out, journalName, "lines that are no journal line"};
+    std::map<MarkKey, std::size_t> journalled;
+    // The roll calls of each module and group on each day: their start times, in the order first met.
+    std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> rollCalls;
+    JournalEntry entry;
+    std::size_t lineNumber = 0;
+    forEachRecordLine(journal, journalLineMax, [&](std::string_view line) {
+        ++lineNumber;
+        if (!parseJournalLine(line, entry)) {
+            if (!line.empty())
+                notJournal.add(lineNumber, [&](std::ostream& o) {
+                    o << "not a journal line (started,module,group,place,ID,status,marked): it is left out";
+                });
+            return;
+        }
+        ++journalled[MarkKey(entry.id, entry.module, entry.status)];
+        std::vector<std::string>& starts =
+            rollCalls[{std::string(timestampDate(entry.started)), entry.module, entry.group}];
+        if (std::find(starts.begin(), starts.end(), entry.started) == starts.end()) starts.push_back(entry.started);
+    });
+    std::size_t found = notJournal.finish();
+
+    Findings unjournalled{&out, pathIn(folder, attendanceLogFile), "kinds of marks without a journal line"};
+    Findings unmarked{&out, journalName, "kinds of journal lines without a mark"};
+    for (const auto& [key, count] : marks) {
+        auto it = journalled.find(key);
+        const std::size_t lines = it == journalled.end() ? 0 : it->second;
+        if (count > lines)
+            unjournalled.add(0, [&](std::ostream& o) {
+                o << count - lines << " of the " << count << " marks " << describeMark(key)
+                  << " have no journal line (made before the journal was kept, while it could not be written, or by hand)";
+            });
+    }
+    for (const auto& [key, lines] : journalled) {
+        auto it = marks.find(key);
+        const std::size_t count = it == marks.end() ? 0 : it->second;
+        if (lines > count)
+            unmarked.add(0, [&](std::ostream& o) {
+                o << lines - count << " of the " << lines << " journal lines of the mark " << describeMark(key)
+                  << " have no mark in " << attendanceLogFile << " (a mark removed or changed by hand?)";
+            });
+    }
+    found += unjournalled.finish() + unmarked.finish();
+
+    Findings twice{&out, journalName, "days with two roll calls of one class"};
+    for (const auto& [day, starts] : rollCalls) {
+        if (starts.size() < 2) continue;
+        twice.add(0, [&](std::ostream& o) {
+            o << starts.size() << " roll calls of module " << escapedText(std::get<1>(day)) << ", group "
+              << escapedText(std::get<2>(day))
+              << " on " << std::get<0>(day) << " (started at";
+            for (const std::string& start : starts) o << ' ' << clockOf(start);
+            o << "): a lesson's students may be marked twice";
+        });
+    }
+    return found + twice.finish();
+}
+
+std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out) {
+    const std::string rosterName = pathIn(folder, rosterFile);
+    RecordStream roster;
+    if (openExistingRecordStream(rosterName, roster) != 0) return 0;
+    struct Module {
+        bool hasLabC = false;
+        std::vector<std::string> commInOtherLabs;  // "ID name (lab X)"
+    };
+    std::map<std::string, Module> modules;
+    std::vector<std::string_view> fields;
+    forEachRecordLine(roster, rosterLineMax, [&](std::string_view line) {
+        splitFields(line, fields);
+        if (fields.size() < 2) return;
+        // A "C" beside another lab's code can only be the strand; a "C" alone is the lab, and twice is both.
+        std::size_t cs = 0;
+        std::string_view otherLab;
+        for (std::string_view field : fields) {
+            if (field == "C") ++cs;
+            if (field == "A" || field == "B" || field == "D") otherLab = field;
+        }
+        if (cs == 0) return;
+        const bool labC = cs >= 2 || otherLab.empty();
+        const bool commElsewhere = !otherLab.empty();
+        for (std::size_t i = firstModuleField; i <= lastModuleField && i < fields.size(); ++i) {
+            Module& module = modules[std::string(fields[i])];
+            if (labC) module.hasLabC = true;
+            if (commElsewhere)
+                module.commInOtherLabs.push_back(std::string(fields[1]) + " " + std::string(fields[0]) + " (lab " +
+                                                 std::string(otherLab) + ")");
+        }
+    });
+    Findings shared{&out, rosterName, "modules whose lab C roll call calls strand Comm."};
+    for (const auto& [code, module] : modules) {
+        if (!module.hasLabC || module.commInOtherLabs.empty()) continue;
+        shared.add(0, [&](std::ostream& o) {
+            const std::size_t n = module.commInOtherLabs.size();
+            o << "a roll call of module " << escapedText(code) << ", lab C also calls " << n << (n == 1 ? " student" : " students")
+              << " of strand Comm. in other labs, since the buttons \"C\" and \"Comm.\" both write the code C:";
+            for (const std::string& student : module.commInOtherLabs) o << ' ' << escapedText(student) << ';';
+            o << " to avoid marks for students who are not in the lab, call this module's lab C students"
+                 " through their lecture group, or mark those students only when they are in the room";
+        });
+    }
+    return shared.finish();
+}

@@ -1,0 +1,98 @@
+#include "check/journal_check.h"
+
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string nine = "2026-12-15T09:00:00+01:00";
+const std::string eleven = "2026-12-15T11:00:00+01:00";
+const std::string nextDay = "2026-12-16T09:00:00+01:00";
+
+std::string line(const std::string& started, const std::string& group, int place, const std::string& id,
+                 const std::string& status) {
+    return started + ",EE401," + group + "," + std::to_string(place) + "," + id + "," + status + "," +
+           started.substr(0, 17) + "30" + started.substr(19) + "\r\n";
+}
+
+struct JournalCase {
+    const char* name;
+    std::string log;
+    std::string journal;  // none when empty
+    std::vector<std::string> warnings;  // each the text one printed line holds
+};
+
+void PrintTo(const JournalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class JournalCheck : public ::testing::TestWithParam<JournalCase> {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_P(JournalCheck, WarnsOfWhatTheJournalAndTheLogDisagreeOn) {
+    const JournalCase& c = GetParam();
+    ScratchFolder::put("AttendanceRecord.txt", c.log);
+    if (!c.journal.empty()) ScratchFolder::put("RollCallJournal.txt", c.journal);
+    std::ostringstream out;
+    EXPECT_EQ(checkRollCallJournal("", out), c.warnings.size());
+    std::vector<std::string> printed;
+    std::istringstream lines(out.str());
+    for (std::string text; std::getline(lines, text);) printed.push_back(text);
+    ASSERT_EQ(printed.size(), c.warnings.size()) << out.str();
+    for (std::size_t i = 0; i < printed.size(); ++i)
+        EXPECT_NE(printed[i].find(c.warnings[i]), std::string::npos) << printed[i];
+    EXPECT_FALSE(c.journal.empty() && ScratchFolder::exists("RollCallJournal.txt")) << "the check made a journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalCheck,
+    ::testing::Values(
+        JournalCase{"NoJournal", "S1,EE401,1\r\n", "", {}},
+        JournalCase{"EveryMarkWithItsLine", "S1,EE401,1\r\nS2,EE401,2\r\nS1,EE401,1\r\n",
+                    line(nine, "C", 1, "S1", "1") + line(nine, "C", 2, "S2", "2") + line(nextDay, "C", 1, "S1", "1"),
+                    {}},
+        JournalCase{"MarksFromBeforeTheJournal", "S1,EE401,1\r\nS1,EE401,1\r\nS2,EE401,2\r\n",
+                    line(nine, "C", 1, "S1", "1"),
+                    {"AttendanceRecord.txt: warning: 1 of the 2 marks S1,EE401,1 have no journal line",
+                     "AttendanceRecord.txt: warning: 1 of the 1 marks S2,EE401,2 have no journal line"}},
+        JournalCase{"MarkChangedByHand", "S1,EE401,3\r\n", line(nine, "C", 1, "S1", "1"),
+                    {"AttendanceRecord.txt: warning: 1 of the 1 marks S1,EE401,3 have no journal line",
+                     "RollCallJournal.txt: warning: 1 of the 1 journal lines of the mark S1,EE401,1 have no mark"}},
+        JournalCase{"TwoRollCallsOfOneClassOnOneDay", "S1,EE401,1\r\nS1,EE401,1\r\nS1,EE401,1\r\n",
+                    line(nine, "C", 1, "S1", "1") + line(eleven, "C", 1, "S1", "1") + line(nine, "A", 1, "S1", "1"),
+                    {"warning: 2 roll calls of module EE401, group C on 2026-12-15 (started at 09:00 11:00)"}},
+        JournalCase{"LineThatIsNoJournalLine", "S1,EE401,1\r\n",
+                    line(nine, "C", 1, "S1", "1") + "S1,EE401,1\r\n",
+                    {"RollCallJournal.txt:2: warning: not a journal line"}}),
+    [](const ::testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
+
+TEST(LabCAndStrandComm, NamesTheCommStudentsOfOtherLabsInModulesWithALabC) {
+    ScratchFolder folder;
+    // name, ID, lecture group, lab group, eight module codes, strand
+    const std::string others = ",M3,M4,M5,M6,M7,M8,";
+    ScratchFolder::put("studentList.txt",
+                       "Ann Lab C,S1,1,C,EE401,EE402" + others + "E\r\n" +   // lab C, strand Elec.
+                       "Bob Both,S2,1,C,EE401,EE402" + others + "C\r\n" +    // lab C and strand Comm.
+                       "Cy Comm,S3,2,B,EE401,EE403" + others + "C\r\n" +     // strand Comm. in lab B
+                       "Dee Comm,S4,2,A,EE403,EE404" + others + "C\r\n");    // strand Comm. in lab A
+    std::ostringstream out;
+    // Every module of lab C's students that a Comm. student of another lab takes: EE401 and M3 to M8.
+    EXPECT_EQ(checkLabCAndStrandComm("", out), 7u);
+    const std::string printed = out.str();
+    EXPECT_NE(printed.find("module EE401, lab C also calls 1 student of strand Comm."), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("S3 Cy Comm (lab B)"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("S2 "), std::string::npos) << "a student of lab C is named: " << printed;
+    EXPECT_EQ(printed.find("module EE403"), std::string::npos) << "EE403 has no lab C student: " << printed;
+    EXPECT_EQ(printed.find("module EE402"), std::string::npos) << "EE402 has no Comm. student of another lab: " << printed;
+    EXPECT_NE(printed.find("to avoid"), std::string::npos) << printed;
+}
+
+}  // namespace

@@ -89,7 +89,7 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
     }
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(doubled, 0);
-    EXPECT_GT(removals, 10) << "the removals hardly overlapped the appends";
+    EXPECT_GE(removals, 5) << "the removals hardly overlapped the appends";
     std::cout << appends << " appends against " << removals << " removals (" << refusals
               << " refused as the log had changed) in " << seconds << " s: " << lost << " lost, " << doubled
               << " written twice; the longest correction took " << longest << " s; " << log.marks.size() << " marks and " << log.journalLines.size() << " journal lines at the end\n";

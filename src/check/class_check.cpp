@@ -1,5 +1,6 @@
 #include "check/class_check.h"
 
+#include "check/photo_hints.h"
 #include "check/journal_check.h"
 #include "check/escaped_text.h"
 #include "platform/os_files.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -47,6 +49,7 @@ enum Kind : std::size_t {
     noGroup,
     noPhoto,
     badPhoto,
+    slowPhoto,
     noTotal,
     totalsMissing,
     longTotalsLine,
@@ -75,6 +78,7 @@ constexpr std::array<const char*, kindCount> hiddenKindText = {
     "roster lines that no group button selects",
     "students without a photo",
     "photos that cannot be shown",
+    "photos that are slow to show",
     "module codes without a lesson total",
     "missing lesson total files",
     "lesson total lines over 99 characters",
@@ -250,7 +254,8 @@ bool someGroupSelects(const std::vector<std::string_view>& fields) {
 }
 
 // The photo of an ID, judged the way the roll call will load it.
-void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line) {
+void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line,
+                PhotoCandidates& candidates) {
     std::string_view id = line.fields[1];
     std::string name = photoFileName(id);
     if (name.empty()) {
@@ -262,8 +267,12 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
     std::string path = joinPath(folder, name.c_str());
     os::FileStatus status;
     if (os::fileStatus(path, false, status) != 0 || status.kind == os::FileKind::missing) {
+        std::vector<std::string> others = photoCandidatesFor(candidates, folder, id);
         reporter.report(noPhoto, file, line.lineNumber, [&](std::ostream& out) {
             out << "no photo: " << name << " is missing, so the photo box stays empty for this student";
+            if (others.empty()) return;
+            out << "; " << others.front() << " is there: 'attendance-cli photos "
+                << (folder.empty() ? std::string(".") : folder + " " + folder) << "' makes " << name << " of it";
         });
         return;
     }
@@ -271,6 +280,14 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
         reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
             out << "photo " << name << " cannot be shown: it is not a Windows bitmap of a size and layout "
                    "the program reads, or it is shorter than its header says";
+        });
+    } else if (os::FileStatus shown; os::fileStatus(path, true, shown) == 0 && shown.size >= slowPhotoBytes) {
+        reporter.report(slowPhoto, file, line.lineNumber, [&](std::ostream& out) {
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.1f MB, about %.2f s", shown.size / 1048576.0,
+                          photoShowingSeconds(shown.size));
+            out << "photo " << name << " is large (" << figures << " to show at every Next): 'attendance-cli photos' "
+                << "shrinks it to the 450x450 photo box";
         });
     }
 }
@@ -282,6 +299,7 @@ struct FolderCheck {
     std::string rosterFileName, totalsFileName, logFileName;
 
     std::vector<RosterLine> roster;
+    PhotoCandidates photoCandidates;
     FieldIndex idNumbers;      // the IDs of the roster, numbered in the order they first appear
     FieldIndex moduleNumbers;  // the module codes of the roster, likewise
     // Sorted pairs of an ID number (high half) and the number of a module that one of its lines
@@ -440,7 +458,7 @@ struct FolderCheck {
                             << ": the student report takes only the first of these lines";
                     });
                 }
-                checkPhoto(reporter, rosterFileName, folder, line);
+                checkPhoto(reporter, rosterFileName, folder, line, photoCandidates);
             }
             std::size_t end = std::min(fields.size(), lastModuleField + 1);
             for (std::size_t i = firstModuleField; i < end; ++i) {

@@ -1,6 +1,7 @@
 // attendance-cli: checks a class folder and writes its reports without the window, with the same
 // files and the same rules as the window's buttons.
 #include "check/class_check.h"
+#include "cli/command_line.h"
 #include "check/escaped_text.h"
 #include "platform/os_files.h"
 #include "reports/module_report.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr int exitProblems = 1;
-constexpr int exitUsage = 2;
-
 const char* const toolHelp =
     "Usage: attendance-cli COMMAND [ARGUMENTS]\n"
     "Checks the files of a class folder and writes its reports without the window.\n"
@@ -26,6 +24,11 @@ const char* const toolHelp =
     "                                  a mark or a lesson total out of a roll call or a report\n"
     "  module-report MODULE [FOLDER]   write ModuleReport.xls, as \"Get Module Report\" does\n"
     "  student-report NUMBER [FOLDER]  write StudentReport.xls, as \"Get Student Report\" does\n"
+    "  import-roster CSV [FOLDER]      write studentList.txt from a CSV export of the student records\n"
+    "  photos SOURCE [FOLDER]          make the <ID>.bmp photos from the JPEG, PNG and BMP files of SOURCE\n"
+    "  marks [FOLDER]                  list the marks of the attendance log with their line numbers\n"
+    "  amend LINE STATUS [FOLDER]      change the status of one mark\n"
+    "  remove LINE... [FOLDER]         remove marks (or all of one roll call: --roll-call WHEN)\n"
     "\n"
     "FOLDER is the class folder, the working folder when left out.\n"
     "'attendance-cli COMMAND --help' tells more about one command.\n";
@@ -71,6 +74,80 @@ const char* const studentReportHelp =
 void printError(const std::string& message) {
     std::cerr << escapedText(message) << '\n';
 }
+
+const char* const importRosterHelp =
+    "Usage: attendance-cli import-roster CSV [FOLDER] --id COL (--name COL | --first COL --last COL)\n"
+    "         --lecture COL --lab COL [--strand COL] --module COL... [--separator SEP] [--group VALUE=CODE]...\n"
+    "         [--write [--replace]]\n"
+    "Makes the roster studentList.txt of FOLDER (the working folder when left out) from a CSV file with\n"
+    "a header row, such as the student records system exports. A UTF-8 byte-order mark is dropped; the\n"
+    "separator (',', ';' or 'tab') is found from the header unless --separator gives it; quoted fields\n"
+    "may hold separators and line breaks. COL is a column's header name, in any case.\n"
+    "\n"
+    "  --name COL              the name, \"First Last\" or \"Last, First\" (written \"First Last\")\n"
+    "  --first COL --last COL  or the name in two columns\n"
+    "  --id COL                the student's ID\n"
+    "  --lecture COL           the lecture group: a value ending in 1 to 4 (\"2\", \"Lecture 2\") gives 1 to 4\n"
+    "  --lab COL               the lab group: a value ending in one letter A to D (\"B\", \"Lab C\") gives A to D\n"
+    "  --strand COL            the strand: E, CP or C, or a name that begins Elec, Comp or Comm\n"
+    "  --module COL            a module code; give it once a column, or name one column holding a module\n"
+    "                          per row (the rows of one ID are then one student)\n"
+    "  --group VALUE=CODE      the button code (1-4, A-D, E, CP, C) of a group value the rules above miss\n"
+    "  --write                 write studentList.txt (through a temporary file and a rename)\n"
+    "  --replace               replace a roster that holds lines; the old one is kept as studentList.txt.bak\n"
+    "\n"
+    "Every row that cannot become a roster line is printed as CSV:LINE: message, and then nothing is\n"
+    "written. Without --write the lines are printed, not written. After writing, the checks of\n"
+    "'attendance-cli check' run on the class folder.\n"
+    "\n"
+    "Exit status: 0 when the roster was made, 1 when rows cannot be imported or a file cannot be\n"
+    "written, 2 on a usage error or a CSV file that cannot be read.\n";
+
+const char* const photosHelp =
+    "Usage: attendance-cli photos SOURCE [FOLDER] [--map FILE.csv] [--replace]\n"
+    "Makes the photo <ID>.bmp in FOLDER (the working folder when left out) of every student of its\n"
+    "studentList.txt from the JPEG, PNG and BMP files of the folder SOURCE (.jpg, .jpeg, .png, .bmp in any\n"
+    "case) named by the student's ID, or named for an ID in FILE.csv (rows \"ID,file name\"). Each photo\n"
+    "is turned upright by its EXIF orientation, shrunk (never enlarged) to fit the 450x450 photo box\n"
+    "keeping its proportions, each pixel the average of the area it covers, and written as a 24-bit\n"
+    "bitmap through a temporary file and a rename. An existing <ID>.bmp is kept unless --replace is given.\n"
+    "Prints each file converted with its sizes before and after, each skipped and why, and the students\n"
+    "still without a photo.\n"
+    "\n"
+    "Exit status: 0 when every photo taken was converted, 1 when a file could not be read or written,\n"
+    "2 on a usage error, a SOURCE that cannot be listed or a roster that cannot be read.\n";
+
+const char* const marksHelp =
+    "Usage: attendance-cli marks [FOLDER] [--id ID] [--module CODE]\n"
+    "Lists the marks of AttendanceRecord.txt in FOLDER (the working folder when left out), of one student\n"
+    "or one module when asked: the line number, ID, module, status, the student's name from\n"
+    "studentList.txt, and from RollCallJournal.txt when the mark is there the time its roll call was\n"
+    "started and the time of the mark. The line numbers are those that amend and remove take.\n"
+    "Writes nothing.\n";
+
+const char* const amendHelp =
+    "Usage: attendance-cli amend LINE STATUS [FOLDER] [--yes]\n"
+    "Changes the status of the mark on line LINE of AttendanceRecord.txt (see 'attendance-cli marks') to\n"
+    "STATUS: 1 Present, 2 Absent, 3 Late, 4 Excused (the number or the word). Shows the mark and asks\n"
+    "first unless --yes is given. The journal line of the mark changes with it. The new log is written\n"
+    "as remove writes it, while copies of the program that append to the log wait their turn; the old\n"
+    "log is kept as AttendanceRecord.txt.bak.\n"
+    "\n"
+    "Exit status: 0 when changed (or already so), 1 when the line is no well-formed mark, the answer\n"
+    "was no or a file could not be written, 2 on a usage error.\n";
+
+const char* const removeHelp =
+    "Usage: attendance-cli remove LINE... [FOLDER] [--yes]\n"
+    "       attendance-cli remove --roll-call WHEN [FOLDER] [--yes]\n"
+    "Removes the marks on the lines LINE of AttendanceRecord.txt (see 'attendance-cli marks'), or every\n"
+    "mark of the roll call started at WHEN (as 'marks' shows it, e.g. 2026-12-15T09:00:03+01:00) by\n"
+    "RollCallJournal.txt, and their journal lines. Shows the marks and asks first unless --yes is given.\n"
+    "Refuses a line that is no well-formed mark. The new log is written to a temporary file, synced and\n"
+    "renamed over the old one while copies of the program that append to it wait their turn; marks they\n"
+    "append meanwhile go into the new log. The old log is kept as AttendanceRecord.txt.bak.\n"
+    "\n"
+    "Exit status: 0 when removed, 1 when a line is no well-formed mark, the roll call has no marks, the\n"
+    "answer was no or a file could not be written, 2 on a usage error.\n";
 
 int usageError(const std::string& problem, const std::string& helpCommand) {
     printError("attendance-cli: " + problem + " (try 'attendance-cli " + helpCommand + "--help')");
@@ -148,12 +225,18 @@ struct Command {
     std::size_t maxArgs;
     const char* argsText;  // for the usage error
     int (*run)(const std::vector<std::string>& args);
+    bool ownOptions = false;  // the command parses its options and counts its operands itself
 };
 
 const Command commands[] = {
     {"check", checkHelp, 0, 1, "[FOLDER]", runCheck},
     {"module-report", moduleReportHelp, 1, 2, "MODULE [FOLDER]", runModuleReport},
     {"student-report", studentReportHelp, 1, 2, "NUMBER [FOLDER]", runStudentReport},
+    {"import-roster", importRosterHelp, 0, 0, "", runImportRoster, true},
+    {"photos", photosHelp, 0, 0, "", runPhotos, true},
+    {"marks", marksHelp, 0, 0, "", runMarks, true},
+    {"amend", amendHelp, 0, 0, "", runAmend, true},
+    {"remove", removeHelp, 0, 0, "", runRemove, true},
 };
 
 bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
@@ -186,10 +269,12 @@ int main(int argc, char** argv) {
             optionsEnded = true;
             continue;
         }
+        if (command->ownOptions) continue;
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
             return usageError("unknown option '" + arg + "'", helpCommand);
         operands.push_back(arg);
     }
+    if (command->ownOptions) return command->run(std::vector<std::string>(args.begin() + 1, args.end()));
     if (operands.size() < command->minArgs || operands.size() > command->maxArgs)
         return usageError(std::string("usage: attendance-cli ") + command->name + " " + command->argsText, helpCommand);
     return command->run(operands);

@@ -6,8 +6,10 @@
 namespace {
 
 // How often an appender opens the name again after finding, once in its turn, that the name has
-// been given to another file; past that it appends to the file it holds.
-constexpr int reopenAttemptsMax = 4;
+// been given to another file; past that it appends to the file it holds. Each reopening follows a
+// whole correction of the log by attendance-cli, which may come back to back in a script: a few
+// would lose the mark of an appender that lost the race for the turn that often.
+constexpr int reopenAttemptsMax = 100;
 
 // Opens path for appending and takes its appenders' turn, on the file that the name still names
 // once the turn is taken.

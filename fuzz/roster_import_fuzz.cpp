@@ -1,0 +1,35 @@
+// Feeds any bytes as a CSV export to the roster import: every roster line it makes must read back, by
+// the line and field rules, as the name, ID, lecture group, lab group and module codes of its student.
+#include "classprep/csv_table.h"
+#include "classprep/roster_import.h"
+#include "fuzz_support.h"
+
+#include <cstdint>
+
+using fuzz::expect;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    RosterColumns columns;
+    columns.id = "id";
+    columns.name = "name";
+    columns.lecture = "lecture";
+    columns.lab = "lab";
+    columns.strand = "strand";
+    columns.modules = {"module", "module2"};
+    const std::string header = "id,name,lecture,lab,strand,module,module2\n";
+    RosterImport roster = importRoster(readCsv(header + bytes), columns, {});
+    expect(roster.problems.empty() || roster.lines.size() <= roster.rows, "more lines than rows");
+    for (const std::string& line : roster.lines) {
+        expect(line.size() <= 199, "a roster line over 199 characters");
+        expect(line.find_first_of("\r\n") == std::string::npos, "a line break inside a roster line");
+        std::vector<std::string> fields = fuzz::referenceFields(line);
+        expect(fields.size() >= 5 && fields.size() <= 13, "a roster line without its fields in place");
+        std::string joined;
+        for (const std::string& field : fields) joined += (joined.empty() ? "" : ",") + field;
+        expect(joined == line, "an empty field that moves the ID, the groups or the modules");
+        expect(isGroupButtonCode(fields[2]) && isGroupButtonCode(fields[3]), "a group field holds no button code");
+        expect(fields[1].find_first_of("/\\:") == std::string::npos, "an ID that names no photo file");
+    }
+    return 0;
+}

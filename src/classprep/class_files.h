@@ -1,0 +1,24 @@
+// Whole-file reads and replacements for the commands that prepare and correct a class folder.
+#pragma once
+
+#include "rollcall/text_file.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The largest file read whole: a CSV export or a photo.
+constexpr std::size_t wholeFileMax = std::size_t{256} << 20;
+
+// Reads a regular file whole into bytes; 0, or why not (a WriteError that describeWriteError tells).
+int readWholeFile(const std::string& path, std::string& bytes);
+
+// Replaces the file at path by one holding contents: written to a temporary file in the same folder,
+// synced and renamed over the name, so that a reader sees the old file or the new one, never a part.
+WriteError replaceFileByRename(const std::string& path, std::string_view contents);
+
+// The path of name inside folder ("" for the working folder).
+std::string pathIn(const std::string& folder, const std::string& name);
+
+// True when path names something (a file, a link, a folder).
+bool pathExists(const std::string& path);

@@ -1,0 +1,53 @@
+// Turning a CSV export of the university's student records into the lines of studentList.txt.
+#pragma once
+
+#include "classprep/csv_table.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The header names of the columns to take; empty when a column is not taken.
+struct RosterColumns {
+    std::string name;           // the whole name, "First Last" or "Last, First"
+    std::string first, last;    // or the name in two columns
+    std::string id;
+    std::string lecture, lab, strand;
+    std::vector<std::string> modules;  // one module code a column, or one column with a module a row
+};
+
+enum class GroupKind { lecture, lab, strand };
+
+// Values of the group columns given their button code by hand, e.g. "Tutorial 7" -> "3".
+using GroupMapping = std::vector<std::pair<std::string, std::string>>;
+
+// The code that a group button writes for a value of a group column, or empty when the value names
+// no button. A value given in mapping wins (compared without case and surrounding spaces); otherwise
+// a lecture value ending in 1 to 4 ("2", "Lecture 2", "L2") gives that digit, a lab value ending in a
+// single letter A to D ("B", "Lab C") gives the letter, and a strand value is its code ("E", "CP",
+// "C") or begins like its name ("Elec", "Electronic Engineering" -> E; "Comp", "Computer" -> CP;
+// "Comm", "Communications" -> C). Case does not matter.
+std::string groupCodeFor(std::string_view value, GroupKind kind, const GroupMapping& mapping);
+
+// True when text is one of the codes the group buttons write.
+bool isGroupButtonCode(std::string_view text);
+
+struct ImportProblem {
+    std::size_t line = 0;  // the CSV line of the row
+    std::string message;
+};
+
+struct RosterImport {
+    std::string columnError;  // a column named by the options that the header lacks
+    std::vector<ImportProblem> problems;  // in the order of the file's lines
+    std::vector<std::string> lines;  // the roster lines, without line breaks, in order of first appearance
+    std::size_t rows = 0;  // rows read below the header
+    std::size_t modules = 0;  // distinct module codes
+};
+
+// The roster lines of the table's rows: "name,ID,lecture,lab,module...,strand". Rows of the same ID
+// are one student, their module codes gathered in order. Every row that cannot give a line that the
+// roll call and the reports read back as it was meant is a problem, and then no line is of use.
+RosterImport importRoster(const CsvTable& table, const RosterColumns& columns, const GroupMapping& mapping);

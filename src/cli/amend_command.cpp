@@ -1,0 +1,66 @@
+// attendance-cli amend: changes the status of one mark of the attendance log.
+#include "cli/command_line.h"
+#include "cli/mark_listing.h"
+#include "rollcall/mark_corrections.h"
+#include "rollcall/text_file.h"
+
+#include <cctype>
+#include <iostream>
+
+namespace {
+
+// The status code of "1" to "4" or of a status's name in any case; 0 when it is neither.
+char statusCode(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char* const names[] = {"present", "absent", "late", "excused"};
+    for (char code = '1'; code <= '4'; ++code)
+        if (text == std::string(1, code) || text == names[code - '1']) return code;
+    return 0;
+}
+
+}  // namespace
+
+int runAmend(const std::vector<std::string>& args) {
+    CommandArguments parsed = parseCommandArguments(args, {}, {"--yes"});
+    if (!parsed.error.empty()) return commandUsageError("amend", parsed.error);
+    if (parsed.operands.size() < 2 || parsed.operands.size() > 3)
+        return commandUsageError("amend", "usage: attendance-cli amend LINE STATUS [FOLDER]");
+    std::size_t line = lineNumberOperand(parsed.operands[0]);
+    char status = statusCode(parsed.operands[1]);
+    if (line == 0) return commandUsageError("amend", "LINE is a line number of the log, not '" + parsed.operands[0] + "'");
+    if (status == 0)
+        return commandUsageError("amend", "STATUS is 1 to 4 or Present, Absent, Late, Excused, not '" +
+                                              parsed.operands[1] + "'");
+    std::string folder = parsed.operands.size() > 2 ? parsed.operands[2] : std::string();
+
+    MarkFiles files = readMarkFiles(folder);
+    if (files.error != 0) {
+        std::cerr << "attendance-cli: " << files.failedPath << ": " << describeWriteError(files.error) << '\n';
+        return exitUsage;
+    }
+    MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
+    const Mark* mark = markOnLine(log, line);
+    if (mark == nullptr) {
+        std::cout << files.logPath << ':' << line << ": not a well-formed mark (ID,module,status). Nothing changed.\n";
+        return exitProblems;
+    }
+    printMarks(std::cout, {mark}, rosterNames(folder));
+    if (mark->status[0] == status) {
+        std::cout << "The mark is " << statusName(mark->status) << " already. Nothing changed.\n";
+        return 0;
+    }
+    std::string question = std::string("Change this mark to ") + statusName(std::string(1, status)) + "?";
+    if (!parsed.has("--yes") && !confirmed(question)) {
+        std::cout << "Nothing changed.\n";
+        return exitProblems;
+    }
+    CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, std::string(log.logLines[line - 1].text)}});
+    if (!outcome.error.empty()) {
+        std::cout << outcome.error << (outcome.renamed ? " The log was corrected, but its old copy not kept.\n"
+                                                      : " Nothing changed.\n");
+        return exitProblems;
+    }
+    std::cout << "Line " << line << " changed to " << statusName(std::string(1, status))
+              << (mark->journalLine != 0 ? ", and its journal line with it" : "") << ".\n";
+    return 0;
+}

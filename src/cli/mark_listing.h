@@ -1,0 +1,20 @@
+// The marks of the attendance log as attendance-cli shows them: line, student, status, roll call.
+#pragma once
+
+#include "rollcall/mark_log.h"
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The names of the roster's students by ID (the first line of an ID wins); empty when there is no roster.
+std::map<std::string, std::string, std::less<>> rosterNames(const std::string& folder);
+
+// Prints a heading and one line a mark: its line in the log, ID, module, status, name, and the roll call's
+// start and the time of the mark when the journal has them.
+void printMarks(std::ostream& out, const std::vector<const Mark*>& marks,
+                const std::map<std::string, std::string, std::less<>>& names);
+
+// "Present", "Absent", "Late" or "Excused" for a status code.
+const char* statusName(std::string_view status);

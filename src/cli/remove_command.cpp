@@ -1,0 +1,78 @@
+// attendance-cli remove: takes marks out of the attendance log, by line or by roll call.
+#include "cli/command_line.h"
+#include "cli/mark_listing.h"
+#include "rollcall/mark_corrections.h"
+#include "rollcall/text_file.h"
+
+#include <algorithm>
+#include <iostream>
+
+int runRemove(const std::vector<std::string>& args) {
+    CommandArguments parsed = parseCommandArguments(args, {"--roll-call"}, {"--yes"});
+    if (!parsed.error.empty()) return commandUsageError("remove", parsed.error);
+    std::vector<std::string> operands = parsed.operands;
+    bool byRollCall = parsed.has("--roll-call");
+    // Line numbers first; a last operand that is no number is the folder.
+    std::string folder;
+    if (!operands.empty() && lineNumberOperand(operands.back()) == 0) {
+        folder = operands.back();
+        operands.pop_back();
+    }
+    if (byRollCall != operands.empty())
+        return commandUsageError("remove", "usage: attendance-cli remove LINE... [FOLDER] or remove --roll-call WHEN [FOLDER]");
+    for (const std::string& operand : operands)
+        if (lineNumberOperand(operand) == 0)
+            return commandUsageError("remove", "LINE is a line number of the log, not '" + operand + "'");
+
+    MarkFiles files = readMarkFiles(folder);
+    if (files.error != 0) {
+        std::cerr << "attendance-cli: " << files.failedPath << ": " << describeWriteError(files.error) << '\n';
+        return exitUsage;
+    }
+    MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
+    std::vector<const Mark*> marks;
+    if (byRollCall) {
+        std::string when = parsed.value("--roll-call");
+        for (const Mark& mark : log.marks)
+            if (mark.journalLine != 0 && mark.journal.started == when) marks.push_back(&mark);
+        if (marks.empty()) {
+            std::cout << "No mark of " << files.logPath << " goes with a roll call started " << when << " in "
+                      << files.journalPath << ". Nothing changed.\n";
+            return exitProblems;
+        }
+    } else {
+        bool refused = false;
+        for (const std::string& operand : operands) {
+            std::size_t line = lineNumberOperand(operand);
+            const Mark* mark = markOnLine(log, line);
+            if (mark == nullptr) {
+                std::cout << files.logPath << ':' << line << ": not a well-formed mark (ID,module,status)\n";
+                refused = true;
+            } else if (std::find(marks.begin(), marks.end(), mark) == marks.end()) {
+                marks.push_back(mark);
+            }
+        }
+        if (refused) {
+            std::cout << "Nothing changed.\n";
+            return exitProblems;
+        }
+        std::sort(marks.begin(), marks.end(), [](const Mark* a, const Mark* b) { return a->line < b->line; });
+    }
+    printMarks(std::cout, marks, rosterNames(folder));
+    std::string question = "Remove " + std::string(marks.size() == 1 ? "this mark" : "these " + std::to_string(marks.size()) + " marks") + "?";
+    if (!parsed.has("--yes") && !confirmed(question)) {
+        std::cout << "Nothing changed.\n";
+        return exitProblems;
+    }
+    std::vector<ConfirmedChange> changes;
+    for (const Mark* mark : marks) changes.push_back({{mark->line, 0}, std::string(log.logLines[mark->line - 1].text)});
+    CorrectionOutcome outcome = correctMarks(folder, changes);
+    if (!outcome.error.empty()) {
+        std::cout << outcome.error << (outcome.renamed ? " The log was corrected, but its old copy not kept.\n"
+                                                      : " Nothing changed.\n");
+        return exitProblems;
+    }
+    std::cout << marks.size() << (marks.size() == 1 ? " mark" : " marks") << " removed; the old log is kept as "
+              << files.logPath << ".bak.\n";
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "rollcall/mark_corrections.h"
+
+#include "classprep/class_files.h"
+#include "platform/os_files.h"
+#include "rollcall/data_files.h"
+
+#include <cerrno>
+
+namespace {
+
+// How often the log is opened again when, once locked, its name turns out to mean another file (a
+// correction made by another process meanwhile).
+constexpr int reopenAttemptsMax = 50;
+
+// Opens the log and takes the appenders' turn on the file its name means; empty, or why not.
+std::string takeLogTurn(const std::string& logPath, os::FileHandle& log) {
+    for (int attempt = 1; attempt <= reopenAttemptsMax; ++attempt) {
+        if (os::Error error = os::openForAppending(logPath, log)) return logPath + ": " + os::errorText(error) + ".";
+        if (!os::lockForAppending(log)) return logPath + " is being written by another program; try again.";
+        if (os::namesOpenFile(logPath, log)) return {};
+        os::close(log);
+    }
+    return logPath + " keeps being replaced by another program; try again.";
+}
+
+}  // namespace
+
+MarkFiles readMarkFiles(const std::string& folder) {
+    MarkFiles files;
+    files.logPath = pathIn(folder, attendanceLogFile);
+    files.journalPath = pathIn(folder, rollCallJournalFile);
+    for (auto [path, bytes] : {std::pair{&files.logPath, &files.logBytes}, std::pair{&files.journalPath, &files.journalBytes}}) {
+        int error = readWholeFile(*path, *bytes);
+        if (error != 0 && error != ENOENT && files.error == 0) {
+            files.error = error;
+            files.failedPath = *path;
+        }
+    }
+    return files;
+}
+
+CorrectionOutcome correctMarks(const std::string& folder, const std::vector<ConfirmedChange>& changes) {
+    CorrectionOutcome outcome;
+    const std::string logPath = pathIn(folder, attendanceLogFile);
+    if (!pathExists(logPath)) {
+        outcome.error = logPath + " does not exist.";
+        return outcome;
+    }
+    // Held until the new log has its name: an appender waiting for its turn then finds the name
+    // given to the new file and appends there.
+    os::FileHandle log;
+    if ((outcome.error = takeLogTurn(logPath, log)) != "") return outcome;
+
+    MarkFiles files = readMarkFiles(folder);
+    if (files.error != 0) {
+        outcome.error = files.failedPath + ": " + describeWriteError(files.error) + ".";
+        return outcome;
+    }
+    MarkLog marks = readMarkLog(files.logBytes, files.journalBytes);
+    std::vector<MarkChange> made;
+    bool journalChanges = false;
+    for (const ConfirmedChange& confirmed : changes) {
+        const Mark* mark = markOnLine(marks, confirmed.change.line);
+        if (mark == nullptr || marks.logLines[mark->line - 1].text != confirmed.shownText) {
+            outcome.error = logPath + ":" + std::to_string(confirmed.change.line) +
+                            " no longer holds the mark shown: the log was changed meanwhile; list the marks again.";
+            return outcome;
+        }
+        journalChanges = journalChanges || mark->journalLine != 0;
+        made.push_back(confirmed.change);
+    }
+    CorrectedFiles corrected = correctedFiles(files.logBytes, files.journalBytes, marks, made);
+    auto replace = [&](const std::string& path, const std::string& bytes) {
+        WriteError error = replaceFileByRename(path, bytes);
+        if (error != 0 && outcome.error.empty()) outcome.error = path + ": " + describeWriteError(error) + ".";
+        return error == 0;
+    };
+    if (!replace(logPath, corrected.log)) return outcome;
+    outcome.renamed = true;
+    // The journal's appenders write under the log's turn too, so it is still as it was read.
+    if (journalChanges) replace(files.journalPath, corrected.journal);
+    // The copy of the old log needs no turn: written after it, the appenders wait the less.
+    os::close(log);
+    replace(logPath + ".bak", files.logBytes);
+    return outcome;
+}

@@ -1,0 +1,34 @@
+// Changing and removing marks of the attendance log while other copies of the program may append to it.
+#pragma once
+
+#include "rollcall/mark_log.h"
+
+#include <string>
+#include <vector>
+
+// One change as the lecturer confirmed it: the line and the mark it held when it was shown.
+struct ConfirmedChange {
+    MarkChange change;
+    std::string shownText;
+};
+
+struct CorrectionOutcome {
+    std::string error;  // why nothing was changed; empty when the changes were made
+    bool renamed = false;  // the log was replaced by the corrected one (error then tells only of the .bak)
+};
+
+// Makes the changes to AttendanceRecord.txt and RollCallJournal.txt of folder ("" for the working
+// folder), holding the log's appenders' lock throughout, so that no mark appended meanwhile is lost.
+// The files are read again under the lock, and nothing is changed when a line no longer holds the mark
+// that was shown. The new log is written to a temporary file, synced and renamed over the old one,
+// and the journal likewise; the old log is then kept as AttendanceRecord.txt.bak.
+CorrectionOutcome correctMarks(const std::string& folder, const std::vector<ConfirmedChange>& changes);
+
+// The log and the journal of a class folder, read whole; the views of a MarkLog point into them.
+struct MarkFiles {
+    std::string logPath, journalPath;
+    std::string logBytes, journalBytes;
+    int error = 0;  // errno of the file that could not be read (a missing one reads as empty)
+    std::string failedPath;
+};
+MarkFiles readMarkFiles(const std::string& folder);

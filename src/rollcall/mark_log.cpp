@@ -1,0 +1,140 @@
+#include "rollcall/mark_log.h"
+
+#include "rollcall/record_format.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace {
+
+using MarkKey = std::tuple<std::string_view, std::string_view, std::string_view>;
+
+const MarkChange* changeOf(const std::vector<MarkChange>& changes, std::size_t line) {
+    for (const MarkChange& change : changes)
+        if (change.line == line) return &change;
+    return nullptr;
+}
+
+// The bytes of one line after a change: left out, or with the status (one character, at statusAt) replaced.
+void appendChanged(std::string& out, std::string_view bytes, const FileLine& line, const MarkChange* change,
+                   std::size_t statusAt) {
+    std::string_view whole = bytes.substr(line.offset, line.size);
+    if (change == nullptr) {
+        out.append(whole);
+    } else if (change->status != 0) {
+        std::size_t at = out.size() + (statusAt - line.offset);
+        out.append(whole);
+        out[at] = change->status;
+    }
+}
+
+}  // namespace
+
+std::vector<FileLine> splitFileLines(std::string_view bytes) {
+    std::vector<FileLine> lines;
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        std::size_t lf = bytes.find('\n', offset);
+        std::size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        std::string_view text = bytes.substr(offset, (lf == std::string_view::npos ? bytes.size() : lf) - offset);
+        if (lf != std::string_view::npos && !text.empty() && text.back() == '\r') text.remove_suffix(1);
+        lines.push_back({lines.size() + 1, offset, end - offset, text});
+        offset = end;
+    }
+    return lines;
+}
+
+bool parseMark(std::string_view text, std::string_view& id, std::string_view& module, std::string_view& status) {
+    // The roll call writes no record the reports would read back otherwise (see checkRecord).
+    if (text.size() >= logLineMax) return false;
+    std::size_t first = text.find(',');
+    if (first == std::string_view::npos) return false;
+    std::size_t second = text.find(',', first + 1);
+    if (second == std::string_view::npos || text.find(',', second + 1) != std::string_view::npos) return false;
+    id = text.substr(0, first);
+    module = text.substr(first + 1, second - first - 1);
+    status = text.substr(second + 1);
+    return !id.empty() && !module.empty() && status.size() == 1 && status[0] >= '1' && status[0] <= '4';
+}
+
+MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes) {
+    MarkLog log;
+    log.logLines = splitFileLines(logBytes);
+    log.journalLines = splitFileLines(journalBytes);
+
+    std::map<MarkKey, std::vector<std::pair<std::size_t, JournalEntry>>> journalOfKey;
+    for (const FileLine& line : log.journalLines) {
+        JournalEntry entry;
+        if (!parseJournalLine(line.text, entry)) continue;
+        // The key's views point into the journal's bytes: fields 1 (module), 4 (ID) and 5 (status).
+        std::string_view fields[7];
+        std::size_t start = 0;
+        for (std::string_view& field : fields) {
+            std::size_t comma = std::min(line.text.find(',', start), line.text.size());
+            field = line.text.substr(start, comma - start);
+            start = comma + 1;
+        }
+        MarkKey key{fields[4], fields[1], fields[5]};
+        journalOfKey[key].emplace_back(line.number, std::move(entry));
+    }
+
+    std::map<MarkKey, std::size_t> seen;
+    for (const FileLine& line : log.logLines) {
+        Mark mark;
+        if (!parseMark(line.text, mark.id, mark.module, mark.status)) {
+            log.notMarks += !line.text.empty();
+            continue;
+        }
+        mark.line = line.number;
+        MarkKey key{mark.id, mark.module, mark.status};
+        std::size_t k = seen[key]++;
+        auto found = journalOfKey.find(key);
+        if (found != journalOfKey.end() && k < found->second.size()) {
+            mark.journalLine = found->second[k].first;
+            mark.journal = found->second[k].second;
+        }
+        log.marks.push_back(std::move(mark));
+    }
+    return log;
+}
+
+const Mark* markOnLine(const MarkLog& log, std::size_t line) {
+    for (const Mark& mark : log.marks)
+        if (mark.line == line) return &mark;
+    return nullptr;
+}
+
+std::size_t logStatusOffset(const MarkLog& log, const Mark& mark) {
+    const FileLine& line = log.logLines[mark.line - 1];
+    return line.offset + line.text.size() - 1;
+}
+
+std::size_t journalStatusOffset(const MarkLog& log, const Mark& mark) {
+    const FileLine& line = log.journalLines[mark.journalLine - 1];
+    return line.offset + line.text.size() - mark.journal.marked.size() - 2;
+}
+
+CorrectedFiles correctedFiles(std::string_view logBytes, std::string_view journalBytes, const MarkLog& log,
+                              const std::vector<MarkChange>& changes) {
+    CorrectedFiles files;
+    files.log.reserve(logBytes.size());
+    files.journal.reserve(journalBytes.size());
+    std::vector<const MarkChange*> journalChange(log.journalLines.size() + 1, nullptr);
+    std::vector<std::size_t> journalStatusAt(log.journalLines.size() + 1, 0);
+    std::size_t next = 0;  // marks and log lines go in the same order
+    for (const FileLine& line : log.logLines) {
+        const Mark* mark = nullptr;
+        while (next < log.marks.size() && log.marks[next].line < line.number) ++next;
+        if (next < log.marks.size() && log.marks[next].line == line.number) mark = &log.marks[next];
+        const MarkChange* change = mark != nullptr ? changeOf(changes, line.number) : nullptr;
+        if (change != nullptr && mark->journalLine != 0) {
+            journalChange[mark->journalLine] = change;
+            journalStatusAt[mark->journalLine] = journalStatusOffset(log, *mark);
+        }
+        appendChanged(files.log, logBytes, line, change, change != nullptr ? logStatusOffset(log, *mark) : 0);
+    }
+    for (const FileLine& line : log.journalLines)
+        appendChanged(files.journal, journalBytes, line, journalChange[line.number], journalStatusAt[line.number]);
+    return files;
+}

@@ -1,0 +1,204 @@
+// attendance-cli's commands that prepare a class folder and correct its marks, run as a program.
+#include "photo_files.h"
+#include "rollcall/photo.h"
+#include "tool_run.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string exportWithEnrolments =
+    "\xEF\xBB\xBF"
+    "Student ID;Full Name;Lecture;Lab Group;Strand;Module\r\n"
+    "S1;\"Lynch, Aoife\";Lecture 1;Lab A;Electronic Eng.;MA201\r\n"
+    "S1;\"Lynch, Aoife\";Lecture 1;Lab A;Electronic Eng.;PR201\r\n"
+    "S2;\"Ahern; Brendan\";2;b;Computer;MA201\r\n";
+
+const std::vector<std::string> importColumns = {"--id", "student id", "--name", "Full Name", "--lecture", "Lecture",
+                                                "--lab", "Lab Group", "--strand", "Strand", "--module", "Module"};
+
+std::vector<std::string> importArgs(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"import-roster", "export.csv"};
+    args.insert(args.end(), importColumns.begin(), importColumns.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+const std::string importedRoster = "Aoife Lynch,S1,1,A,MA201,PR201,E\r\nAhern; Brendan,S2,2,B,MA201,CP\r\n";
+
+TEST(ImportRoster, WithoutWriteOnlyPrints) {
+    ScratchFolder folder;
+    ScratchFolder::put("export.csv", exportWithEnrolments);
+    ToolRun run = runTool(importArgs({}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Aoife Lynch,S1,1,A,MA201,PR201,E\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3 rows, 2 students, 2 module codes"), std::string::npos) << run.out;
+    EXPECT_FALSE(ScratchFolder::exists("studentList.txt"));
+}
+
+TEST(ImportRoster, WritesReplacesOnlyWhenToldAndKeepsTheOldRoster) {
+    ScratchFolder folder;
+    ScratchFolder::put("export.csv", exportWithEnrolments);
+    ScratchFolder::put("studentList.txt", "");  // left behind by the window: nothing to keep
+    ToolRun first = runTool(importArgs({"--write"}));
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(ScratchFolder::read("studentList.txt"), importedRoster);
+    EXPECT_NE(first.out.find("studentList.txt:1: no photo: S1.bmp is missing"), std::string::npos)
+        << "the check runs on the new roster:\n" << first.out;
+
+    ScratchFolder::put("studentList.txt", "Old Student,S0,1,A,MA201\r\n");
+    ToolRun refused = runTool(importArgs({"--write"}));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("--replace"), std::string::npos) << refused.out;
+    EXPECT_EQ(ScratchFolder::read("studentList.txt"), "Old Student,S0,1,A,MA201\r\n");
+
+    ToolRun replaced = runTool(importArgs({"--write", "--replace"}));
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(ScratchFolder::read("studentList.txt"), importedRoster);
+    EXPECT_EQ(ScratchFolder::read("studentList.txt.bak"), "Old Student,S0,1,A,MA201\r\n");
+}
+
+TEST(ImportRoster, ProblemsAreListedByLineAndNothingIsWritten) {
+    ScratchFolder folder;
+    ScratchFolder::put("export.csv", exportWithEnrolments + "S/3;Ryan, Ann;3;Lab Z;;EN201\r\n");
+    ToolRun run = runTool(importArgs({"--write"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("export.csv:5: ID \"S/3\" holds"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("export.csv:5: lab group \"Lab Z\" matches no group button"), std::string::npos) << run.out;
+    EXPECT_FALSE(ScratchFolder::exists("studentList.txt"));
+
+    ToolRun mapped = runTool(importArgs({"--group", "Lab Z=D", "--group", "bad"}));
+    EXPECT_EQ(mapped.status, 2);
+    EXPECT_NE(mapped.err.find("--group wants VALUE=CODE"), std::string::npos) << mapped.err;
+}
+
+const std::string threeStudents = "Aoife Lynch,S1,1,A,MA201\r\nBrendan Ahern,S2,2,B,MA201\r\nCiara Sheehan,S3,3,C,MA201\r\n";
+
+TEST(Photos, ConvertsRosterPhotosKeepsExistingOnesAndSaysWhatItDid) {
+    ScratchFolder folder;
+    ScratchFolder::put("studentList.txt", threeStudents);
+    std::filesystem::create_directory("in");
+    ScratchFolder::put("in/S1.JPG", encodeJpeg(phonePicture(900, 600), 6));
+    ScratchFolder::put("in/S2.png", encodePng(phonePicture(40, 30)));
+    ScratchFolder::put("in/S3.jpeg", "not a photo");
+    ScratchFolder::put("in/S9.jpg", encodeJpeg(phonePicture(40, 30)));
+    ScratchFolder::put("in/notes.txt", "ignored");
+    ScratchFolder::put("S2.bmp", "the lecturer's own photo");
+
+    ToolRun run = runTool({"photos", "in"});
+    EXPECT_EQ(run.status, 1) << "S3.jpeg cannot be read\n" << run.out << run.err;
+    EXPECT_NE(run.out.find("converted S1.JPG (900x600, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("turned upright) -> S1.bmp (300x450, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("skipped S2.png: S2.bmp is there already (--replace"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("skipped S3.jpeg: cannot be read:"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("skipped S9.jpg: no student"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1 converted, 3 skipped. Still without a photo (1): S3\n"), std::string::npos) << run.out;
+    std::string s1 = ScratchFolder::read("S1.bmp");
+    EXPECT_TRUE(isSoundBitmapHeader(s1, s1.size()));
+    EXPECT_EQ(ScratchFolder::read("S2.bmp"), "the lecturer's own photo");
+
+    ToolRun replaced = runTool({"photos", "in", ".", "--replace"});
+    EXPECT_NE(replaced.out.find("converted S2.png (40x30, "), std::string::npos) << replaced.out;
+    std::string s2 = ScratchFolder::read("S2.bmp");
+    EXPECT_TRUE(isSoundBitmapHeader(s2, s2.size()));
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << "temporary file left behind";
+}
+
+TEST(Photos, MapNamesTheFileOfAnId) {
+    ScratchFolder folder;
+    ScratchFolder::put("studentList.txt", threeStudents);
+    std::filesystem::create_directory("in");
+    ScratchFolder::put("in/aoife portrait.jpg", encodeJpeg(phonePicture(40, 30)));
+    ScratchFolder::put("map.csv", "ID,File\nS1,aoife portrait.jpg\n");
+    ToolRun run = runTool({"photos", "in", "--map", "map.csv"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(ScratchFolder::exists("S1.bmp")) << run.out;
+
+    ScratchFolder::put("map.csv", "ID,File\nS7,x.jpg\n");
+    ToolRun bad = runTool({"photos", "in", "--map", "map.csv"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("map.csv:2: not \"ID,file name\""), std::string::npos) << bad.out;
+}
+
+const std::string journal =
+    "2026-12-15T09:00:03+01:00,MA201,1,1,S1,1,2026-12-15T09:00:10+01:00\r\n"
+    "2026-12-15T09:00:03+01:00,MA201,1,2,S2,2,2026-12-15T09:00:14+01:00\r\n"
+    "2026-12-16T10:00:00+01:00,MA201,1,1,S1,1,2026-12-16T10:00:07+01:00\r\n";
+const std::string log = "S1,MA201,1\r\nS2,MA201,2\r\n,MA201,1\r\nS1,MA201,1\r\nS3,MA201,4\r\n";
+
+class MarkCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScratchFolder::put("studentList.txt", threeStudents);
+        ScratchFolder::put("AttendanceRecord.txt", log);
+        ScratchFolder::put("RollCallJournal.txt", journal);
+    }
+    ScratchFolder folder;
+};
+
+TEST_F(MarkCommands, MarksListsLinesNamesAndTimes) {
+    ToolRun run = runTool({"marks", "--id", "S1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1       S1  MA201   Present  Aoife Lynch  2026-12-15T09:00:03+01:00  2026-12-15T09:00:10+01:00"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("4       S1  MA201   Present  Aoife Lynch  2026-12-16T10:00:00+01:00"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("S2"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 of 4 marks shown; 1 lines"), std::string::npos) << run.out;
+}
+
+TEST_F(MarkCommands, AmendChangesTheStatusInLogAndJournalAfterConfirmation) {
+    ToolRun declined = runTool({"amend", "2", "late"}, "n\n");
+    EXPECT_EQ(declined.status, 1);
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
+
+    ToolRun run = runTool({"amend", "2", "late"}, "y\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1,MA201,1\r\nS2,MA201,3\r\n,MA201,1\r\nS1,MA201,1\r\nS3,MA201,4\r\n");
+    std::string changedJournal = journal;
+    changedJournal[changedJournal.find("S2,2,") + 3] = '3';
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), changedJournal);
+}
+
+TEST_F(MarkCommands, RemoveByLineAndByRollCallKeepsTheOldLog) {
+    ToolRun run = runTool({"remove", "5", "1", "--yes"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S2,MA201,2\r\n,MA201,1\r\nS1,MA201,1\r\n");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt.bak"), log);
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), journal.substr(journal.find('\n') + 1));
+
+    ToolRun rollCall = runTool({"remove", "--roll-call", "2026-12-16T10:00:00+01:00", "--yes"});
+    EXPECT_EQ(rollCall.status, 0) << rollCall.out << rollCall.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S2,MA201,2\r\n,MA201,1\r\n");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"),
+              "2026-12-15T09:00:03+01:00,MA201,1,2,S2,2,2026-12-15T09:00:14+01:00\r\n");
+}
+
+TEST_F(MarkCommands, RefusesLinesThatAreNoMark) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"remove", "1", "3", "--yes"}, 1, "AttendanceRecord.txt:3: not a well-formed mark"},
+        {{"remove", "99", "--yes"}, 1, "AttendanceRecord.txt:99: not a well-formed mark"},
+        {{"amend", "3", "1", "--yes"}, 1, "AttendanceRecord.txt:3: not a well-formed mark"},
+        {{"amend", "1", "5", "--yes"}, 2, "STATUS is 1 to 4"},
+        {{"remove", "--roll-call", "2027-01-01T00:00:00+01:00", "--yes"}, 1, "No mark"},
+        {{"remove", "--yes"}, 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = runTool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
+    }
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), journal);
+}
+
+}  // namespace

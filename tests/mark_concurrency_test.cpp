@@ -1,0 +1,98 @@
+// Two processes on one attendance log: one appends marks and their journal lines as a roll call does,
+// the other removes marks over and over as attendance-cli remove does. No appended mark may be lost or
+// written twice, and the journal must stay in step with the log.
+#include "rollcall/attendance_log.h"
+#include "rollcall/data_files.h"
+#include "rollcall/mark_corrections.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string journalLine(const std::string& id, int place, char status) {
+    return "2026-12-15T09:00:00+01:00,MA201,1," + std::to_string(place) + "," + id + "," + status +
+           ",2026-12-15T09:00:01+01:00\r\n";
+}
+
+constexpr int appends = 2000;
+constexpr int fillers = 400;  // marks there beforehand, for the other process to remove
+
+TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
+    ScratchFolder folder;
+    std::string seed, seedJournal;
+    for (int i = 0; i < fillers; ++i) {
+        seed += "F" + std::to_string(i) + ",MA201,2\r\n";
+        seedJournal += journalLine("F" + std::to_string(i), i + 1, '2');
+    }
+    ScratchFolder::put("AttendanceRecord.txt", seed);
+    ScratchFolder::put(rollCallJournalFile, seedJournal);
+
+    auto started = std::chrono::steady_clock::now();
+    pid_t appender = ::fork();
+    ASSERT_GE(appender, 0);
+    if (appender == 0) {
+        for (int i = 0; i < appends; ++i) {
+            std::string id = "A" + std::to_string(i);
+            AppendOutcome outcome = appendLineWithCompanion(attendanceLogFile, attendanceRecord(id, "MA201", "1"),
+                                                            rollCallJournalFile, journalLine(id, i + 1, '1'));
+            if (outcome.line != 0 || outcome.companion != 0) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+
+    int removals = 0, refusals = 0, appenderStatus = -1;
+    double longest = 0;  // the longest correction, in seconds: the appender waits for its turn that long
+    bool appending = true;
+    while (appending) {
+        appending = ::waitpid(appender, &appenderStatus, WNOHANG) == 0;
+        MarkFiles files = readMarkFiles("");
+        MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
+        const Mark* filler = nullptr;
+        for (const Mark& mark : log.marks)
+            if (mark.id[0] == 'F') filler = &mark;
+        if (filler == nullptr) continue;
+        auto before = std::chrono::steady_clock::now();
+        CorrectionOutcome outcome = correctMarks("", {{{filler->line, 0}, std::string(log.logLines[filler->line - 1].text)}});
+        ASSERT_TRUE(outcome.error.empty() || outcome.error.find("no longer holds") != std::string::npos) << outcome.error;
+        outcome.error.empty() ? ++removals : ++refusals;
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(WIFEXITED(appenderStatus) && WEXITSTATUS(appenderStatus) == 0) << "an append failed";
+
+    MarkFiles files = readMarkFiles("");
+    MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
+    std::map<std::string, int> times;
+    int fillersLeft = 0, withoutJournal = 0;
+    for (const Mark& mark : log.marks) {
+        if (mark.id[0] == 'F') ++fillersLeft;
+        else ++times[std::string(mark.id)];
+        // Each mark has its own journal line: the same ID, and no two marks share one.
+        withoutJournal += mark.journalLine == 0 || mark.journal.id != mark.id;
+    }
+    EXPECT_EQ(log.notMarks, 0u);
+    EXPECT_EQ(withoutJournal, 0);
+    EXPECT_EQ(log.journalLines.size(), log.marks.size()) << "journal lines of removed marks were left behind";
+    EXPECT_EQ(fillersLeft, fillers - removals);
+    int lost = 0, doubled = 0;
+    for (int i = 0; i < appends; ++i) {
+        int n = times["A" + std::to_string(i)];
+        lost += n == 0;
+        doubled += n > 1;
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(doubled, 0);
+    EXPECT_GE(removals, 5) << "the removals hardly overlapped the appends";
+    std::cout << appends << " appends against " << removals << " removals (" << refusals
+              << " refused as the log had changed) in " << seconds << " s: " << lost << " lost, " << doubled
+              << " written twice; the longest correction took " << longest << " s; " << log.marks.size() << " marks and " << log.journalLines.size() << " journal lines at the end\n";
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Department photos decoded, turned upright, shrunk by area averaging and written as bitmaps.
+#include "bitmap_file.h"
+#include "classprep/photo_decode.h"
+#include "classprep/photo_import.h"
+#include "photo_files.h"
+#include "rollcall/photo.h"
+#include "rollcall/rgb_image.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RgbImage grayImage(int width, int height, std::vector<unsigned char> values) {
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(values.size() * 3);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = values[i / 3];
+    return image;
+}
+
+std::vector<unsigned char> grays(const RgbImage& image) {
+    std::vector<unsigned char> values;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3) values.push_back(image.pixels[i]);
+    return values;
+}
+
+TEST(ShrinkToFit, KeepsProportionsAndNeverEnlarges) {
+    struct Case {
+        int width, height, newWidth, newHeight;
+    };
+    const Case cases[] = {{1600, 1200, 450, 338}, {1200, 1600, 338, 450}, {450, 450, 450, 450},
+                          {300, 200, 300, 200},   {1000, 10, 450, 5},     {10, 2000, 2, 450},
+                          {2000, 1, 450, 1}};
+    for (const Case& c : cases) {
+        RgbImage image = grayImage(c.width, c.height, std::vector<unsigned char>(std::size_t(c.width) * c.height, 7));
+        RgbImage shrunk = shrinkToFit(image, 450, 450);
+        EXPECT_EQ(shrunk.width, c.newWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(shrunk.height, c.newHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(shrunk.pixels, std::vector<unsigned char>(std::size_t(c.newWidth) * c.newHeight * 3, 7));
+    }
+}
+
+TEST(ShrinkToFit, AveragesTheAreaEachPixelCovers) {
+    // A fine checkerboard turns grey, where picking pixels would keep black or white.
+    RgbImage checker = grayImage(4, 2, {0, 255, 0, 255, 255, 0, 255, 0});
+    EXPECT_EQ(grays(shrinkToFit(checker, 2, 1)), (std::vector<unsigned char>{128, 128}));
+    // Three pixels into two: each new pixel takes one old pixel whole and half of the middle one.
+    RgbImage ramp = grayImage(3, 1, {0, 90, 180});
+    EXPECT_EQ(grays(shrinkToFit(ramp, 2, 2)), (std::vector<unsigned char>{30, 150}));
+}
+
+TEST(TurnUpright, EachExifOrientation) {
+    // a b c
+    // d e f
+    const RgbImage stored = grayImage(3, 2, {'a', 'b', 'c', 'd', 'e', 'f'});
+    struct Case {
+        int orientation, width;
+        std::string upright;
+    };
+    const Case cases[] = {{1, 3, "abcdef"}, {2, 3, "cbafed"}, {3, 3, "fedcba"}, {4, 3, "defabc"},
+                          {5, 2, "adbecf"}, {6, 2, "daebfc"}, {7, 2, "fcebda"}, {8, 2, "cfbead"}};
+    for (const Case& c : cases) {
+        RgbImage turned = turnUpright(stored, c.orientation);
+        std::vector<unsigned char> values = grays(turned);
+        EXPECT_EQ(turned.width, c.width) << c.orientation;
+        EXPECT_EQ(std::string(values.begin(), values.end()), c.upright) << c.orientation;
+    }
+}
+
+TEST(ExifOrientation, ReadsEitherByteOrderAndToleratesDamage) {
+    const std::string little("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 28);
+    const std::string big("Exif\0\0MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x08\0\0", 28);
+    EXPECT_EQ(exifOrientation(little), 6);
+    EXPECT_EQ(exifOrientation(big), 8);
+    EXPECT_EQ(exifOrientation(little.substr(0, 26)), 1) << "cut inside the entry";
+    EXPECT_EQ(exifOrientation("http://ns.adobe.com/xap/1.0/"), 1);
+    std::string farOffset = little;
+    farOffset[10] = '\x7F';
+    EXPECT_EQ(exifOrientation(farOffset), 1);
+}
+
+TEST(DecodeJpeg, LargePicturesAreDecodedScaledButStillCoverTheBox) {
+    JpegPicture picture;
+    std::string error;
+    ASSERT_TRUE(decodeJpeg(encodeJpeg(phonePicture(1000, 800), 6), 450, 450, picture, error)) << error;
+    // Half size still covers 450x360; a quarter would not.
+    EXPECT_EQ(picture.image.width, 500);
+    EXPECT_EQ(picture.image.height, 400);
+    EXPECT_EQ(picture.fullWidth, 1000);
+    EXPECT_EQ(picture.orientation, 6);
+}
+
+TEST(ConvertPhoto, PhonePhotoEndsUprightInTheBox) {
+    // The bright block is stored top left; a phone held upright stores the picture turned, orientation 6.
+    ConvertedPhoto photo;
+    std::string error;
+    ASSERT_TRUE(convertPhoto(encodeJpeg(phonePicture(1200, 900), 6), photo, error)) << error;
+    EXPECT_EQ(photo.image.width, 338);
+    EXPECT_EQ(photo.image.height, 450);
+    auto red = [&](int x, int y) { return photo.image.pixels[(static_cast<std::size_t>(y) * 338 + x) * 3]; };
+    EXPECT_GT(red(330, 5), 235) << "the block is in the top right corner once upright";
+    EXPECT_LT(red(5, 5), 200);
+}
+
+TEST(ConvertPhoto, PngKeepsItsPixelsAndLaysTransparencyOnWhite) {
+    RgbImage small = grayImage(2, 1, {10, 200});
+    ConvertedPhoto photo;
+    std::string error;
+    ASSERT_TRUE(convertPhoto(encodePng(small), photo, error)) << error;
+    EXPECT_EQ(photo.image.pixels, small.pixels);
+    ASSERT_TRUE(convertPhoto(encodePng(small, 0), photo, error)) << error;
+    EXPECT_EQ(grays(photo.image), (std::vector<unsigned char>{255, 255}));
+}
+
+TEST(ConvertPhoto, DamagedFilesAreReported) {
+    const std::string jpeg = encodeJpeg(phonePicture(64, 64));
+    const std::string cases[] = {"", "plain text", jpeg.substr(0, 100), std::string("\x89PNG\r\n\x1A\n", 8) + "junk"};
+    for (const std::string& bytes : cases) {
+        ConvertedPhoto photo;
+        std::string error;
+        EXPECT_FALSE(convertPhoto(bytes, photo, error)) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(EncodeBitmap, RowsBottomUpPaddedToFourBytes) {
+    RgbImage image;
+    image.width = 3;
+    image.height = 2;
+    image.pixels = {1, 2, 3, 0, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 0, 0};
+    std::string bitmap = encodeBitmap(image);
+    ASSERT_EQ(bitmap.size(), 54u + 2 * 12);
+    EXPECT_TRUE(isSoundBitmapHeader(bitmap, bitmap.size()));
+    EXPECT_EQ(bitmap.substr(54, 3), "\x06\x05\x04") << "the bottom row first, blue green red";
+    EXPECT_EQ(bitmap.substr(66, 3), "\x03\x02\x01");
+}
+
+TEST(DecodeBmp, ReadsWhatEncodeBitmapWritesAndPalettedRows) {
+    RgbImage image = phonePicture(5, 3);
+    RgbImage decoded;
+    std::string error;
+    ASSERT_TRUE(decodeBmp(encodeBitmap(image), decoded, error)) << error;
+    EXPECT_EQ(decoded.width, 5);
+    EXPECT_EQ(decoded.pixels, image.pixels);
+
+    // Two rows, stored bottom first, of palette entries 1 and 0: blue-green-red 10,20,30 and black.
+    std::string paletted = bitmap::file(bitmap::Layout{1, 2, 8, 0, 40, 1, 2, -1});
+    const std::size_t paletteAt = 54, pixelsAt = 54 + 8;
+    paletted.replace(paletteAt + 4, 3, "\x0A\x14\x1E");
+    paletted[pixelsAt] = 1;
+    paletted[pixelsAt + 4] = 0;
+    ASSERT_TRUE(decodeBmp(paletted, decoded, error)) << error;
+    EXPECT_EQ(decoded.pixels, (std::vector<unsigned char>{0, 0, 0, 30, 20, 10}));
+
+    EXPECT_FALSE(decodeBmp(bitmap::file(bitmap::Layout{2, 2, 8, 1, 40, 1, 0, 8}), decoded, error))
+        << "run-length encoded";
+    EXPECT_FALSE(decodeBmp(bitmap::rgb(4, 4).substr(0, 60), decoded, error)) << "cut short";
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Runs attendance-cli as a program from a test, with its output and exit status.
+#pragma once
+
+#include "scratch_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the tool with args in the working folder, feeding it input on standard input.
+inline ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "") {
+    std::string here = std::filesystem::current_path();
+    ScratchFolder::put(here + "/tool.in", input);
+    std::string command = shellQuoted(ATTENDANCE_CLI);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    command += " <" + shellQuoted(here + "/tool.in") + " >" + shellQuoted(here + "/tool.out") + " 2>" +
+               shellQuoted(here + "/tool.err");
+    int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ScratchFolder::read(here + "/tool.out");
+    run.err = ScratchFolder::read(here + "/tool.err");
+    for (const char* name : {"/tool.in", "/tool.out", "/tool.err"}) std::filesystem::remove(here + name);
+    return run;
+}

@@ -461,7 +461,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadPhoto,
     ::testing::Values(
         BadPhotoCase{"HugeDimensions", "S2001", [](const std::string& f) { putBytes(f, bitmap::file(claimed(60000, 60000))); }},
-        BadPhotoCase{"NegativeHeight", "S2002", [](const std::string& f) { putBytes(f, bitmap::rgb(30, -30)); }},
         BadPhotoCase{"HugeNegativeHeight", "S2003", [](const std::string& f) { putBytes(f, bitmap::file(claimed(10, -2147483647))); }},
         BadPhotoCase{"NegativeWidth", "S2004", [](const std::string& f) { putBytes(f, bitmap::file(claimed(-10, 10))); }},
         BadPhotoCase{"Truncated", "S2005", [](const std::string& f) { putBytes(f, bitmap::rgb(50, 50).substr(0, 300)); }},

@@ -11,10 +11,10 @@
 #include "rollcall/photo.h"
 #include "rollcall/text_file.h"
 
-#include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Output.H>
+#include <FL/Fl_RGB_Image.H>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,21 +43,16 @@ void showStudentTexts() {
     idOutput->redraw();
 }
 
-// The photo of the file at path, scaled down to fit the photo box; null when the file holds no sound bitmap.
-std::unique_ptr<Fl_Image> readPhoto(const std::string& path) {
-    if (path.empty() || !isSoundBitmapFile(path)) return nullptr;
-    std::unique_ptr<Fl_Image> photo = std::make_unique<Fl_BMP_Image>(path.c_str());
-    if (photo->fail() != 0 || photo->w() <= 0 || photo->h() <= 0) return nullptr;
-    const std::int64_t width = photo->w(), height = photo->h();
-    const std::int64_t boxWidth = photoBox->w(), boxHeight = photoBox->h();
-    if (width <= boxWidth && height <= boxHeight) return photo;
-    // The side that overflows more takes the box's full length; the other keeps the photo's proportions.
-    std::int64_t fitWidth = boxWidth, fitHeight = boxHeight;
-    if (width * boxHeight >= height * boxWidth)
-        fitHeight = std::max<std::int64_t>(1, (height * boxWidth + width / 2) / width);
-    else
-        fitWidth = std::max<std::int64_t>(1, (width * boxHeight + height / 2) / height);
-    return std::unique_ptr<Fl_Image>(photo->copy(static_cast<int>(fitWidth), static_cast<int>(fitHeight)));
+// The photo of the file at path, shrunk to fit the photo box; null when the file holds no sound bitmap.
+std::unique_ptr<Fl_Image> photoForBox(const std::string& path) {
+    RgbImage fitted;
+    if (!readPhotoToFit(path, photoBox->w(), photoBox->h(), fitted)) return nullptr;
+    // The image owns a copy of the pixels and frees it with delete[].
+    auto* pixels = new unsigned char[fitted.pixels.size()];
+    std::copy(fitted.pixels.begin(), fitted.pixels.end(), pixels);
+    auto image = std::make_unique<Fl_RGB_Image>(pixels, fitted.width, fitted.height, 3);
+    image->alloc_array = 1;
+    return image;
 }
 
 std::string recordProblemMessage(RecordProblem problem) {
@@ -211,7 +206,7 @@ void showNextStudent() {
 }
 
 void loadStudentPhoto() {
-    std::unique_ptr<Fl_Image> photo = readPhoto(photoFileName(currentStudent.id));
+    std::unique_ptr<Fl_Image> photo = photoForBox(photoFileName(currentStudent.id));
     photoBox->image(photo.get());
     photoBox->label("");
     photoBox->redraw();

@@ -48,6 +48,9 @@ Error openForReading(const std::string& path, bool createMissing, FileHandle& fi
 // Reads up to size bytes; got is 0 at the end of the file.
 Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got);
 
+// The size of the open file.
+Error fileSize(const FileHandle& file, std::uint64_t& size);
+
 // Goes back to the first byte.
 Error rewind(const FileHandle& file);
 

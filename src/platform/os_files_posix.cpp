@@ -107,6 +107,13 @@ Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t&
     }
 }
 
+Error fileSize(const FileHandle& file, std::uint64_t& size) {
+    struct stat status {};
+    if (::fstat(fdOf(file), &status) != 0) return errno;
+    size = static_cast<std::uint64_t>(status.st_size);
+    return 0;
+}
+
 Error rewind(const FileHandle& file) {
     return ::lseek(fdOf(file), 0, SEEK_SET) < 0 ? errno : 0;
 }

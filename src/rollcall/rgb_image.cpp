@@ -1,91 +1,117 @@
 #include "rollcall/rgb_image.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
 
-// For each new pixel along one axis, the old pixels it covers and the weight of each (in units where
-// a whole old pixel weighs `newSize`, so that all weights of one new pixel add up to oldSize).
-struct AxisWeights {
-    std::vector<int> first;          // first old pixel of new pixel i
-    std::vector<int> count;          // how many old pixels it covers
-    std::vector<std::uint32_t> weights;  // count[i] weights for new pixel i, in order
-    std::vector<std::size_t> start;  // where new pixel i's weights begin in weights
-};
+std::vector<Share> sharesAlong(int oldLength, int newLength) {
+    std::vector<Share> shares(static_cast<std::size_t>(oldLength));
+    const double scale = static_cast<double>(newLength) / oldLength;
+    for (int i = 0; i < oldLength; ++i) {
+        const double start = i * scale, end = (i + 1) * scale;
+        int first = static_cast<int>(start);
+        if (first >= newLength) first = newLength - 1;
+        const double boundary = first + 1.0;
+        shares[static_cast<std::size_t>(i)] = Share{first, static_cast<float>(std::min(end, boundary) - start)};
+    }
+    return shares;
+}
 
-AxisWeights axisWeights(int oldSize, int newSize) {
-    AxisWeights axis;
-    // New pixel i covers old positions [i * oldSize, (i + 1) * oldSize) measured in 1/newSize of a pixel.
-    for (int i = 0; i < newSize; ++i) {
-        std::int64_t from = std::int64_t{i} * oldSize, to = from + oldSize;
-        int first = static_cast<int>(from / newSize);
-        int last = static_cast<int>((to - 1) / newSize);
-        axis.first.push_back(first);
-        axis.count.push_back(last - first + 1);
-        axis.start.push_back(axis.weights.size());
-        for (int old = first; old <= last; ++old) {
-            std::int64_t begin = std::max(from, std::int64_t{old} * newSize);
-            std::int64_t end = std::min(to, std::int64_t{old + 1} * newSize);
-            axis.weights.push_back(static_cast<std::uint32_t>(end - begin));
+// Shrinks one old row across into shrink.row; First is the offset of red in a pixel of bytesPerPixel.
+template <int bytesPerPixel, bool bgr>
+void shrinkAcross(AreaShrink& shrink, const unsigned char* source) {
+    // The sums of the new pixel being filled and of the next one stay in registers until it is done.
+    float current[3] = {0, 0, 0}, next[3] = {0, 0, 0};
+    int column = 0;
+    float* row = shrink.row.data();
+    for (int x = 0; x < shrink.width; ++x, source += bytesPerPixel) {
+        const Share share = shrink.across[static_cast<std::size_t>(x)];
+        if (share.first != column) {
+            for (int c = 0; c < 3; ++c) {
+                row[column * 3 + c] = current[c];
+                current[c] = next[c];
+                next[c] = 0;
+            }
+            column = share.first;
+        }
+        const float rest = shrink.scaleAcross - share.firstShare;
+        for (int c = 0; c < 3; ++c) {
+            const float value = source[bgr ? 2 - c : c];
+            current[c] += value * share.firstShare;
+            next[c] += value * rest;
         }
     }
-    return axis;
+    for (int c = 0; c < 3; ++c) {
+        row[column * 3 + c] = current[c];
+        row[column * 3 + 3 + c] = next[c];
+    }
 }
 
 }  // namespace
 
-RgbImage shrinkToFit(const RgbImage& image, int maxWidth, int maxHeight) {
-    if (image.width <= 0 || image.height <= 0 || maxWidth <= 0 || maxHeight <= 0) return RgbImage();
-    if (image.width <= maxWidth && image.height <= maxHeight) return image;
-    // The larger of the two shrinking factors decides; the other side follows, rounded, at least 1.
-    int newWidth, newHeight;
-    if (std::int64_t{image.width} * maxHeight >= std::int64_t{image.height} * maxWidth) {
-        newWidth = maxWidth;
-        newHeight = static_cast<int>((std::int64_t{image.height} * maxWidth + image.width / 2) / image.width);
-    } else {
-        newHeight = maxHeight;
-        newWidth = static_cast<int>((std::int64_t{image.width} * maxHeight + image.height / 2) / image.height);
+AreaShrink startShrink(int width, int height, int maxWidth, int maxHeight) {
+    AreaShrink shrink;
+    if (width <= 0 || height <= 0 || maxWidth <= 0 || maxHeight <= 0) return shrink;
+    std::int64_t fitWidth = width, fitHeight = height;
+    if (width > maxWidth || height > maxHeight) {
+        // The side that overflows more takes the box's full length; the other keeps the proportions.
+        fitWidth = maxWidth;
+        fitHeight = maxHeight;
+        if (std::int64_t{width} * maxHeight >= std::int64_t{height} * maxWidth)
+            fitHeight = std::max<std::int64_t>(1, (std::int64_t{height} * maxWidth + width / 2) / width);
+        else
+            fitWidth = std::max<std::int64_t>(1, (std::int64_t{width} * maxHeight + height / 2) / height);
     }
-    newWidth = std::max(newWidth, 1);
-    newHeight = std::max(newHeight, 1);
+    shrink.width = width;
+    shrink.height = height;
+    shrink.newWidth = static_cast<int>(fitWidth);
+    shrink.newHeight = static_cast<int>(fitHeight);
+    shrink.across = sharesAlong(width, shrink.newWidth);
+    shrink.down = sharesAlong(height, shrink.newHeight);
+    shrink.scaleAcross = static_cast<float>(shrink.newWidth) / width;
+    shrink.scaleDown = static_cast<float>(shrink.newHeight) / height;
+    const std::size_t newRow = static_cast<std::size_t>(shrink.newWidth) * 3;
+    shrink.sums.assign(newRow * static_cast<std::size_t>(shrink.newHeight) + newRow, 0.0f);  // a spare row
+    shrink.row.assign(newRow + 3, 0.0f);                                                     // a spare pixel
+    return shrink;
+}
 
-    // Rows first into a buffer of newWidth columns (sums in 1/newWidth units), then columns.
-    AxisWeights across = axisWeights(image.width, newWidth);
-    AxisWeights down = axisWeights(image.height, newHeight);
-    std::vector<std::uint64_t> rowSums(static_cast<std::size_t>(newWidth) * 3 * image.height);
-    for (int y = 0; y < image.height; ++y) {
-        const unsigned char* in = image.pixels.data() + static_cast<std::size_t>(y) * image.width * 3;
-        std::uint64_t* out = rowSums.data() + static_cast<std::size_t>(y) * newWidth * 3;
-        for (int x = 0; x < newWidth; ++x) {
-            std::uint64_t r = 0, g = 0, b = 0;
-            const std::uint32_t* weight = across.weights.data() + across.start[x];
-            const unsigned char* pixel = in + static_cast<std::size_t>(across.first[x]) * 3;
-            for (int k = 0; k < across.count[x]; ++k, pixel += 3) {
-                r += std::uint64_t{pixel[0]} * weight[k];
-                g += std::uint64_t{pixel[1]} * weight[k];
-                b += std::uint64_t{pixel[2]} * weight[k];
-            }
-            out[3 * x] = r;
-            out[3 * x + 1] = g;
-            out[3 * x + 2] = b;
-        }
+void addRow(AreaShrink& shrink, int y, const unsigned char* pixels, PixelOrder order) {
+    switch (order) {
+    case PixelOrder::rgb: shrinkAcross<3, false>(shrink, pixels); break;
+    case PixelOrder::bgr: shrinkAcross<3, true>(shrink, pixels); break;
+    case PixelOrder::bgrx: shrinkAcross<4, true>(shrink, pixels); break;
     }
-    RgbImage result;
-    result.width = newWidth;
-    result.height = newHeight;
-    result.pixels.resize(static_cast<std::size_t>(newWidth) * newHeight * 3);
-    const std::uint64_t total = std::uint64_t{static_cast<std::uint32_t>(image.width)} * static_cast<std::uint32_t>(image.height);
-    std::vector<std::uint64_t> sums(static_cast<std::size_t>(newWidth) * 3);
-    for (int y = 0; y < newHeight; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const std::uint32_t* weight = down.weights.data() + down.start[y];
-        for (int k = 0; k < down.count[y]; ++k) {
-            const std::uint64_t* row = rowSums.data() + static_cast<std::size_t>(down.first[y] + k) * newWidth * 3;
-            for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += row[c] * weight[k];
-        }
-        unsigned char* out = result.pixels.data() + static_cast<std::size_t>(y) * newWidth * 3;
-        for (std::size_t c = 0; c < sums.size(); ++c) out[c] = static_cast<unsigned char>((sums[c] + total / 2) / total);
+    const std::size_t newRow = static_cast<std::size_t>(shrink.newWidth) * 3;
+    const Share share = shrink.down[static_cast<std::size_t>(y)];
+    const float rest = shrink.scaleDown - share.firstShare;
+    float* first = &shrink.sums[static_cast<std::size_t>(share.first) * newRow];
+    float* below = first + newRow;
+    const float* row = shrink.row.data();
+    for (std::size_t i = 0; i < newRow; ++i) {
+        first[i] += row[i] * share.firstShare;
+        below[i] += row[i] * rest;
     }
-    return result;
+}
+
+RgbImage finishShrink(const AreaShrink& shrink) {
+    RgbImage shrunk;
+    shrunk.width = shrink.newWidth;
+    shrunk.height = shrink.newHeight;
+    shrunk.pixels.resize(static_cast<std::size_t>(shrink.newWidth) * 3 * static_cast<std::size_t>(shrink.newHeight));
+    // The shares that make up one new pixel add up to one: the sums are the averages.
+    for (std::size_t i = 0; i < shrunk.pixels.size(); ++i)
+        shrunk.pixels[i] = static_cast<unsigned char>(std::clamp(shrink.sums[i] + 0.5f, 0.0f, 255.0f));
+    return shrunk;
+}
+
+RgbImage shrinkToFit(const RgbImage& image, int maxWidth, int maxHeight) {
+    if (image.width <= 0 || image.height <= 0 || maxWidth <= 0 || maxHeight <= 0) return RgbImage{};
+    if (image.width <= maxWidth && image.height <= maxHeight) return image;
+    AreaShrink shrink = startShrink(image.width, image.height, maxWidth, maxHeight);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
+    for (int y = 0; y < image.height; ++y) addRow(shrink, y, image.pixels.data() + y * rowBytes, PixelOrder::rgb);
+    return finishShrink(shrink);
 }

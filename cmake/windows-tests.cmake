@@ -38,3 +38,19 @@ attendance_gui_test(main_window_test)
 # The Windows programs themselves: the DLLs they import and the resources they carry.
 add_test(NAME windows.programs COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/programs_test.sh
   $<TARGET_FILE:attendance> $<TARGET_FILE:attendance-cli>)
+
+# The Windows faults: read-only and unshared logs, devices, non-ASCII names, the lock between handles.
+attendance_test(windows_files_test attendance_core)
+
+set(WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+# The Linux build whose files the Windows program must match byte for byte (scripts/test builds it).
+set(LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build the Windows programs are compared with")
+add_test(NAME windows.e2e_same_files COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/e2e_same_files.sh
+  ${LINUX_BUILD_DIR}/attendance $<TARGET_FILE:attendance> ${WINE_RUN} ${CMAKE_SOURCE_DIR}/data/sample
+  ${LINUX_BUILD_DIR}/sample-photos)
+set_tests_properties(windows.e2e_same_files PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+
+# Makes the setup and the .zip and installs the setup silently: a minute or so, labelled slow.
+add_test(NAME windows.install COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/install_test.sh
+  ${CMAKE_BINARY_DIR} ${WINE_RUN})
+set_tests_properties(windows.install PROPERTIES RUN_SERIAL TRUE TIMEOUT 600 LABELS slow)

@@ -176,6 +176,8 @@ TEST(WindowsFiles, AFileHeldOpenIsStillReplacedWhole) {
     std::size_t got = 0;
     ASSERT_EQ(os::readSome(reader, block, sizeof block, got), 0);
     EXPECT_EQ(std::string(block, got), "old\r\n") << "the reader lost the file it held";
+    // The old file, deleted, goes once its last reader lets go of it.
+    ASSERT_EQ(os::close(reader), 0);
     std::vector<std::string> names;
     ASSERT_EQ(os::listFolder(".", names), 0);
     EXPECT_EQ(names, std::vector<std::string>{"generateList1.txt"}) << "a temporary file was left behind";

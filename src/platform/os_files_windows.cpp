@@ -116,6 +116,16 @@ Error openError(const std::wstring& path) {
     return fromWindows(code);
 }
 
+// The full path of a file, as ReplaceFileW wants it.
+std::wstring fullPath(const std::wstring& path) {
+    DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return path;
+    std::wstring full(length, L'\0');
+    length = ::GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    full.resize(length);
+    return full;
+}
+
 // A name for a new file next to path, unlikely to be taken; the caller creates it exclusively.
 std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
@@ -216,7 +226,13 @@ Error openForAppending(const std::string& path, FileHandle& file) {
         return symbolicLink;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        // Windows refuses to open a read-only file for writing; said here too, so that the rule holds
+        // where the file system underneath lets the writer through (wine run as root, say).
+        ::CloseHandle(handle);
+        return fromWindows(ERROR_ACCESS_DENIED);
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         // Another kind of reparse point (a file kept in the cloud): opened again the ordinary way.
         ::CloseHandle(handle);
         handle = open(FILE_ATTRIBUTE_NORMAL);
@@ -282,10 +298,11 @@ Error replaceFile(const std::string& path, std::string_view contents) {
     std::wstring wide;
     if (!widePath(path, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
     if (namesDevice(path)) return notRegularFile;
-    DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return notRegularFile;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    const bool link = exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (exists && !link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return notRegularFile;
+    if (exists && !link && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return fromWindows(ERROR_ACCESS_DENIED);
     std::string temporary;
     std::wstring wideTemporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -302,15 +319,21 @@ Error replaceFile(const std::string& path, std::string_view contents) {
     if (error == 0) error = sync(file);
     Error closed = close(file);
     if (error == 0) error = closed;
-    // The rename replaces a link at the name, never its target, and works while others hold the old
-    // file open (they share deletion); a scanner holding it a moment without sharing gets a few retries.
+    // An existing file is replaced by ReplaceFileW, which works while others hold it open (they share
+    // deletion) where a plain rename over it is refused; a link at the name, or no file, gets the
+    // rename, which replaces the link itself, never its target. A scanner holding the file a moment
+    // without sharing gets a few retries.
     for (int attempt = 0; error == 0; ++attempt) {
-        if (::MoveFileExW(wideTemporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            break;
+        const bool done = exists && !link
+                              ? ::ReplaceFileW(fullPath(wide).c_str(), fullPath(wideTemporary).c_str(), nullptr,
+                                               REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                                               nullptr)
+                              : ::MoveFileExW(wideTemporary.c_str(), wide.c_str(),
+                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (done) break;
         DWORD code = ::GetLastError();
         if ((code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) || attempt == 20) {
-            error = openError(wide);
-            if (error == 0) error = fromWindows(code);
+            error = fromWindows(code);
             break;
         }
         ::Sleep(50);

@@ -40,3 +40,6 @@ function(windows_resources target description)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/version.rc.in ${CMAKE_BINARY_DIR}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
 endfunction()
+
+# FLTK's headers are not ours to keep warning-free (they warn about callback casts under mingw-w64).
+include_directories(SYSTEM ${FLTK_INCLUDE_DIR})

@@ -13,6 +13,9 @@ set(CPACK_STRIP_FILES ON)
 # The setup and the .zip get their own names (attendance-VERSION-win64-setup.exe, attendance-VERSION-win64.zip).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-names.cmake)
 
+# A 64-bit setup for 64-bit programs, installing into the 64-bit Program Files.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME Attendance)
 set(CPACK_NSIS_DISPLAY_NAME Attendance)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/attendance.ico)

@@ -68,11 +68,11 @@ run_windows "$base/windows" sample_presses
 expect_same_folders "$base/linux" "$base/windows"
 grep -q $'PR201,4\r' "$base/windows/AttendanceRecord.txt" || fail "the roll call left no mark"
 
-# A 40 x 40 pixel 24-bit bitmap of one colour, given as three printf escapes of blue, green and red.
+# A 200 x 200 pixel 24-bit bitmap of one colour, given as three printf escapes of blue, green and red.
 solid_bitmap() {
-  printf 'BM\xf6\x12\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x28\x00\x00\x00\x28\x00\x00\x00'
-  printf '\x01\x00\x18\x00\x00\x00\x00\x00\xc0\x12\x00\x00\x13\x0b\x00\x00\x13\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-  for _ in $(seq 1600); do printf "$1"; done
+  printf 'BM\xf6\xd4\x01\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\xc8\x00\x00\x00\xc8\x00\x00\x00'
+  printf '\x01\x00\x18\x00\x00\x00\x00\x00\xc0\xd4\x01\x00\x13\x0b\x00\x00\x13\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+  printf "$1%.0s" $(seq 40000)
 }
 
 # The colour of the screen's pixel X Y, as ImageMagick names it.
@@ -86,7 +86,7 @@ odd_ids_presses() {
   click_widget 913 240 27 27    # lab "B"
   click_widget 888 375 120 40   # "Start Roll Call": Zoë1 is shown first
   sleep 1
-  photo_colour=$(pixel 385 310)
+  photo_colour=$(pixel 385 250)   # in the photo, which sits above the box's label
   for student in $(seq 5); do
     status 1
     next

@@ -25,8 +25,9 @@ setup=$build/attendance-$version-win64-setup.exe
 zip=$build/attendance-$version-win64.zip
 [ -f "$setup" ] || fail "no $setup"
 [ -f "$zip" ] || fail "no $zip"
-unzip -l "$zip" | grep -q 'bin/attendance.exe' || fail "the .zip lacks attendance.exe"
-unzip -l "$zip" | grep -q 'bin/attendance-cli.exe' || fail "the .zip lacks attendance-cli.exe"
+listing=$(unzip -l "$zip")
+grep -q 'bin/attendance.exe' <<<"$listing" || fail "the .zip lacks attendance.exe"
+grep -q 'bin/attendance-cli.exe' <<<"$listing" || fail "the .zip lacks attendance-cli.exe"
 
 "$wine_run" cmd /c exit   # makes the wine prefix when there is none yet
 export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "$wine_run")/.." && pwd)/build-windows/wine}
@@ -39,11 +40,12 @@ howto="$classes/How to set up a class folder.txt"
 # A machine that never had the program.
 [ -x "$installed/Uninstall.exe" ] && run "$installed/Uninstall.exe" /S
 rm -rf "$installed" "$classes" "$home/Desktop/Attendance.lnk"
+"$wine_run" reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Attendance' /f >/dev/null 2>&1 || true
 
 run "$setup" /S
 [ -f "$installed/bin/attendance.exe" ] || fail "attendance.exe was not installed"
-"$wine_run" "$installed/bin/attendance-cli.exe" --help | grep -q 'Usage: attendance-cli' ||
-  fail "the installed attendance-cli.exe does not run"
+help=$("$wine_run" "$installed/bin/attendance-cli.exe" --help)
+grep -q 'Usage: attendance-cli' <<<"$help" || fail "the installed attendance-cli.exe does not run"
 [ -f "$howto" ] || fail "Documents\\Attendance holds no how-to text"
 
 # A shortcut keeps its target as 8-bit text and its working folder as UTF-16.
@@ -52,7 +54,7 @@ for link in "$home/Desktop/Attendance.lnk" \
   [ -f "$link" ] || fail "no shortcut $link"
   strings -a "$link" | grep -qi 'Program Files\\Attendance\\bin\\attendance.exe' ||
     fail "$link does not start attendance.exe"
-  strings -a -el "$link" | grep -qix "C:\\\\users\\\\$user\\\\Documents\\\\Attendance" ||
+  strings -a -el "$link" | grep -qi "C:\\\\users\\\\$user\\\\Documents\\\\Attendance$" ||
     fail "$link does not start in Documents\\Attendance: $(strings -a -el "$link" | tr '\n' ' ')"
 done
 

@@ -22,9 +22,9 @@ check_program() {
     grep -Eq "$windows_dlls" <<<"$dll" || fail "$exe imports $dll, which Windows does not have"
   done <<<"$dlls"
   grep -q "^Subsystem.*($subsystem)" <<<"$dump" || fail "$exe is not a $subsystem program"
-  # The resource directory: type 3 is an icon, 16 the version information.
-  grep -q 'Type: 3$\|Type: 3 ' <<<"$dump" || fail "$exe carries no icon"
-  grep -q 'Type: 16$\|Type: 16 ' <<<"$dump" || fail "$exe carries no version information"
+  # The resource types at the top of the resource directory: 14 is an icon group, 16 the version information.
+  grep -Eq '^[0-9a-f]{3}   Entry: ID: 0x00000e,' <<<"$dump" || fail "$exe carries no icon"
+  grep -Eq '^[0-9a-f]{3}   Entry: ID: 0x000010,' <<<"$dump" || fail "$exe carries no version information"
   # The version text, in the UTF-16 of the resources.
   strings -el "$exe" | grep -qx 'ProductVersion' || fail "$exe: no ProductVersion in its version information"
   echo "$exe: imports $(tr '\n' ' ' <<<"$dlls")"

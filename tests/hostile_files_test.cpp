@@ -551,7 +551,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ClassListNulInFields", classList, H::nulInFields, 2, noAlert, -1, 0, clean, 0},
         HostileCase{"ClassListLoneCrs", classList, H::loneCrs, 2, noAlert, -1, 0, clean, 0},
         HostileCase{"ClassListForeignNames", classList, H::foreignNames, 2, noAlert, -1, 0, clean, 0},
-        HostileCase{"ClassListLinkToDevFull", classList, H::devFull, 0, notStarted, -1, 0, clean, 0},
+        // The link is replaced by the new list, never written through.
+        HostileCase{"ClassListLinkToDevFull", classList, H::devFull, 2, noAlert, -1, 0, clean, 0},
         HostileCase{"ClassListReadOnlyMount", classList, H::readOnly, 0, notStarted, -1, 0, clean, 0},
 
         HostileCase{"PhotoEmpty", photo, H::empty, 2, noAlert, 1, 1, badPhoto, 0},

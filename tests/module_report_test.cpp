@@ -1,10 +1,12 @@
 #include "reports/module_report.h"
 
+#include "file_size_limit.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,11 +220,14 @@ void PrintTo(const WriteFailureCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-void block(const char* file, Blocker blocker) {
+// The extract of the test's roster; on a full disk that has room for it alone, the report fails.
+const std::string extractOfRoster = "A,S1,1,A,M1\r\n";
+
+void block(const char* file, Blocker blocker, std::optional<FileSizeLimit>& fullDisk) {
     if (blocker == Blocker::Directory) {
         ASSERT_EQ(::mkdir(file, 0700), 0);
     } else {
-        ASSERT_EQ(::symlink("/dev/full", file), 0);
+        fullDisk.emplace(std::string(file) == "ModuleReport.xls" ? extractOfRoster.size() : 0);
     }
 }
 
@@ -234,13 +239,15 @@ TEST_P(ModuleReportWriteFailure, NamesTheFileAndTheError) {
     folder.put("studentList.txt", "A,S1,1,A,M1\r\n");
     folder.put("AttendanceRecord.txt", "S1,M1,1\r\n");
     if (std::string(c.blockedFile) != "ModuleReport.xls") folder.put("ModuleReport.xls", "old report");
-    block(c.blockedFile, c.blocker);
+    std::optional<FileSizeLimit> fullDisk;
+    block(c.blockedFile, c.blocker, fullDisk);
     ModuleReportOutcome outcome = makeModuleReport("M1");
+    fullDisk.reset();
     EXPECT_TRUE(outcome.moduleInRoster);
     EXPECT_EQ(outcome.failure.file, c.blockedFile);
     EXPECT_EQ(outcome.failure.error, c.error);
     if (c.reportWritten) {
-        EXPECT_EQ(folder.read("ReportModuleInfo.txt"), "A,S1,1,A,M1\r\n");
+        EXPECT_EQ(folder.read("ReportModuleInfo.txt"), extractOfRoster);
     } else {
         EXPECT_EQ(folder.read("ModuleReport.xls"), "old report") << "the report is left alone";
     }
@@ -253,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ModuleReportWriteFailure,
     ::testing::Values(
         WriteFailureCase{"RosterExtractIsADirectory", "ReportModuleInfo.txt", Blocker::Directory, EISDIR, false},
-        WriteFailureCase{"RosterExtractOnAFullDisk", "ReportModuleInfo.txt", Blocker::FullDisk, ENOSPC, false},
+        WriteFailureCase{"RosterExtractOnAFullDisk", "ReportModuleInfo.txt", Blocker::FullDisk, EFBIG, false},
         WriteFailureCase{"ReportIsADirectory", "ModuleReport.xls", Blocker::Directory, EISDIR, true},
-        WriteFailureCase{"ReportOnAFullDisk", "ModuleReport.xls", Blocker::FullDisk, ENOSPC, true}));
+        WriteFailureCase{"ReportOnAFullDisk", "ModuleReport.xls", Blocker::FullDisk, EFBIG, true}));
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/alert.h"
 #include "app/main_window.h"
 #include "app/selection.h"
+#include "file_size_limit.h"
 #include "gui_driver.h"
 #include "scratch_folder.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,7 +185,7 @@ struct FailureCase {
     const char* name;
     bool moduleButton;
     const char* blockedFile;
-    bool fullDisk;  // /dev/full in place of the file; a directory otherwise
+    bool fullDisk;  // a disk with room for the files written before this one; a directory in its place otherwise
     const char* report;
 };
 
@@ -196,19 +198,23 @@ class ReportButtonFailure : public ReportButtons, public ::testing::WithParamInt
 TEST_P(ReportButtonFailure, AlertNamesTheFileThatCouldNotBeWritten) {
     const FailureCase& c = GetParam();
     folder.put("studentList.txt", roster);
+    std::optional<FileSizeLimit> fullDisk;
     if (c.fullDisk) {
-        ASSERT_EQ(::symlink("/dev/full", c.blockedFile), 0);
+        // The extract is written first: room for it (one roster line) when the report is the file blocked.
+        const bool extract = std::string(c.blockedFile).find("Info") != std::string::npos;
+        fullDisk.emplace(extract ? 0 : 64);
     } else {
         ASSERT_EQ(::mkdir(c.blockedFile, 0700), 0);
     }
     selectionState.reportModuleNumber = "EE201";
     selectionState.reportStudentNumber = "S1001";
     (c.moduleButton ? static_cast<Fl_Widget*>(moduleButton()) : studentButton())->do_callback();
+    fullDisk.reset();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find(std::string("The ") + c.report + " could not be written"), std::string::npos)
         << alerts[0];
     EXPECT_NE(alerts[0].find(c.blockedFile), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[0].find(c.fullDisk ? std::strerror(ENOSPC) : std::strerror(EISDIR)), std::string::npos)
+    EXPECT_NE(alerts[0].find(c.fullDisk ? std::strerror(EFBIG) : std::strerror(EISDIR)), std::string::npos)
         << alerts[0];
 }
 
@@ -221,9 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportButtons, UnknownModuleAndFailedWriteGiveBothAlertsInOrder) {
     folder.put("studentList.txt", roster);
-    ASSERT_EQ(::symlink("/dev/full", "ModuleReport.xls"), 0);
     selectionState.reportModuleNumber = "XX999";
-    moduleButton()->do_callback();
+    {
+        FileSizeLimit fullDisk(0);  // the extract of an unknown module is empty; the report is not
+        moduleButton()->do_callback();
+    }
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[0], notInDatabase);
     EXPECT_NE(alerts[1].find("ModuleReport.xls"), std::string::npos) << alerts[1];

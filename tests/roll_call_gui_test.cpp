@@ -3,6 +3,7 @@
 #include "app/roll_call_callbacks.h"
 #include "app/selection.h"
 #include "bitmap_file.h"
+#include "file_size_limit.h"
 #include "gui_driver.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
@@ -21,6 +22,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -252,21 +254,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedModuleNumber,
 
 TEST_F(RollCall, MarkThatCannotBeSavedIsAlertedAndTheStudentStays) {
     ScratchFolder::put("studentList.txt", roster);
-    ASSERT_EQ(::symlink("/dev/full", "AttendanceRecord.txt"), 0);
     startClassOfModuleAndGroupC();
     choosePresent();
     const std::string echo = ScratchFolder::read("try.txt");
 
-    pressNext();
+    {
+        FileSizeLimit fullDisk(0);
+        pressNext();
+    }
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("not saved"), std::string::npos) << alerts[0];
     EXPECT_NE(alerts[0].find("AttendanceRecord.txt"), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[0].find("No space left on device"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find(std::strerror(EFBIG)), std::string::npos) << alerts[0];
     EXPECT_EQ(shownName(), "Ann Lee");
     EXPECT_EQ(ScratchFolder::read("try.txt"), echo);
 
-    ASSERT_EQ(::unlink("AttendanceRecord.txt"), 0);  // room again: the lecturer retries
-    pressNext();
+    pressNext();  // room again: the lecturer retries
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\n");
     EXPECT_EQ(shownName(), "Cy Dunn");
 }

@@ -1,10 +1,12 @@
 #include "reports/student_report.h"
 
+#include "file_size_limit.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <climits>
 #include <string>
 #include <sys/stat.h>
@@ -354,16 +356,20 @@ TEST_P(StudentReportWriteFailure, NamesTheFileAndTheError) {
     ScratchFolder folder;
     folder.put("studentList.txt", "Ann,S1,1,A,C1\r\n");
     if (std::string(c.blockedFile) != "StudentReport.xls") folder.put("StudentReport.xls", "old report");
+    // A full disk with room for the extract alone, or for nothing when the extract is the file blocked.
+    const std::string extract = "Ann,S1,1,A,C1";
+    std::optional<FileSizeLimit> fullDisk;
     if (c.blocker == Blocker::Directory) {
         ASSERT_EQ(::mkdir(c.blockedFile, 0700), 0);
     } else {
-        ASSERT_EQ(::symlink("/dev/full", c.blockedFile), 0);
+        fullDisk.emplace(std::string(c.blockedFile) == "StudentReport.xls" ? extract.size() : 0);
     }
     StudentReportOutcome outcome = makeStudentReport("S1");
+    fullDisk.reset();
     EXPECT_EQ(outcome.failure.file, c.blockedFile);
     EXPECT_EQ(outcome.failure.error, c.error);
     if (c.reportWritten) {
-        EXPECT_EQ(folder.read("ReportStudentInfo.txt"), "Ann,S1,1,A,C1");
+        EXPECT_EQ(folder.read("ReportStudentInfo.txt"), extract);
     } else {
         EXPECT_EQ(folder.read("StudentReport.xls"), "old report") << "the report is left alone";
     }
@@ -376,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StudentReportWriteFailure,
     ::testing::Values(
         WriteFailureCase{"StudentExtractIsADirectory", "ReportStudentInfo.txt", Blocker::Directory, EISDIR, false},
-        WriteFailureCase{"StudentExtractOnAFullDisk", "ReportStudentInfo.txt", Blocker::FullDisk, ENOSPC, false},
+        WriteFailureCase{"StudentExtractOnAFullDisk", "ReportStudentInfo.txt", Blocker::FullDisk, EFBIG, false},
         WriteFailureCase{"ReportIsADirectory", "StudentReport.xls", Blocker::Directory, EISDIR, true},
-        WriteFailureCase{"ReportOnAFullDisk", "StudentReport.xls", Blocker::FullDisk, ENOSPC, true}));
+        WriteFailureCase{"ReportOnAFullDisk", "StudentReport.xls", Blocker::FullDisk, EFBIG, true}));
 
 }  // namespace

@@ -1,12 +1,23 @@
 #include "rollcall/text_file.h"
+#include "file_size_limit.h"
 #include "scratch_folder.h"
+
+#include "platform/os_files.h"
+#include "rollcall/record_format.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -15,6 +26,14 @@ std::string contentsOf(const std::string& path) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// The names in the working folder, sorted.
+std::vector<std::string> folderNames() {
+    std::vector<std::string> names;
+    EXPECT_EQ(os::listFolder(".", names), 0);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class TextFile : public ::testing::Test {
@@ -36,10 +55,182 @@ TEST_F(TextFile, FailuresAreReported) {
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     EXPECT_EQ(replaceFileContents(path, "x"), EISDIR);
     EXPECT_EQ(appendLineDurably(path, "x"), EISDIR);
-    EXPECT_EQ(replaceFileContents("/dev/full", "x"), ENOSPC);
-    EXPECT_EQ(appendLineDurably("/dev/full", "x"), ENOSPC);
     EXPECT_EQ(replaceFileContents("no-such-folder/file.txt", "x"), ENOENT);
     EXPECT_FALSE(describeWriteError(ENOSPC).empty());
+}
+
+TEST_F(TextFile, FullDiskLeavesTheReplacedFileAsItWasAndNoTemporaryFile) {
+    ASSERT_EQ(replaceFileContents(path, "old\r\n"), 0);
+    {
+        FileSizeLimit fullDisk(4);
+        EXPECT_EQ(replaceFileContents(path, "a longer new text\r\n"), EFBIG);
+        EXPECT_EQ(appendLineDurably(path, "x\r\n"), EFBIG);
+    }
+    EXPECT_EQ(contentsOf(path), "old\r\n");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{path});
+}
+
+}  // namespace
+
+namespace {
+
+// What stands at the name of a file that the program writes.
+enum class AtTheName { linkToOutside, danglingLink, pipe, folder };
+
+struct WriteRuleCase {
+    const char* name;
+    AtTheName thing;
+    os::Error replaceError;  // 0: the name then holds the new contents as a plain file
+    os::Error appendError;
+};
+
+void PrintTo(const WriteRuleCase& c, std::ostream* out) { *out << c.name; }
+
+class WriteRule : public ::testing::TestWithParam<WriteRuleCase> {
+protected:
+    ScratchFolder folder;
+    // A file outside the class folder, a colleague's target; a sibling of the scratch folder.
+    std::string outside = folder.path() + "-outside.txt";
+    std::string missingOutside = folder.path() + "-created-outside.txt";
+
+    void SetUp() override { ScratchFolder::put(outside, "the lecturer's own file\n"); }
+    void TearDown() override {
+        std::remove(outside.c_str());
+        std::remove(missingOutside.c_str());
+    }
+
+    void putAtTheName(const std::string& name) {
+        switch (GetParam().thing) {
+        case AtTheName::linkToOutside: ASSERT_EQ(::symlink(outside.c_str(), name.c_str()), 0); break;
+        case AtTheName::danglingLink: ASSERT_EQ(::symlink(missingOutside.c_str(), name.c_str()), 0); break;
+        case AtTheName::pipe: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
+        case AtTheName::folder: ASSERT_EQ(::mkdir(name.c_str(), 0700), 0); break;
+        }
+    }
+
+    void expectNothingOutsideChanged() {
+        EXPECT_EQ(ScratchFolder::read(outside), "the lecturer's own file\n");
+        EXPECT_FALSE(ScratchFolder::exists(missingOutside)) << "a file was made at a link's target";
+    }
+};
+
+TEST_P(WriteRule, ReplacingNeverWritesThroughAndNeverHangs) {
+    const WriteRuleCase& c = GetParam();
+    putAtTheName("ModuleReport.xls");
+    EXPECT_EQ(replaceFileContents("ModuleReport.xls", "report\r\n"), c.replaceError);
+    if (c.replaceError == 0) {
+        os::FileStatus status;
+        ASSERT_EQ(os::fileStatus("ModuleReport.xls", false, status), 0);
+        EXPECT_EQ(status.kind, os::FileKind::regular);
+        EXPECT_EQ(ScratchFolder::read("ModuleReport.xls"), "report\r\n");
+    }
+    expectNothingOutsideChanged();
+}
+
+TEST_P(WriteRule, AppendingNeverGoesThroughAndNeverHangs) {
+    const WriteRuleCase& c = GetParam();
+    putAtTheName("AttendanceRecord.txt");
+    EXPECT_EQ(appendLineDurably("AttendanceRecord.txt", "S1,M1,1\r\n"), c.appendError);
+    EXPECT_EQ(appendToFile("AttendanceRecord.txt", "S1\r\n"), c.appendError);
+    AppendOutcome outcome = appendLineWithCompanion("AttendanceRecord.txt", "S1,M1,1\r\n", "journal.txt", "j\r\n");
+    EXPECT_EQ(outcome.line, c.appendError);
+    EXPECT_EQ(outcome.companion, 0);
+    EXPECT_FALSE(ScratchFolder::exists("journal.txt")) << "a companion line without its line";
+    expectNothingOutsideChanged();
+}
+
+TEST_P(WriteRule, ReadingAMissingInputNeverCreatesItAtALinksTarget) {
+    const WriteRuleCase& c = GetParam();
+    putAtTheName("studentList.txt");
+    RecordStream stream = openRecordStream("studentList.txt");
+    std::string_view line;
+    bool gotLine = readRecordLine(stream, rosterLineMax, line);
+    if (c.thing == AtTheName::linkToOutside) {
+        // Reading through a link stays allowed: a roster may be linked from a shared master.
+        EXPECT_TRUE(gotLine);
+        EXPECT_EQ(stream.error, 0);
+    } else {
+        EXPECT_FALSE(gotLine);
+        EXPECT_EQ(stream.error, c.thing == AtTheName::danglingLink ? 0 : c.appendError);
+    }
+    expectNothingOutsideChanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, WriteRule,
+    ::testing::Values(WriteRuleCase{"LinkToAFileOutside", AtTheName::linkToOutside, 0, os::symbolicLink},
+                      WriteRuleCase{"DanglingLink", AtTheName::danglingLink, 0, os::symbolicLink},
+                      WriteRuleCase{"NamedPipe", AtTheName::pipe, os::notRegularFile, os::notRegularFile},
+                      WriteRuleCase{"Folder", AtTheName::folder, EISDIR, EISDIR}),
+    [](const ::testing::TestParamInfo<WriteRuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextFile, CompanionLineFollowsItsLineAndIsRefusedThroughALink) {
+    AppendOutcome both = appendLineWithCompanion(path, "mark\r\n", "journal.txt", "entry\r\n");
+    EXPECT_EQ(both.line, 0);
+    EXPECT_EQ(both.companion, 0);
+    EXPECT_EQ(contentsOf(path), "mark\r\n");
+    EXPECT_EQ(contentsOf("journal.txt"), "entry\r\n");
+
+    ASSERT_EQ(::unlink("journal.txt"), 0);
+    ASSERT_EQ(::symlink(path.c_str(), "journal.txt"), 0);
+    AppendOutcome refused = appendLineWithCompanion(path, "second\r\n", "journal.txt", "entry\r\n");
+    EXPECT_EQ(refused.line, 0);
+    EXPECT_EQ(refused.companion, os::symbolicLink);
+    EXPECT_EQ(contentsOf(path), "mark\r\nsecond\r\n");
+}
+
+// An appender that waits for its turn while another program replaces the file by rename (an editor,
+// a sync client) appends to the new file, not to the old one that no name leads to any more.
+TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName) {
+    ScratchFolder::put(path, "old\r\n");
+    ASSERT_EQ(::link(path.c_str(), "old-file"), 0);  // keeps the old file readable after the rename
+    os::FileHandle holder;
+    ASSERT_EQ(os::openForAppending(path, holder), 0);
+    ASSERT_TRUE(os::lockForAppending(holder));
+
+    std::atomic<WriteError> result{-1};
+    std::thread appender([&] { result = appendLineDurably(path, "mark\r\n"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ScratchFolder::put("replacement", "new\r\n");
+    ASSERT_EQ(std::rename("replacement", path.c_str()), 0);
+    os::close(holder);  // hands the turn over
+    appender.join();
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contentsOf(path), "new\r\nmark\r\n");
+    EXPECT_EQ(contentsOf("old-file"), "old\r\n");
+}
+
+// Two reports written at the same time: every reader sees one whole report, never a mix of two.
+TEST_F(TextFile, ReplacementsAtTheSameTimeNeverMixAndReadersSeeWholeFiles) {
+    const std::string first = "first header\r\n" + std::string(100000, 'a') + "\r\n";
+    const std::string second = "second header\r\n" + std::string(50000, 'b') + "\r\n";
+    ASSERT_EQ(replaceFileContents(path, first), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    auto writer = [&](const std::string& contents) {
+        for (int i = 0; i < 100; ++i)
+            if (replaceFileContents(path, contents) != 0) ++failures;
+    };
+    std::thread one(writer, first), two(writer, second);
+    int mixed = 0, reads = 0;
+    std::thread reader([&] {
+        while (!stop) {
+            std::string seen = contentsOf(path);
+            ++reads;
+            if (seen != first && seen != second) ++mixed;
+        }
+    });
+    one.join();
+    two.join();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+    std::string last = contentsOf(path);
+    EXPECT_TRUE(last == first || last == second);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{path}) << "a temporary file was left behind";
 }
 
 }  // namespace

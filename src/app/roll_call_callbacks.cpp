@@ -76,8 +76,8 @@ void startRollCall(Fl_Widget*, void*) {
         return;
     }
     startButton->deactivate();
-    // Lines that "Next" took from an earlier list must not make this roll call begin part-way through.
-    rewindRecordStream(ClassListReader);
+    // The list was written to a new file renamed over the name: the roll call reads that file from its start.
+    ClassListReader = openRecordStream(classListFile);
     showNextStudent();
 }
 

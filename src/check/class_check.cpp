@@ -1,5 +1,6 @@
 #include "check/class_check.h"
 
+#include "platform/os_files.h"
 #include "reports/student_report.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
@@ -10,11 +11,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -256,8 +254,8 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
         return;
     }
     std::string path = joinPath(folder, name.c_str());
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
+    os::FileStatus status;
+    if (os::fileStatus(path, false, status) != 0 || status.kind == os::FileKind::missing) {
         reporter.report(noPhoto, file, line.lineNumber, [&](std::ostream& out) {
             out << "no photo: " << name << " is missing, so the photo box stays empty for this student";
         });
@@ -304,10 +302,10 @@ struct FolderCheck {
         missing = error == ENOENT;
         if (error == 0 || missing) return error == 0;
         reporter.report(unreadableFile, file, 0, [&](std::ostream& out) {
-            if (error == EINVAL)
+            if (error == os::notRegularFile)
                 out << "is not a regular file";
             else
-                out << "cannot be read (" << std::strerror(error) << ")";
+                out << "cannot be read (" << os::errorText(error) << ")";
             out << "; the program reads it as an empty file";
         });
         return false;
@@ -647,17 +645,8 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 }  // namespace
 
 int openExistingRecordStream(const std::string& path, RecordStream& stream) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno;
-    struct stat status;
-    int error = ::fstat(fd, &status) != 0 ? errno : 0;
-    if (error == 0 && !S_ISREG(status.st_mode)) error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-    if (error != 0) {
-        ::close(fd);
-        return error;
-    }
     RecordStream opened;
-    opened.fd = fd;
+    if (os::Error error = os::openForReading(path, false, opened.file)) return error;
     opened.buffer.resize(readBlockSize);
     stream = std::move(opened);
     return 0;

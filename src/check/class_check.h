@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-// Opens an existing regular file for reading without ever creating it; 0, or the errno why not
-// (EISDIR for a directory, EINVAL for any other kind of file that is not a regular one).
+// Opens an existing regular file for reading without ever creating it; 0, or why not
+// (ENOENT when missing, EISDIR for a folder, os::notRegularFile for a pipe or a device).
 int openExistingRecordStream(const std::string& path, RecordStream& stream);
 
 // What a check found, for the summary and the exit status.

@@ -1,6 +1,7 @@
 // attendance-cli: checks a class folder and writes its reports without the window, with the same
 // files and the same rules as the window's buttons.
 #include "check/class_check.h"
+#include "platform/os_files.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 
@@ -8,8 +9,6 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,12 +64,13 @@ int usageError(const std::string& problem, const std::string& helpCommand) {
 
 // The folder must exist and be a folder; says why not in one line.
 bool usableFolder(const std::string& folder) {
-    struct stat status;
-    if (::stat(folder.c_str(), &status) != 0) {
-        std::cerr << "attendance-cli: class folder '" << folder << "': " << std::strerror(errno) << '\n';
+    os::FileStatus status;
+    if (os::Error error = os::fileStatus(folder, true, status); error != 0 || status.kind == os::FileKind::missing) {
+        std::cerr << "attendance-cli: class folder '" << folder << "': " << os::errorText(error != 0 ? error : ENOENT)
+                  << '\n';
         return false;
     }
-    if (!S_ISDIR(status.st_mode)) {
+    if (status.kind != os::FileKind::directory) {
         std::cerr << "attendance-cli: class folder '" << folder << "' is not a folder\n";
         return false;
     }
@@ -81,8 +81,8 @@ bool usableFolder(const std::string& folder) {
 bool enterFolder(const std::string& folder) {
     if (folder.empty()) return true;
     if (!usableFolder(folder)) return false;
-    if (::chdir(folder.c_str()) != 0) {
-        std::cerr << "attendance-cli: class folder '" << folder << "': " << std::strerror(errno) << '\n';
+    if (os::Error error = os::changeFolder(folder)) {
+        std::cerr << "attendance-cli: class folder '" << folder << "': " << os::errorText(error) << '\n';
         return false;
     }
     return true;

@@ -1,9 +1,6 @@
 #include "rollcall/photo.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/os_files.h"
 
 namespace {
 
@@ -104,22 +101,13 @@ bool isSoundBitmapHeader(std::string_view header, std::uint64_t fileSize) {
 }
 
 bool isSoundBitmapFile(const std::string& path) {
-    // Not blocking: a named pipe in the photo's place must not hang the roll call.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat status {};
-    bool sound = false;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        char header[bitmapHeadersMax];
-        std::size_t got = 0;
-        while (got < sizeof header) {
-            ssize_t done = ::read(fd, header + got, sizeof header - got);
-            if (done < 0 && errno == EINTR) continue;
-            if (done <= 0) break;
-            got += static_cast<std::size_t>(done);
-        }
-        sound = isSoundBitmapHeader(std::string_view(header, got), static_cast<std::uint64_t>(status.st_size));
-    }
-    ::close(fd);
-    return sound;
+    os::FileHandle file;
+    os::FileStatus status;
+    if (os::openForReading(path, false, file) != 0 || os::fileStatus(path, true, status) != 0) return false;
+    std::string header(bitmapHeadersMax, '\0');
+    std::size_t have = 0;
+    for (std::size_t got = 1; have < header.size() && got > 0; have += got)
+        if (os::readSome(file, &header[have], header.size() - have, got) != 0) return false;
+    header.resize(have);
+    return isSoundBitmapHeader(header, status.size);
 }

@@ -2,22 +2,26 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 
 namespace {
 
 constexpr std::size_t blockSize = 1 << 16;
 
-// Reads from fd into dst, retrying when a signal interrupts; 0 at the end or on an error.
-std::size_t readSome(int fd, char* dst, std::size_t size) {
-    for (;;) {
-        ssize_t got = ::read(fd, dst, size);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) return 0;
-    }
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// Reads from the stream's file into dst; 0 at the end or on an error, which the stream keeps.
+std::size_t readSome(RecordStream& stream, char* dst, std::size_t size) {
+    std::size_t got = 0;
+    if (os::Error error = os::readSome(stream.file, dst, size, got)) stream.error = error;
+    return got;
+}
+
+// Skips a byte-order mark at the start of the source's first bytes, once they are loaded.
+void skipByteOrderMark(RecordStream& stream) {
+    if (!stream.atStart) return;
+    stream.atStart = false;
+    stream.byteOrderMark = std::string_view(stream.buffer.data(), stream.end).substr(0, 3) == byteOrderMark;
+    if (stream.byteOrderMark) stream.begin = byteOrderMark.size();
 }
 
 // Marks the LFs of the loaded bytes in stream.lineFeeds. Sized once for the whole buffer, with a
@@ -57,7 +61,7 @@ bool refill(RecordStream& stream) {
         std::memmove(stream.buffer.data(), stream.buffer.data() + stream.begin, unread);
     stream.begin = 0;
     stream.end = unread;
-    std::size_t got = readSome(stream.fd, stream.buffer.data() + stream.end, stream.buffer.size() - stream.end);
+    std::size_t got = readSome(stream, stream.buffer.data() + stream.end, stream.buffer.size() - stream.end);
     if (got == 0) {
         stream.sourceDone = true;
         markLineFeeds(stream);
@@ -65,52 +69,21 @@ bool refill(RecordStream& stream) {
     }
     stream.end += got;
     markLineFeeds(stream);
+    skipByteOrderMark(stream);
     return true;
 }
 
 }  // namespace
 
-RecordStream::RecordStream(RecordStream&& other) noexcept
-    : fd(other.fd), buffer(std::move(other.buffer)), lineFeeds(std::move(other.lineFeeds)), begin(other.begin),
-      end(other.end),
-      sourceDone(other.sourceDone), ended(other.ended) {
-    other.fd = -1;
-}
-
-RecordStream& RecordStream::operator=(RecordStream&& other) noexcept {
-    if (this != &other) {
-        if (fd >= 0) ::close(fd);
-        fd = other.fd;
-        buffer = std::move(other.buffer);
-        lineFeeds = std::move(other.lineFeeds);
-        begin = other.begin;
-        end = other.end;
-        sourceDone = other.sourceDone;
-        ended = other.ended;
-        other.fd = -1;
-    }
-    return *this;
-}
-
-RecordStream::~RecordStream() {
-    if (fd >= 0) ::close(fd);
-}
-
 RecordStream openRecordStream(const std::string& path) {
     RecordStream stream;
-    // Non-blocking, so that a named pipe cannot hold the program up; only a regular file is read:
-    // a device such as /dev/zero would never end, and anything else reads as empty.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat status;
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (fd < 0) {
+    os::Error error = os::openForReading(path, true, stream.file);
+    if (error != 0) {
+        // A dangling link is a missing file, which reads as empty like any other.
+        if (error != ENOENT) stream.error = error;
         stream.sourceDone = true;
         return stream;
     }
-    stream.fd = fd;
     stream.buffer.resize(blockSize);
     return stream;
 }
@@ -121,6 +94,7 @@ RecordStream recordStreamFromText(std::string_view text) {
     stream.end = text.size();
     stream.sourceDone = true;
     markLineFeeds(stream);
+    skipByteOrderMark(stream);
     return stream;
 }
 
@@ -169,12 +143,15 @@ bool record_format_detail::readRecordLineFromSource(RecordStream& stream, std::s
 
 void rewindRecordStream(RecordStream& stream) {
     stream.ended = false;
-    if (stream.fd < 0) {
-        stream.begin = 0;
+    if (!stream.file.isOpen()) {
+        stream.begin = stream.byteOrderMark ? byteOrderMark.size() : 0;
         return;
     }
     stream.begin = stream.end = 0;
-    stream.sourceDone = ::lseek(stream.fd, 0, SEEK_SET) < 0;
+    stream.atStart = true;
+    os::Error error = os::rewind(stream.file);
+    if (error != 0) stream.error = error;
+    stream.sourceDone = error != 0;
 }
 
 void splitFields(std::string_view line, std::vector<std::string_view>& fields) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os_files.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -20,29 +22,27 @@ constexpr std::size_t moduleInfoLineMax = 199;   // ReportModuleInfo.txt
 constexpr std::size_t studentInfoLineMax = 199;  // ReportStudentInfo.txt
 constexpr std::size_t modulesTotalLineMax = 99;  // modulesTotal.txt
 
-// A buffered input over a file descriptor or over bytes held in memory.
+// A buffered input over an open file or over bytes held in memory.
 // Reads go through large blocks; a line handed out stays valid until the next read.
 // Only the reader loads bytes into buffer: a stream is made by openRecordStream or
-// recordStreamFromText, or from a descriptor and an empty buffer with nothing loaded.
+// recordStreamFromText, or from an open file and an empty buffer with nothing loaded.
+// A UTF-8 byte-order mark at the very start of the source is not part of its first line.
 struct RecordStream {
-    int fd = -1;
+    os::FileHandle file;
     std::vector<char> buffer;
     std::vector<std::uint64_t> lineFeeds;  // bit i % 64 of word i / 64 is set when buffer[i] is an LF, for i < end
     std::size_t begin = 0;     // first unread byte in buffer
     std::size_t end = 0;       // one past the last byte loaded into buffer
     bool sourceDone = false;   // the source has nothing more to give
     bool ended = false;        // a read met the end; every later read gives no line
-
-    RecordStream() = default;
-    RecordStream(const RecordStream&) = delete;
-    RecordStream& operator=(const RecordStream&) = delete;
-    RecordStream(RecordStream&& other) noexcept;
-    RecordStream& operator=(RecordStream&& other) noexcept;
-    ~RecordStream();
+    bool atStart = true;       // nothing has been loaded since the source's first byte
+    bool byteOrderMark = false;  // the source starts with a UTF-8 byte-order mark, skipped
+    os::Error error = 0;       // why the file, which exists, could not be read; it then reads as ended
 };
 
-// Opens a file for reading, creating it empty when missing; a file that cannot be opened, or that is not
-// a regular file (a directory, a device, a named pipe), reads as empty.
+// Opens a file for reading, creating it empty (as a plain file, never at a link's target) when
+// missing; a missing file reads as empty. A file that exists but cannot be opened or read, or that
+// is not a regular file (a folder, a device, a named pipe), reads as empty with error set.
 RecordStream openRecordStream(const std::string& path);
 
 // A stream over a copy of the given bytes, for readers fed from memory.

@@ -1,85 +1,77 @@
 #include "rollcall/text_file.h"
 
+#include "platform/os_files.h"
 #include "rollcall/data_files.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Writes all of bytes to fd, going on after partial writes and interrupted calls.
-WriteError writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t done = ::write(fd, bytes.data(), bytes.size());
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (done == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(done));
-    }
-    return 0;
-}
+// How often an appender opens the name again after finding, once in its turn, that the name has
+// been given to another file; past that it appends to the file it holds.
+constexpr int reopenAttemptsMax = 4;
 
-// Opens path with flags, writes bytes and closes; the first failure wins.
-WriteError writeFile(const std::string& path, int flags, std::string_view bytes) {
-    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    WriteError error = writeAll(fd, bytes);
-    if (::close(fd) != 0 && error == 0) error = errno;
-    return error;
-}
-
-// Takes the file's exclusive lock for the appenders' turns; gives up after about two seconds, for a
-// lock that someone else holds and never hands back must not stop a roll call.
-void takeTurn(int fd) {
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return;
-        ::usleep(1000);
+// Opens path for appending and takes its appenders' turn, on the file that the name still names
+// once the turn is taken.
+WriteError openInTurn(const std::string& path, os::FileHandle& file) {
+    for (int attempt = 1;; ++attempt) {
+        if (WriteError error = os::openForAppending(path, file)) return error;
+        os::lockForAppending(file);
+        if (attempt == reopenAttemptsMax || os::namesOpenFile(path, file)) return 0;
+        os::close(file);
     }
 }
 
-// False when fd is a regular file, readable through fd, whose last byte is not an LF.
-bool endsWithLineFeed(int fd) {
-    struct stat status {};
+// Writes line to the open file in one write, on a line of its own, and syncs it.
+WriteError appendLineTo(const os::FileHandle& file, std::string_view line) {
     char last = '\n';
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-        ::pread(fd, &last, 1, status.st_size - 1) != 1)
-        last = '\n';
-    return last == '\n';
+    bool empty = true;
+    std::string onNewLine;
+    if (os::lastByte(file, last, empty) == 0 && !empty && last != '\n') {
+        onNewLine.assign(lineBreak).append(line);
+        line = onNewLine;
+    }
+    if (WriteError error = os::writeAll(file, line)) return error;
+    return os::sync(file);
+}
+
+// Closes the file, keeping the first error.
+WriteError closeAfter(os::FileHandle& file, WriteError error) {
+    WriteError closed = os::close(file);
+    return error != 0 ? error : closed;
 }
 
 }  // namespace
 
 WriteError replaceFileContents(const std::string& path, std::string_view contents) {
-    return writeFile(path, O_TRUNC, contents);
+    return os::replaceFile(path, contents);
 }
 
 WriteError appendLineDurably(const std::string& path, std::string_view line) {
-    // Read access only serves to look at the last byte: a file that grants writing alone takes the line as it is.
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    takeTurn(fd);
-    std::string onNewLine;
-    if (!endsWithLineFeed(fd)) {
-        onNewLine.assign(lineBreak).append(line);
-        line = onNewLine;
+    os::FileHandle file;
+    if (WriteError error = openInTurn(path, file)) return error;
+    return closeAfter(file, appendLineTo(file, line));  // closing also ends the turn
+}
+
+AppendOutcome appendLineWithCompanion(const std::string& path, std::string_view line,
+                                      const std::string& companionPath, std::string_view companionLine) {
+    AppendOutcome outcome;
+    os::FileHandle file;
+    if ((outcome.line = openInTurn(path, file)) != 0) return outcome;
+    outcome.line = appendLineTo(file, line);
+    if (outcome.line == 0) {
+        os::FileHandle companion;
+        outcome.companion = os::openForAppending(companionPath, companion);
+        if (outcome.companion == 0) outcome.companion = closeAfter(companion, appendLineTo(companion, companionLine));
     }
-    WriteError error = writeAll(fd, line);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;  // closing also ends the turn
-    return error;
+    outcome.line = closeAfter(file, outcome.line);
+    return outcome;
 }
 
 WriteError appendToFile(const std::string& path, std::string_view bytes) {
-    return writeFile(path, O_APPEND, bytes);
+    os::FileHandle file;
+    if (WriteError error = os::openForAppending(path, file)) return error;
+    return closeAfter(file, os::writeAll(file, bytes));
 }
 
 std::string describeWriteError(WriteError error) {
-    return std::strerror(error);
+    return os::errorText(error);
 }

@@ -1,0 +1,97 @@
+// Every call the program makes to the operating system's files goes through these functions, so that
+// the rules for a shared class folder (no writing through links, only regular files, never a hang on
+// a pipe, whole-file replacement by rename) hold in one place on every platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+// An errno value (on every platform), one of the program's own codes below, or 0 for success.
+using Error = int;
+
+// The program's own reasons, beyond the errno values; negative, so that they never clash with one.
+constexpr Error notRegularFile = -1001;  // a folder, a named pipe or a device where a file belongs
+constexpr Error symbolicLink = -1002;    // a link where a file is appended to
+constexpr Error tooLarge = -1003;        // a file larger than the caller reads whole
+
+// An open file; closed when it goes out of scope. native is a descriptor or a handle, -1 when closed.
+struct FileHandle {
+    std::intptr_t native = -1;
+
+    FileHandle() = default;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    ~FileHandle();
+    bool isOpen() const { return native != -1; }
+};
+
+enum class FileKind { missing, regular, link, directory, other };
+
+struct FileStatus {
+    FileKind kind = FileKind::missing;
+    std::uint64_t size = 0;
+};
+
+// Opens a regular file for reading, following links, without ever blocking. With createMissing, a
+// missing file is created empty as a plain file in its folder (never at a dangling link's target,
+// which stays missing). Gives ENOENT for a missing file, EISDIR for a folder, notRegularFile for
+// anything else that is not a regular file.
+Error openForReading(const std::string& path, bool createMissing, FileHandle& file);
+
+// Reads up to size bytes; got is 0 at the end of the file.
+Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got);
+
+// Goes back to the first byte.
+Error rewind(const FileHandle& file);
+
+// The last byte of the file; empty when the file has none (or cannot be read through this handle).
+Error lastByte(const FileHandle& file, char& last, bool& empty);
+
+// Opens a regular file for appending, creating it when missing, never through a symbolic link
+// (symbolicLink) and never blocking; a folder gives EISDIR, anything else but a regular file notRegularFile.
+Error openForAppending(const std::string& path, FileHandle& file);
+
+// Takes the appenders' exclusive lock on the file, held until the handle is closed; gives up after
+// about two seconds (false), for a lock that someone never hands back must not stop a roll call.
+bool lockForAppending(const FileHandle& file);
+
+// True when path, not following links, still names the file held open.
+bool namesOpenFile(const std::string& path, const FileHandle& file);
+
+// Writes all the bytes, going on after partial writes.
+Error writeAll(const FileHandle& file, std::string_view bytes);
+
+// Waits until the file's bytes are on the disk.
+Error sync(const FileHandle& file);
+
+// Closes the file, with the error that closing met.
+Error close(FileHandle& file);
+
+// Replaces the file whole: the contents go to a new file in the same folder, which is synced and
+// renamed over the name, so a link there is replaced (never followed) and a reader sees the old or
+// the new file, never half of one. A folder at the name gives EISDIR, a pipe or device notRegularFile.
+Error replaceFile(const std::string& path, std::string_view contents);
+
+// Reads a whole regular file (links followed) of at most maxBytes bytes, or gives tooLarge.
+Error readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
+
+// What path names; with followLinks false a link is reported as a link.
+Error fileStatus(const std::string& path, bool followLinks, FileStatus& status);
+
+// The names in a folder, without "." and "..", in no particular order.
+Error listFolder(const std::string& folder, std::vector<std::string>& names);
+
+// Makes folder the working folder of the process.
+Error changeFolder(const std::string& folder);
+
+// A short text for an error, for the messages shown to the lecturer.
+std::string errorText(Error error);
+
+}  // namespace os

@@ -51,8 +51,8 @@ TEST(WindowsFiles, LineBreaksAreWrittenAndReadAsTheyAre) {
 TEST(WindowsFiles, DevicesAndFoldersAreNeverOpened) {
     ScratchFolder folder;
     ASSERT_TRUE(::CreateDirectoryW(L"folder", nullptr));
-    for (const char* name : {"CON", "con.bmp", "NUL", "Nul.txt", "PRN", "aux", "COM1", "com9.bmp", "LPT1", "lpt9.txt",
-                             "CON .bmp", "folder"}) {
+    for (const char* name :
+         {"CON", "con.bmp", "NUL", "Nul.txt", "PRN", "aux", "COM1", "com9.bmp", "LPT1", "lpt9.txt", "CON .bmp"}) {
         SCOPED_TRACE(name);
         os::FileHandle file;
         auto started = std::chrono::steady_clock::now();
@@ -62,6 +62,10 @@ TEST(WindowsFiles, DevicesAndFoldersAreNeverOpened) {
         EXPECT_FALSE(file.isOpen());
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     }
+    os::FileHandle file;
+    EXPECT_EQ(os::openForReading("folder", true, file), EISDIR);
+    EXPECT_EQ(os::openForAppending("folder", file), EISDIR);
+    EXPECT_EQ(os::replaceFile("folder", "x"), EISDIR);
     for (const char* name : {"COM10.txt", "CONSOLE.bmp", "LPT0", "NULL"}) {
         SCOPED_TRACE(name);
         os::FileHandle file;

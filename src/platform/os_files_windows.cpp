@@ -94,24 +94,25 @@ bool isLink(HANDLE handle) {
            (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
 }
 
-// The open handle as a file, or the reason it is not one: anything but a file on a disk is closed.
+// The open handle as a file, or the reason it is not one (EISDIR, notRegularFile): anything but a file
+// on a disk is closed.
 Error keepIfRegular(HANDLE handle, FileHandle& file) {
     FileHandle opened = adopt(handle);
     if (::GetFileType(handle) != FILE_TYPE_DISK) return notRegularFile;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info)) return lastError();
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return notRegularFile;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
     file = std::move(opened);
     return 0;
 }
 
-// The reason a failed open gives: a folder opened as a file reads as "access denied" on Windows.
+// The reason a failed open gives: a folder opened as a file reads as "access denied" on Windows; EISDIR here.
 Error openError(const std::wstring& path) {
     DWORD code = ::GetLastError();
     if (code == ERROR_ACCESS_DENIED) {
         DWORD attributes = ::GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return notRegularFile;
+            return EISDIR;
     }
     return fromWindows(code);
 }
@@ -301,7 +302,7 @@ Error replaceFile(const std::string& path, std::string_view contents) {
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     const bool link = exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (exists && !link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return notRegularFile;
+    if (exists && !link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
     if (exists && !link && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return fromWindows(ERROR_ACCESS_DENIED);
     std::string temporary;
     std::wstring wideTemporary;

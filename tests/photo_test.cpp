@@ -35,7 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"PlainId", "S1234", "S1234.bmp"}, NameCase{"EndOfListId", "0000", "0000.bmp"},
                       NameCase{"EmptyId", "", ".bmp"}, NameCase{"DotsStayInTheFolder", "..", "...bmp"},
                       NameCase{"SlashGivesNoPhoto", "../S1", ""}, NameCase{"AbsolutePathGivesNoPhoto", "/tmp/S1", ""},
-                      NameCase{"BackslashGivesNoPhoto", "..\\S1", ""}),
+                      NameCase{"BackslashGivesNoPhoto", "..\\S1", ""}, NameCase{"ColonGivesNoPhoto", "C:S1", ""},
+                      NameCase{"StreamGivesNoPhoto", "S1:x", ""}, NameCase{"DeviceGivesNoPhoto", "CON", ""},
+                      NameCase{"DeviceInAnyCaseGivesNoPhoto", "nUl", ""},
+                      NameCase{"DeviceWithExtensionGivesNoPhoto", "lpt9.x", ""},
+                      NameCase{"DeviceWithSpacesGivesNoPhoto", "Com1 ", ""},
+                      NameCase{"LongerNameIsNoDevice", "CONSOLE", "CONSOLE.bmp"},
+                      NameCase{"PortZeroIsNoDevice", "COM0", "COM0.bmp"},
+                      NameCase{"DeviceInsideTheNameIsNone", "S1CON", "S1CON.bmp"},
+                      NameCase{"NonAsciiId", "Zo\xc3\xab" "1", "Zo\xc3\xab" "1.bmp"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 bitmap::Layout layout(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel = 24) {

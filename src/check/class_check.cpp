@@ -260,7 +260,7 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
     std::string name = photoFileName(id);
     if (name.empty()) {
         reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
-            out << "ID " << quoted(id) << " holds a slash, so no photo is ever loaded for it";
+            out << "ID " << quoted(id) << " " << photoNameRefusal(id) << ", so no photo is ever loaded for it";
         });
         return;
     }

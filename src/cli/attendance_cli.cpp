@@ -3,6 +3,7 @@
 #include "check/class_check.h"
 #include "cli/command_line.h"
 #include "check/escaped_text.h"
+#include "platform/os_arguments.h"
 #include "platform/os_files.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
@@ -244,7 +245,7 @@ bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = os::commandLineArguments(argc, argv);
     if (args.empty()) return usageError("a command is needed", "");
     if (isHelp(args[0])) {
         std::cout << toolHelp;

@@ -46,8 +46,21 @@ bool isKnownLayout(std::uint32_t compression, unsigned bitsPerPixel) {
 
 }  // namespace
 
+std::string_view photoNameRefusal(std::string_view id) {
+    if (id.find_first_of("/\\") != std::string_view::npos) return "holds a slash";
+    if (id.find(':') != std::string_view::npos) return "holds a colon";
+    // Windows takes the part before the first dot, trailing spaces dropped, for the device's name.
+    std::string base(id.substr(0, id.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const bool numberedPort = base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+                              base[3] >= '1' && base[3] <= '9';
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || numberedPort) return "names a Windows device";
+    return {};
+}
+
 std::string photoFileName(std::string_view id) {
-    if (id.find_first_of("/\\") != std::string_view::npos) return {};
+    if (!photoNameRefusal(id).empty()) return {};
     std::string name(id);
     name.append(".bmp");
     return name;

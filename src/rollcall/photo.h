@@ -22,7 +22,13 @@ constexpr std::size_t photoFileBytesMax = static_cast<std::size_t>(photoPixelsMa
 // The bytes of a bitmap's headers that the checks read: the file header and the largest info header.
 constexpr std::size_t bitmapHeadersMax = 14 + 124;
 
-// The photo file of a student, "<ID>.bmp" in the working folder; empty when the ID holds '/' or '\'.
+// Why a student's ID can name no photo file, or empty when it can: a '/' or '\\' would reach another
+// folder, a ':' a drive or a hidden stream of a file on Windows, and a name Windows keeps for a device
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any case, with any extension) would open the device. The
+// rule is the same on every platform, so that a class folder gives the same roll call everywhere.
+std::string_view photoNameRefusal(std::string_view id);
+
+// The photo file of a student, "<ID>.bmp" in the working folder; empty when photoNameRefusal refuses the ID.
 std::string photoFileName(std::string_view id);
 
 // True when header starts a Windows bitmap of sane size (within photoSideMax and photoPixelsMax), in a

@@ -1,0 +1,28 @@
+#include "platform/os_arguments.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+namespace os {
+
+std::vector<std::string> commandLineArguments(int, char**) {
+    ::SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return arguments;
+    for (int i = 1; i < count; ++i) {
+        int size = static_cast<int>(std::wcslen(wide[i]));
+        int length = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], size, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(length), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, wide[i], size, argument.data(), length, nullptr, nullptr);
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+}  // namespace os

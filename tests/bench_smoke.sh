@@ -23,4 +23,7 @@ for n in 1 2 3 4 5; do
   grep -qE "^\| $n\. [^|]+ \| [0-9]+ (records|roster lines) \| $number ms \| $number ms \| $number \| $mawk_cells \| $number MB \| $number MB \| (met|unmet: [^|]+) \|$" \
     <<<"$row" || fail "case $n: malformed row: $row"
 done
-[ "$(grep -c '^| [0-9]\. ' <<<"$table")" -eq 5 ] || fail "not exactly one row per case"
+[ "$(grep -c '^| [1-5]\. ' <<<"$table")" -eq 5 ] || fail "not exactly one row per case"
+photo=$(grep -E "^\| 6\. " <<<"$table") || fail "no row for the photo case"
+grep -qE "^\| 6\. [^|]+ \| [^|]+ \| $number ms \| $number ms \| (met|unmet: [^|]+) \|$" <<<"$photo" ||
+  fail "photo case: malformed row: $photo"

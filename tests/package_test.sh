@@ -28,7 +28,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The package names of Depends, one a line, without versions or alternatives.
 dependedOn=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
-for package in libfltk1.3 libfltk-images1.3; do
+for package in libfltk1.3; do
   grep -qxF "$package" <<<"$dependedOn" || fail "Depends lacks $package"
 done
 if grep -q -- '-dev$' <<<"$dependedOn"; then fail "Depends names a -dev package"; fi

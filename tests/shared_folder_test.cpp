@@ -11,6 +11,7 @@
 #include "gui_driver.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
+#include "test_clocks.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Clock.H>
@@ -109,6 +110,7 @@ TEST_P(SharedFolder, WindowTellsWhatWentWrongAndWritesNothingOutside) {
     const FolderCase& c = GetParam();
     alerts.clear();
     showAlert = recordAlert;
+    test_clocks::install(true);  // every press of Next comes a second after the one before
     currentStudent = CurrentStudent{};
     startButton->activate();
     selectionState = SelectionState{};

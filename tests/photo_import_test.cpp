@@ -136,26 +136,13 @@ TEST(EncodeBitmap, RowsBottomUpPaddedToFourBytes) {
     EXPECT_EQ(bitmap.substr(66, 3), "\x03\x02\x01");
 }
 
-TEST(DecodeBmp, ReadsWhatEncodeBitmapWritesAndPalettedRows) {
+TEST(EncodeBitmap, ReadsBackThroughTheWindowsDecoder) {
     RgbImage image = phonePicture(5, 3);
     RgbImage decoded;
-    std::string error;
-    ASSERT_TRUE(decodeBmp(encodeBitmap(image), decoded, error)) << error;
+    ASSERT_TRUE(decodeBitmap(encodeBitmap(image), decoded));
     EXPECT_EQ(decoded.width, 5);
+    EXPECT_EQ(decoded.height, 3);
     EXPECT_EQ(decoded.pixels, image.pixels);
-
-    // Two rows, stored bottom first, of palette entries 1 and 0: blue-green-red 10,20,30 and black.
-    std::string paletted = bitmap::file(bitmap::Layout{1, 2, 8, 0, 40, 1, 2, -1});
-    const std::size_t paletteAt = 54, pixelsAt = 54 + 8;
-    paletted.replace(paletteAt + 4, 3, "\x0A\x14\x1E");
-    paletted[pixelsAt] = 1;
-    paletted[pixelsAt + 4] = 0;
-    ASSERT_TRUE(decodeBmp(paletted, decoded, error)) << error;
-    EXPECT_EQ(decoded.pixels, (std::vector<unsigned char>{0, 0, 0, 30, 20, 10}));
-
-    EXPECT_FALSE(decodeBmp(bitmap::file(bitmap::Layout{2, 2, 8, 1, 40, 1, 0, 8}), decoded, error))
-        << "run-length encoded";
-    EXPECT_FALSE(decodeBmp(bitmap::rgb(4, 4).substr(0, 60), decoded, error)) << "cut short";
 }
 
 }  // namespace

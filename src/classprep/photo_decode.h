@@ -24,10 +24,6 @@ bool decodeJpeg(std::string_view bytes, int fitWidth, int fitHeight, JpegPicture
 // Decodes a PNG; transparent parts are laid on white. False, with error, when it cannot.
 bool decodePng(std::string_view bytes, RgbImage& image, std::string& error);
 
-// Decodes an uncompressed Windows bitmap of 8 (with its palette), 24 or 32 bits a pixel that passes the
-// roll call's bitmap check. False, with error, for any other layout or a file shorter than its header says.
-bool decodeBmp(std::string_view bytes, RgbImage& image, std::string& error);
-
 // The orientation tag (1 to 8) of an EXIF block (an APP1 segment's contents, "Exif\0\0" first); 1 when
 // it has none or cannot be read.
 int exifOrientation(std::string_view exif);

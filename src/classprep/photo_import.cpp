@@ -1,6 +1,7 @@
 #include "classprep/photo_import.h"
 
 #include "classprep/photo_decode.h"
+#include "rollcall/photo.h"
 
 #include <cctype>
 
@@ -37,7 +38,10 @@ bool convertPhoto(std::string_view bytes, ConvertedPhoto& photo, std::string& er
         photo.sourceWidth = decoded.width;
         photo.sourceHeight = decoded.height;
     } else if (bytes.substr(0, 2) == "BM") {
-        if (!decodeBmp(bytes, decoded, error)) return false;
+        if (!decodeBitmap(bytes, decoded)) {
+            error = "not a Windows bitmap that the window can show";
+            return false;
+        }
         photo.sourceWidth = decoded.width;
         photo.sourceHeight = decoded.height;
     } else {

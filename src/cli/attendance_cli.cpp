@@ -1,6 +1,7 @@
 // attendance-cli: checks a class folder and writes its reports without the window, with the same
 // files and the same rules as the window's buttons.
 #include "check/class_check.h"
+#include "cli/summary_command.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 
@@ -26,6 +27,8 @@ const char* const toolHelp =
     "                                  a mark or a lesson total out of a roll call or a report\n"
     "  module-report MODULE [FOLDER]   write ModuleReport.xls, as \"Get Module Report\" does\n"
     "  student-report NUMBER [FOLDER]  write StudentReport.xls, as \"Get Student Report\" does\n"
+    "  summary [OPTIONS] [FOLDER]      every student's counts and absence percentage in every module,\n"
+    "                                  as a tab-separated table or an Excel workbook\n"
     "\n"
     "FOLDER is the class folder, the working folder when left out.\n"
     "'attendance-cli COMMAND --help' tells more about one command.\n";
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
         std::cout << toolHelp;
         return 0;
     }
+    if (args[0] == "summary") return runSummary(std::vector<std::string>(args.begin() + 1, args.end()));
     const Command* command = nullptr;
     for (const Command& candidate : commands)
         if (args[0] == candidate.name) command = &candidate;

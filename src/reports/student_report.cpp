@@ -1,5 +1,6 @@
 #include "reports/student_report.h"
 
+#include "reports/log_marks.h"
 #include "rollcall/data_files.h"
 
 #include <charconv>
@@ -80,13 +81,8 @@ void loadModuleTotals(RecordStream& totals, StudentRecord& record) {
 
 StudentCounts tallyStudentLog(RecordStream& log, std::string_view studentNumber, const StudentRecord& record) {
     StudentCounts counts{};
-    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
-        std::size_t pos = 0;
-        std::string_view module, status;
-        if (!nextFieldEquals(line, pos, studentNumber)) return;
-        if (!nextField(line, pos, module) || !nextField(line, pos, status)) return;
-        std::int32_t StatusCounts::*counter = statusCounter(status);
-        if (counter == nullptr) return;
+    forEachCountedMark(log, [&](std::string_view id, std::string_view module, std::int32_t StatusCounts::*counter) {
+        if (!fieldEquals(id, studentNumber)) return;
         for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
             if (fieldEquals(record.moduleCodes[slot], module)) ++(counts[slot].*counter);
         }

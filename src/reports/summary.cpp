@@ -1,0 +1,241 @@
+#include "reports/summary.h"
+
+#include "check/class_check.h"
+#include "reports/log_marks.h"
+#include "rollcall/data_files.h"
+#include "rollcall/journal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+namespace {
+
+// Fields 4 to 11 of a roster line are the student's module codes.
+constexpr std::size_t firstModuleField = 4;
+
+std::uint32_t moduleNumber(SummaryTally& tally, std::string_view code) {
+    std::uint32_t number = findField(tally.moduleIndex, code);
+    if (number != notInIndex) return number;
+    tally.moduleCodes.emplace_back(code);
+    tally.moduleTotals.emplace_back();
+    return addField(tally.moduleIndex, tally.moduleCodes.back());
+}
+
+void appendCounts(const StatusCounts& counts, std::string& text) {
+    for (std::int32_t count : {counts.present, counts.absent, counts.late, counts.excused}) {
+        text += '\t';
+        text += std::to_string(count);
+    }
+}
+
+std::string joinPath(const std::string& folder, const char* file) {
+    if (folder.empty()) return file;
+    return folder.back() == '/' ? folder + file : folder + "/" + file;
+}
+
+}  // namespace
+
+std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally) {
+    std::size_t lines = 0;
+    std::string_view line;
+    while (readRecordLine(roster, rosterLineMax, line)) {
+        ++lines;
+        std::size_t pos = 0;
+        std::string_view name, id;
+        if (!nextField(line, pos, name) || !nextField(line, pos, id)) continue;
+        if (findField(tally.studentIndex, id) != notInIndex) continue;
+        SummaryStudent& student = tally.students.emplace_back();
+        student.name = name;
+        student.id = id;
+        addField(tally.studentIndex, student.id);
+        std::string_view field;
+        for (std::size_t index = 2; index < firstModuleField + studentModuleSlots && nextField(line, pos, field); ++index) {
+            if (index < firstModuleField) continue;
+            std::uint32_t number = moduleNumber(tally, field);
+            auto listed = student.modules.begin() + student.moduleCount;
+            if (std::find(student.modules.begin(), listed, number) == listed) student.modules[student.moduleCount++] = number;
+        }
+    }
+    return lines;
+}
+
+std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally) {
+    std::size_t lines = 0;
+    std::string_view line;
+    while (readRecordLine(totals, modulesTotalLineMax, line)) {
+        ++lines;
+        std::size_t pos = 0;
+        std::string_view code, total;
+        if (!nextField(line, pos, code) || !nextField(line, pos, total)) continue;
+        std::uint32_t number = findField(tally.moduleIndex, code);
+        if (number != notInIndex) tally.moduleTotals[number] = total;
+    }
+    return lines;
+}
+
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
+    std::size_t lines = 0;
+    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
+        ++lines;
+        std::string_view id, module;
+        std::int32_t StatusCounts::*counter;
+        if (!countedMark(line, id, module, counter)) return;
+        std::uint32_t place = findField(tally.studentIndex, id);
+        if (place == notInIndex) return;
+        std::uint32_t number = findField(tally.moduleIndex, module);
+        if (number == notInIndex) return;
+        SummaryStudent& student = tally.students[place];
+        for (std::size_t slot = 0; slot < student.moduleCount; ++slot) {
+            if (student.modules[slot] == number) {
+                ++(student.counts[slot].*counter);
+                return;
+            }
+        }
+    });
+    return lines;
+}
+
+std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOptions& options) {
+    std::vector<SummaryRow> rows;
+    for (const SummaryStudent& student : tally.students) {
+        for (std::size_t slot = 0; slot < student.moduleCount; ++slot) {
+            const std::string& module = tally.moduleCodes[student.modules[slot]];
+            if (!options.module.empty() && module != options.module) continue;
+            const std::string& totalText = tally.moduleTotals[student.modules[slot]];
+            SummaryRow row;
+            row.counts = student.counts[slot];
+            int total = lessonTotal(totalText);
+            row.absence = absencePercentage(row.counts.absent, total);
+            row.absenceValue = total == 0 ? std::nan("") : std::strtod(row.absence.c_str(), nullptr);
+            if (options.absenceFilter && !(row.absenceValue > options.absentOver)) continue;
+            if (!totalText.empty()) {
+                std::int64_t marks = std::int64_t{row.counts.present} + row.counts.absent + row.counts.late +
+                                     row.counts.excused;
+                row.lessonsHeld = std::to_string(total);
+                row.unmarked = std::to_string(total - marks);
+            }
+            row.name = student.name;
+            row.id = student.id;
+            row.module = module;
+            rows.push_back(std::move(row));
+        }
+    }
+    switch (options.sort) {
+    case SummarySort::roster:
+        break;
+    case SummarySort::absence:
+        std::stable_sort(rows.begin(), rows.end(), [](const SummaryRow& a, const SummaryRow& b) {
+            if (std::isnan(b.absenceValue)) return !std::isnan(a.absenceValue);
+            return a.absenceValue > b.absenceValue;
+        });
+        break;
+    case SummarySort::name:
+        std::stable_sort(rows.begin(), rows.end(), [](const SummaryRow& a, const SummaryRow& b) {
+            return std::tie(a.name, a.id) < std::tie(b.name, b.id);
+        });
+        break;
+    case SummarySort::id:
+        std::stable_sort(rows.begin(), rows.end(), [](const SummaryRow& a, const SummaryRow& b) { return a.id < b.id; });
+        break;
+    }
+    return rows;
+}
+
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines) {
+    std::map<std::tuple<std::string, std::string, std::string>, StatusCounts> rollCalls;
+    lines = 0;
+    JournalEntry entry;
+    std::string_view line;
+    while (readRecordLine(journal, logLineMax, line)) {
+        ++lines;
+        if (!parseJournalLine(line, entry)) continue;
+        if (!module.empty() && entry.module != module) continue;
+        std::int32_t StatusCounts::*counter = statusCounter(entry.status);
+        StatusCounts& counts = rollCalls[{entry.module, entry.started, entry.group}];
+        if (counter != nullptr) ++(counts.*counter);
+    }
+    std::vector<LessonRow> lessons;
+    for (const auto& [key, counts] : rollCalls)
+        lessons.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), counts});
+    return lessons;
+}
+
+std::string lessonTime(const std::string& started) {
+    JournalTime time;
+    if (!parseJournalTime(started, time)) return started;
+    return started.substr(0, 10) + " " + started.substr(11, 8);
+}
+
+void writeSummaryTable(const std::vector<SummaryRow>& rows, std::string& text) {
+    text += "Name\tID\tModule\tPresent\tAbsent\tLate\tExcused\tLessons held\tAbsence %\tUnmarked lessons";
+    text += lineBreak;
+    for (const SummaryRow& row : rows) {
+        text += row.name;
+        text += '\t';
+        text += row.id;
+        text += '\t';
+        text += row.module;
+        appendCounts(row.counts, text);
+        text += '\t';
+        text += row.lessonsHeld;
+        text += '\t';
+        text += row.absence;
+        text += '\t';
+        text += row.unmarked;
+        text += lineBreak;
+    }
+}
+
+void writeLessonTable(const std::vector<LessonRow>& lessons, std::string& text) {
+    text += "Module\tRoll call\tGroup\tPresent\tAbsent\tLate\tExcused";
+    text += lineBreak;
+    for (const LessonRow& lesson : lessons) {
+        text += lesson.module;
+        text += '\t';
+        text += lessonTime(lesson.started);
+        text += '\t';
+        text += lesson.group;
+        appendCounts(lesson.counts, text);
+        text += lineBreak;
+    }
+}
+
+bool readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary,
+                       std::string& failedFile, int& error) {
+    // Each file in turn: opened without being created, read by its reader, its lines noted.
+    auto readFile = [&](const char* name, auto&& reader) {
+        std::string path = joinPath(folder, name);
+        RecordStream stream;
+        ReadFile& file = summary.files.emplace_back();
+        file.name = name;
+        int opened = openExistingRecordStream(path, stream);
+        if (opened == ENOENT) {
+            file.missing = true;
+            return true;
+        }
+        if (opened != 0) {
+            failedFile = path;
+            error = opened;
+            return false;
+        }
+        file.lines = reader(stream);
+        return true;
+    };
+    SummaryTally& tally = summary.tally;
+    summary.files.clear();
+    if (!readFile(rosterFile, [&](RecordStream& s) { return loadSummaryRoster(s, tally); })) return false;
+    if (!readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); })) return false;
+    if (!readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally); })) return false;
+    auto readJournal = [&](RecordStream& s) {
+        std::size_t lines = 0;
+        summary.lessons = tallyJournal(s, module, lines);
+        return lines;
+    };
+    if (!readFile(journalFile, readJournal)) return false;
+    summary.journalFound = !summary.files.back().missing;
+    return true;
+}

@@ -155,8 +155,7 @@ std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& mo
         if (!parseJournalLine(line, entry)) continue;
         if (!module.empty() && entry.module != module) continue;
         std::int32_t StatusCounts::*counter = statusCounter(entry.status);
-        StatusCounts& counts = rollCalls[{entry.module, entry.started, entry.group}];
-        if (counter != nullptr) ++(counts.*counter);
+        if (counter != nullptr) ++(rollCalls[{entry.module, entry.started, entry.group}].*counter);
     }
     std::vector<LessonRow> lessons;
     for (const auto& [key, counts] : rollCalls)

@@ -35,6 +35,8 @@ struct SummaryTally {
     SummaryTally() = default;
     SummaryTally(const SummaryTally&) = delete;
     SummaryTally& operator=(const SummaryTally&) = delete;
+    SummaryTally(SummaryTally&&) = default;  // a moved deque keeps its elements where they are
+    SummaryTally& operator=(SummaryTally&&) = default;
 };
 
 // Adds the students of the roster (name in field 0, ID in field 1, module codes in fields 4 to 11),
@@ -78,7 +80,8 @@ struct LessonRow {
 };
 
 // Counts the journal's marks per roll call (started, module, group), sorted by module and start;
-// only the given module's when module is not empty. Lines that are not journal lines are passed over.
+// only the given module's when module is not empty. Lines that are not journal lines, or whose
+// status is not 1 to 4, are passed over.
 std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines);
 
 // The start of a roll call as "YYYY-MM-DD HH:MM:SS" in the time of the lecturer's machine, or the

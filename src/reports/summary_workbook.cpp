@@ -51,6 +51,12 @@ void writeCounts(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t first, const Sta
         worksheet_write_number(sheet, row, column++, count, nullptr);
 }
 
+// Prints a sheet across, one page wide, as many pages long as it needs.
+void fitPageWidth(lxw_worksheet* sheet) {
+    worksheet_set_landscape(sheet);
+    worksheet_fit_to_pages(sheet, 1, 0);
+}
+
 // An Excel table over the given rows, with its headings, autofilter and banded rows. A table needs a
 // row below its header, so an empty one stays blank.
 void addTable(lxw_worksheet* sheet, const char* name, const char* const* headings, lxw_col_t columns,
@@ -94,6 +100,7 @@ std::string sheetNameFor(const std::string& code, std::set<std::string>& used) {
 void writeSummarySheet(lxw_workbook* workbook, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
                        const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Summary");
+    fitPageWidth(sheet);
     addTable(sheet, "Summary", summaryHeadings, summaryColumns, rows.size());
     lxw_row_t row = 1;
     for (const SummaryRow& summaryRow : rows) {
@@ -128,6 +135,7 @@ void writeModuleSheet(lxw_workbook* workbook, const std::string& sheetName, cons
         return a->absenceValue > b->absenceValue;
     });
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.c_str());
+    fitPageWidth(sheet);
     worksheet_write_string(sheet, 0, 0, "Name", formats.bold);
     worksheet_write_string(sheet, 0, 1, "ID", formats.bold);
     worksheet_write_string(sheet, 0, 2, "Absence %", formats.bold);
@@ -190,6 +198,7 @@ void writeModuleSheet(lxw_workbook* workbook, const std::string& sheetName, cons
 // The roll calls of the journal with a chart of how many were present at each, one line per module.
 void writeLessonsSheet(lxw_workbook* workbook, const std::vector<LessonRow>& lessons, const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Lessons");
+    fitPageWidth(sheet);
     addTable(sheet, "Lessons", lessonHeadings, lessonColumns, lessons.size());
     std::map<std::string, std::pair<lxw_row_t, lxw_row_t>> moduleRows;  // first and last row of each module
     lxw_row_t row = 1;
@@ -238,6 +247,7 @@ void writeLessonsSheet(lxw_workbook* workbook, const std::vector<LessonRow>& les
 void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const WorkbookAbout& about,
                      const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "About");
+    fitPageWidth(sheet);
     lxw_row_t row = 0;
     auto line = [&](const std::string& label, const std::string& text) {
         worksheet_write_string(sheet, row, 0, label.c_str(), formats.bold);

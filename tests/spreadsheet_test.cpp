@@ -3,6 +3,7 @@
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 
+#include "libreoffice.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -81,15 +82,11 @@ bool showsValue(const std::string& cell, const std::string& expected) {
     return std::fabs(shown - std::strtod(expected.c_str(), nullptr)) < 0.001;
 }
 
-bool libreOfficeInstalled() {
-    return std::system("command -v soffice >/dev/null 2>&1") == 0;
-}
-
 // Has Calc read the files as tab-separated text and save them as such, in csv/.
 void convertWithCalc(const std::string& folder, const std::vector<std::string>& files) {
     const std::string filter = "\"Text - txt - csv (StarCalc):9,34,76,1\"";
-    std::string command = "soffice -env:UserInstallation=file://" + folder + "/calc-profile --headless --infilter=" +
-                          filter + " --convert-to csv:" + filter + " --outdir csv";
+    std::string command =
+        sofficeCommand(folder) + " --infilter=" + filter + " --convert-to csv:" + filter + " --outdir csv";
     for (const std::string& file : files) command += " " + file;
     command += " >calc.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ScratchFolder::read("calc.log");
@@ -101,9 +98,7 @@ struct StudentRow {
 };
 
 TEST(Spreadsheet, EveryCountAndPercentageStandsUnderItsHeading) {
-    if (!libreOfficeInstalled())
-        GTEST_SKIP() << "LibreOffice is not installed (no soffice on the PATH): the reports were not opened in a "
-                        "spreadsheet; install libreoffice-calc-nogui to run this check";
+    REQUIRE_LIBREOFFICE();
     ScratchFolder folder;
     folder.put("studentList.txt", "Ann Bell,S1001,1,A,C1,C2,C3,C4,C5,C6,C7,C8\r\nBob Cole,S1002,2,B,X1,C1\r\n");
     folder.put("modulesTotal.txt", "C1,10\r\nC2,10\r\nC3,3\r\nC4,10\r\nC5,10\r\nC6,10\r\nC7,12\r\nC8,0\r\n");

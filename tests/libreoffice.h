@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 inline bool libreOfficeInstalled() {
     return std::system("command -v soffice >/dev/null 2>&1") == 0;
@@ -34,4 +35,36 @@ inline bool spreadsheetTestsRequired() {
 // at the same time never share one LibreOffice instance.
 inline std::string sofficeCommand(const std::string& folder) {
     return "soffice -env:UserInstallation=file://" + folder + "/calc-profile --headless";
+}
+
+using Table = std::vector<std::vector<std::string>>;
+
+// The cells of tab-separated text as Calc writes it: text cells may be quoted, with "" for a quote.
+inline Table parseCalcText(const std::string& text) {
+    Table table(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        std::string& cell = table.back().back();
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '\t') {
+            table.back().emplace_back();
+        } else if (c == '\n') {
+            table.emplace_back(1);
+        } else if (c != '\r') {
+            cell += c;
+        }
+    }
+    if (table.back().size() == 1 && table.back()[0].empty()) table.pop_back();
+    return table;
 }

@@ -16,38 +16,6 @@
 
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
-
-// The cells of tab-separated text as Calc writes it: text cells may be quoted, with "" for a quote.
-Table parseCells(const std::string& text) {
-    Table table(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        std::string& cell = table.back().back();
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                cell += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '\t') {
-            table.back().emplace_back();
-        } else if (c == '\n') {
-            table.emplace_back(1);
-        } else if (c != '\r') {
-            cell += c;
-        }
-    }
-    if (table.back().size() == 1 && table.back()[0].empty()) table.pop_back();
-    return table;
-}
-
 std::string trimmed(const std::string& text) {
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return "";
@@ -124,7 +92,7 @@ TEST(Spreadsheet, EveryCountAndPercentageStandsUnderItsHeading) {
 
     convertWithCalc(folder.path(), {"ModuleReport.xls", "StudentReport.xls"});
 
-    Table module = parseCells(folder.read("csv/ModuleReport.csv"));
+    Table module = parseCalcText(folder.read("csv/ModuleReport.csv"));
     std::size_t header = 0;
     auto columns = headingColumns(module, {"Student ID", "Present", "Absent", "Late", "Excused"}, header);
     ASSERT_FALSE(columns.empty());
@@ -148,7 +116,7 @@ TEST(Spreadsheet, EveryCountAndPercentageStandsUnderItsHeading) {
     }
     EXPECT_EQ(rows, 70u);
 
-    Table student = parseCells(folder.read("csv/StudentReport.csv"));
+    Table student = parseCalcText(folder.read("csv/StudentReport.csv"));
     columns = headingColumns(student, {"Module", "Present", "Absent", "Late", "Excused", "Absentism %"}, header);
     ASSERT_FALSE(columns.empty());
     const std::vector<StudentRow> expectedModules{

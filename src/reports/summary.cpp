@@ -52,12 +52,16 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally) {
         student.name = name;
         student.id = id;
         addField(tally.studentIndex, student.id);
+        StudentModules& modules = tally.modules.emplace_back();
+        modules.fill(notInIndex);
+        tally.counts.resize(tally.counts.size() + studentModuleSlots);
+        std::size_t listed = 0;
         std::string_view field;
         for (std::size_t index = 2; index < firstModuleField + studentModuleSlots && nextField(line, pos, field); ++index) {
             if (index < firstModuleField) continue;
             std::uint32_t number = moduleNumber(tally, field);
-            auto listed = student.modules.begin() + student.moduleCount;
-            if (std::find(student.modules.begin(), listed, number) == listed) student.modules[student.moduleCount++] = number;
+            if (std::find(modules.begin(), modules.begin() + listed, number) == modules.begin() + listed)
+                modules[listed++] = number;
         }
     }
     return lines;
@@ -77,37 +81,89 @@ std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally) {
     return lines;
 }
 
+namespace {
+
+// A counted mark whose student is being looked up.
+struct PendingMark {
+    FieldLookup student;
+    std::uint32_t place;
+    std::uint32_t module;
+    std::int32_t StatusCounts::*counter;
+};
+
+// Raises the counter of the student's slot of the module, if the student has that module.
+void countMark(SummaryTally& tally, std::uint32_t place, std::uint32_t module, std::int32_t StatusCounts::*counter) {
+    const StudentModules& modules = tally.modules[place];
+    for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
+        if (modules[slot] == module) {
+            ++(tally.counts[place * studentModuleSlots + slot].*counter);
+            return;
+        }
+    }
+}
+
+// How many marks are looked up together: enough for their cache misses to overlap.
+constexpr std::size_t marksInFlight = 32;
+
+}  // namespace
+
 std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
+    // The records hit students in no order, so each would wait for its student's slot, module list
+    // and counts to come from memory in turn. Instead a batch of marks has its student slots
+    // fetched, then its students' data, and only then is counted.
+    std::array<PendingMark, marksInFlight> pending;
+    std::size_t inFlight = 0;
+    auto countPending = [&] {
+        for (std::size_t i = 0; i < inFlight; ++i) {
+            PendingMark& mark = pending[i];
+            mark.place = finishFieldLookup(tally.studentIndex, mark.student);
+            if (mark.place == notInIndex) continue;
+            __builtin_prefetch(&tally.modules[mark.place]);
+            __builtin_prefetch(&tally.counts[mark.place * studentModuleSlots]);
+            __builtin_prefetch(&tally.counts[mark.place * studentModuleSlots + studentModuleSlots / 2]);
+        }
+        for (std::size_t i = 0; i < inFlight; ++i) {
+            const PendingMark& mark = pending[i];
+            if (mark.place != notInIndex) countMark(tally, mark.place, mark.module, mark.counter);
+        }
+        inFlight = 0;
+    };
     std::size_t lines = 0;
-    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
+    // Everything a record calls is taken into the loop: a call costs more than the field scans.
+    forEachRecordLine(log, logLineMax, [&](std::string_view line) __attribute__((flatten)) {
         ++lines;
         std::string_view id, module;
         std::int32_t StatusCounts::*counter;
         if (!countedMark(line, id, module, counter)) return;
-        std::uint32_t place = findField(tally.studentIndex, id);
-        if (place == notInIndex) return;
         std::uint32_t number = findField(tally.moduleIndex, module);
         if (number == notInIndex) return;
-        SummaryStudent& student = tally.students[place];
-        for (std::size_t slot = 0; slot < student.moduleCount; ++slot) {
-            if (student.modules[slot] == number) {
-                ++(student.counts[slot].*counter);
-                return;
-            }
+        PendingMark& mark = pending[inFlight];
+        if (!startFieldLookup(tally.studentIndex, id, mark.student)) {
+            // A long ID is looked up at once, while its text is at hand.
+            std::uint32_t place = findField(tally.studentIndex, id);
+            if (place != notInIndex) countMark(tally, place, number, counter);
+            return;
         }
+        mark.module = number;
+        mark.counter = counter;
+        if (++inFlight == marksInFlight) countPending();
     });
+    countPending();
     return lines;
 }
 
 std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOptions& options) {
     std::vector<SummaryRow> rows;
-    for (const SummaryStudent& student : tally.students) {
-        for (std::size_t slot = 0; slot < student.moduleCount; ++slot) {
-            const std::string& module = tally.moduleCodes[student.modules[slot]];
+    rows.reserve(options.module.empty() ? tally.counts.size() : tally.students.size());
+    for (std::size_t place = 0; place < tally.students.size(); ++place) {
+        const SummaryStudent& student = tally.students[place];
+        for (std::size_t slot = 0; slot < studentModuleSlots && tally.modules[place][slot] != notInIndex; ++slot) {
+            const std::uint32_t number = tally.modules[place][slot];
+            const std::string& module = tally.moduleCodes[number];
             if (!options.module.empty() && module != options.module) continue;
-            const std::string& totalText = tally.moduleTotals[student.modules[slot]];
+            const std::string& totalText = tally.moduleTotals[number];
             SummaryRow row;
-            row.counts = student.counts[slot];
+            row.counts = tally.counts[place * studentModuleSlots + slot];
             int total = lessonTotal(totalText);
             row.absence = absencePercentage(row.counts.absent, total);
             row.absenceValue = total == 0 ? std::nan("") : std::strtod(row.absence.c_str(), nullptr);

@@ -14,22 +14,25 @@
 #include <string>
 #include <vector>
 
-// A student of the roster with their distinct modules, in roster order, and the marks counted for each.
+// A student of the roster: name and ID, kept apart from what the loop over the log touches.
 struct SummaryStudent {
     std::string name;
     std::string id;
-    std::size_t moduleCount = 0;
-    std::array<std::uint32_t, studentModuleSlots> modules{};  // numbers in SummaryTally::moduleIndex
-    std::array<StatusCounts, studentModuleSlots> counts{};
 };
 
-// Everything the summary counts, gathered in one pass over each file. The indexes hold views of the
-// IDs and codes, which the deques keep in place as they grow.
+// The module numbers of one student's distinct modules in roster order; notInIndex in the unused slots.
+using StudentModules = std::array<std::uint32_t, studentModuleSlots>;
+
+// Everything the summary counts, gathered in one pass over each file. What the loop over the log
+// reads and raises for a record lies in two flat arrays by student number, so that a record costs
+// few cache misses. The indexes hold views of the IDs and codes, which the deques keep in place.
 struct SummaryTally {
     std::deque<SummaryStudent> students;     // roster order; the first roster line of an ID wins
+    std::vector<StudentModules> modules;     // by student number
+    std::vector<StatusCounts> counts;        // studentModuleSlots per student, by slot of modules
     std::deque<std::string> moduleCodes;     // by module number
     std::vector<std::string> moduleTotals;   // the total text of modulesTotal.txt by module number, empty when none
-    FieldIndex studentIndex;                 // ID -> place in students
+    FieldIndex studentIndex;                 // ID -> student number
     FieldIndex moduleIndex;                  // module code -> module number
 
     SummaryTally() = default;

@@ -20,13 +20,3 @@ inline bool countedMark(std::string_view line, std::string_view& id, std::string
     counter = statusCounter(status);
     return counter != nullptr;
 }
-
-// Calls onMark(id, module, counter) for every mark of the log that counts.
-template <typename OnMark>
-void forEachCountedMark(RecordStream& log, OnMark&& onMark) {
-    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
-        std::string_view id, module;
-        std::int32_t StatusCounts::*counter;
-        if (countedMark(line, id, module, counter)) onMark(id, module, counter);
-    });
-}

@@ -81,8 +81,13 @@ void loadModuleTotals(RecordStream& totals, StudentRecord& record) {
 
 StudentCounts tallyStudentLog(RecordStream& log, std::string_view studentNumber, const StudentRecord& record) {
     StudentCounts counts{};
-    forEachCountedMark(log, [&](std::string_view id, std::string_view module, std::int32_t StatusCounts::*counter) {
-        if (!fieldEquals(id, studentNumber)) return;
+    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
+        // Most records are another student's: passed over after comparing their first field.
+        std::size_t pos = 0;
+        if (!nextFieldEquals(line, pos, studentNumber)) return;
+        std::string_view id, module;
+        std::int32_t StatusCounts::*counter;
+        if (!countedMark(line, id, module, counter)) return;
         for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
             if (fieldEquals(record.moduleCodes[slot], module)) ++(counts[slot].*counter);
         }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
+constexpr std::size_t outputBlock = 64 * 1024;
 
 int usageError(const std::string& problem) {
     std::cerr << "attendance-cli: " << problem << " (try 'attendance-cli summary --help')\n";
@@ -147,8 +148,16 @@ int runSummary(const std::vector<std::string>& args) {
         std::cerr << "attendance-cli: " << shownFolder << " has no RollCallJournal.txt: the dates of lessons are unknown\n";
 
     if (workbookFile.empty()) {
+        // Written out a block at a time, so that a class of thousands needs no copy of its whole table.
         std::string text;
-        writeSummaryTable(rows, text);
+        writeSummaryHeader(text);
+        for (const SummaryRow& row : rows) {
+            writeSummaryRow(row, text);
+            if (text.size() >= outputBlock) {
+                std::cout << text;
+                text.clear();
+            }
+        }
         if (summary.journalFound) {
             text += "\r\n";
             writeLessonTable(summary.lessons, text);

@@ -225,24 +225,30 @@ std::string lessonTime(const std::string& started) {
     return started.substr(0, 10) + " " + started.substr(11, 8);
 }
 
-void writeSummaryTable(const std::vector<SummaryRow>& rows, std::string& text) {
+void writeSummaryHeader(std::string& text) {
     text += "Name\tID\tModule\tPresent\tAbsent\tLate\tExcused\tLessons held\tAbsence %\tUnmarked lessons";
     text += lineBreak;
-    for (const SummaryRow& row : rows) {
-        text += row.name;
-        text += '\t';
-        text += row.id;
-        text += '\t';
-        text += row.module;
-        appendCounts(row.counts, text);
-        text += '\t';
-        text += row.lessonsHeld;
-        text += '\t';
-        text += row.absence;
-        text += '\t';
-        text += row.unmarked;
-        text += lineBreak;
-    }
+}
+
+void writeSummaryRow(const SummaryRow& row, std::string& text) {
+    text += row.name;
+    text += '\t';
+    text += row.id;
+    text += '\t';
+    text += row.module;
+    appendCounts(row.counts, text);
+    text += '\t';
+    text += row.lessonsHeld;
+    text += '\t';
+    text += row.absence;
+    text += '\t';
+    text += row.unmarked;
+    text += lineBreak;
+}
+
+void writeSummaryTable(const std::vector<SummaryRow>& rows, std::string& text) {
+    writeSummaryHeader(text);
+    for (const SummaryRow& row : rows) writeSummaryRow(row, text);
 }
 
 void writeLessonTable(const std::vector<LessonRow>& lessons, std::string& text) {

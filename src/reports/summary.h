@@ -93,6 +93,8 @@ std::string lessonTime(const std::string& started);
 
 // The summary as tab-separated text: a header row, then one row a line, CR LF, no padding.
 void writeSummaryTable(const std::vector<SummaryRow>& rows, std::string& text);
+void writeSummaryHeader(std::string& text);
+void writeSummaryRow(const SummaryRow& row, std::string& text);
 
 // The roll calls as tab-separated text in the same way.
 void writeLessonTable(const std::vector<LessonRow>& lessons, std::string& text);

@@ -99,9 +99,12 @@ TEST(SummaryCounting, EveryRowOfAFolderOfTrapsEqualsItsStudentReport) {
                "s1,S4,1,A,C2\r\n"
                + longName + ",S5,1,A,C1\r\n"              // its second piece is a line of its own
                "Eve Finn,S6,1,A,C1,c1\r\n"                 // the log's " C1" and "C1 " are neither
+               "Gus Hart,S0000001X,1,A,MODULE7,MODULE7X,MODULE7Y,LONGMODULE\r\n"  // codes of 7 and more
+               "Hal Ince,S0000001Y,1,A,MODULE7X\r\n"       // an ID of more than 8 characters like Gus's
                "Fay Gill,S7,1,A,C1,C2,C3");                // the last line has no line break
     folder.put("modulesTotal.txt",
-               "C1,20\r\nC2,abc\r\nC3, 12\r\nC1,24\r\nC4\r\nC5,0\r\nC6,7x\r\n C1,99\r\nC7,5\r\n");
+               "C1,20\r\nC2,abc\r\nC3, 12\r\nC1,24\r\nC4\r\nC5,0\r\nC6,7x\r\n C1,99\r\nC7,5\r\n"
+               "MODULE7,10\r\nMODULE7X,10\r\nMODULE7Y,10\r\nLONGMODULE,10\r\n");
     folder.put("AttendanceRecord.txt",
                "S1,C1,1\r\nS1,C1,2\r\nS1,C1,2\r\nS1,C1,3\r\nS1,C1,4\r\n"
                "S1,C2,2\r\nS1,C3,2,extra\r\nS1,C9,2\r\n"      // C9 is on the second S1 line only
@@ -111,6 +114,9 @@ TEST(SummaryCounting, EveryRowOfAFolderOfTrapsEqualsItsStudentReport) {
                "S4,C2,2\r\n"
                "S5,C1,2\r\n"
                "S6,C1,2\r\nS6, C1,2\r\nS6,C1 ,1\r\nS6,c1,3\r\n"
+               "S0000001X,MODULE7,1\r\nS0000001X,MODULE7X,2\r\nS0000001X,MODULE7X,2\r\n"
+               "S0000001X,MODULE7Y,3\r\nS0000001X,LONGMODULE,4\r\nS0000001X,MODULE7Z,1\r\n"
+               "S0000001Y,MODULE7X,1\r\nS0000001Y,MODULE7,2\r\nS0000001Z,MODULE7X,2\r\n"
                "S1,C1,2\r\r\n"                                // a CR that is no line break counts nothing
                + std::string(195, 'y') + ",S7,C1,2\r\n"      // the log's line maximum cuts it in two
                "S7,C3,2\r\n\r\nS7,C1,1");

@@ -12,6 +12,10 @@
 #include <map>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Fields 4 to 11 of a roster line are the student's module codes.
@@ -54,14 +58,17 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally) {
         addField(tally.studentIndex, student.id);
         StudentModules& modules = tally.modules.emplace_back();
         modules.fill(notInIndex);
+        StudentModuleKeys& keys = tally.moduleKeys.emplace_back();
         tally.counts.resize(tally.counts.size() + studentModuleSlots);
         std::size_t listed = 0;
         std::string_view field;
         for (std::size_t index = 2; index < firstModuleField + studentModuleSlots && nextField(line, pos, field); ++index) {
             if (index < firstModuleField) continue;
             std::uint32_t number = moduleNumber(tally, field);
-            if (std::find(modules.begin(), modules.begin() + listed, number) == modules.begin() + listed)
+            if (std::find(modules.begin(), modules.begin() + listed, number) == modules.begin() + listed) {
+                keys.keys[listed] = moduleKey(field);
                 modules[listed++] = number;
+            }
         }
     }
     return lines;
@@ -83,24 +90,46 @@ std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally) {
 
 namespace {
 
+// The first slot of a student whose module key is key, or studentModuleSlots when none is.
+inline std::size_t slotOfKey(const StudentModuleKeys& student, std::uint64_t key) {
+#if defined(__SSE2__)
+    // Bit i of bytes is set where byte i of the keys equals that byte of key; a slot is found where
+    // all eight bits of its key are set.
+    const __m128i wanted = _mm_set1_epi64x(static_cast<long long>(key));
+    std::uint64_t bytes = 0;
+    for (std::size_t pair = 0; pair < studentModuleSlots / 2; ++pair) {
+        const __m128i two = _mm_load_si128(reinterpret_cast<const __m128i*>(student.keys.data() + 2 * pair));
+        bytes |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, wanted)))} << (16 * pair);
+    }
+    bytes &= bytes >> 4;
+    bytes &= bytes >> 2;
+    bytes &= bytes >> 1;
+    bytes &= 0x0101010101010101u;
+    return bytes == 0 ? studentModuleSlots : static_cast<std::size_t>(__builtin_ctzll(bytes)) / 8;
+#else
+    std::size_t slot = 0;
+    while (slot < studentModuleSlots && student.keys[slot] != key) ++slot;
+    return slot;
+#endif
+}
+
+// Counts a mark whose ID or module code is too long for the batched path, looked up at once.
+void countMarkNow(SummaryTally& tally, std::string_view id, std::string_view module, std::int32_t StatusCounts::*counter) {
+    const std::uint32_t place = findField(tally.studentIndex, id);
+    const std::uint32_t number = findField(tally.moduleIndex, module);
+    if (place == notInIndex || number == notInIndex) return;
+    const StudentModules& modules = tally.modules[place];
+    const auto slot = std::find(modules.begin(), modules.end(), number);
+    if (slot != modules.end()) ++(tally.counts[place * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin())].*counter);
+}
+
 // A counted mark whose student is being looked up.
 struct PendingMark {
     FieldLookup student;
+    std::uint64_t moduleKey;
     std::uint32_t place;
-    std::uint32_t module;
     std::int32_t StatusCounts::*counter;
 };
-
-// Raises the counter of the student's slot of the module, if the student has that module.
-void countMark(SummaryTally& tally, std::uint32_t place, std::uint32_t module, std::int32_t StatusCounts::*counter) {
-    const StudentModules& modules = tally.modules[place];
-    for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
-        if (modules[slot] == module) {
-            ++(tally.counts[place * studentModuleSlots + slot].*counter);
-            return;
-        }
-    }
-}
 
 // How many marks are looked up together: enough for their cache misses to overlap.
 constexpr std::size_t marksInFlight = 32;
@@ -108,9 +137,9 @@ constexpr std::size_t marksInFlight = 32;
 }  // namespace
 
 std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
-    // The records hit students in no order, so each would wait for its student's slot, module list
+    // The records hit students in no order, so each would wait for its student's slot, module keys
     // and counts to come from memory in turn. Instead a batch of marks has its student slots
-    // fetched, then its students' data, and only then is counted.
+    // fetched, then its students' keys and counts, and only then is counted.
     std::array<PendingMark, marksInFlight> pending;
     std::size_t inFlight = 0;
     auto countPending = [&] {
@@ -118,33 +147,31 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
             PendingMark& mark = pending[i];
             mark.place = finishFieldLookup(tally.studentIndex, mark.student);
             if (mark.place == notInIndex) continue;
-            __builtin_prefetch(&tally.modules[mark.place]);
+            __builtin_prefetch(&tally.moduleKeys[mark.place]);
             __builtin_prefetch(&tally.counts[mark.place * studentModuleSlots]);
             __builtin_prefetch(&tally.counts[mark.place * studentModuleSlots + studentModuleSlots / 2]);
         }
         for (std::size_t i = 0; i < inFlight; ++i) {
             const PendingMark& mark = pending[i];
-            if (mark.place != notInIndex) countMark(tally, mark.place, mark.module, mark.counter);
+            if (mark.place == notInIndex) continue;
+            const std::size_t slot = slotOfKey(tally.moduleKeys[mark.place], mark.moduleKey);
+            if (slot != studentModuleSlots) ++(tally.counts[mark.place * studentModuleSlots + slot].*mark.counter);
         }
         inFlight = 0;
     };
     std::size_t lines = 0;
     // Everything a record calls is taken into the loop: a call costs more than the field scans.
-    forEachRecordLine(log, logLineMax, [&](std::string_view line) __attribute__((flatten)) {
+    forEachRecordLine(log, logLineMax, [&](std::string_view line) __attribute__((always_inline, flatten)) {
         ++lines;
         std::string_view id, module;
         std::int32_t StatusCounts::*counter;
         if (!countedMark(line, id, module, counter)) return;
-        std::uint32_t number = findField(tally.moduleIndex, module);
-        if (number == notInIndex) return;
         PendingMark& mark = pending[inFlight];
-        if (!startFieldLookup(tally.studentIndex, id, mark.student)) {
-            // A long ID is looked up at once, while its text is at hand.
-            std::uint32_t place = findField(tally.studentIndex, id);
-            if (place != notInIndex) countMark(tally, place, number, counter);
+        mark.moduleKey = moduleKey(module);
+        if (mark.moduleKey == 0 || !startFieldLookup(tally.studentIndex, id, mark.student)) {
+            countMarkNow(tally, id, module, counter);
             return;
         }
-        mark.module = number;
         mark.counter = counter;
         if (++inFlight == marksInFlight) countPending();
     });

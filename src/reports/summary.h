@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A student of the roster: name and ID, kept apart from what the loop over the log touches.
@@ -23,12 +24,28 @@ struct SummaryStudent {
 // The module numbers of one student's distinct modules in roster order; notInIndex in the unused slots.
 using StudentModules = std::array<std::uint32_t, studentModuleSlots>;
 
+// The codes of one student's modules, slot by slot as in StudentModules, each as its moduleKey;
+// 0 in the unused slots and for codes too long for a key. One cache line a student.
+struct alignas(64) StudentModuleKeys {
+    std::array<std::uint64_t, studentModuleSlots> keys{};
+};
+
+// A module code of one to seven characters as one number: its characters, zero-padded, with its
+// length in the top byte, so that two codes are equal exactly when their keys are. 0 for any other code.
+inline std::uint64_t moduleKey(std::string_view code) {
+    const std::size_t size = code.size();
+    if (size == 0 || size > 7) return 0;
+    return field_index_detail::headOf(code) | std::uint64_t{size} << 56;
+}
+
 // Everything the summary counts, gathered in one pass over each file. What the loop over the log
-// reads and raises for a record lies in two flat arrays by student number, so that a record costs
-// few cache misses. The indexes hold views of the IDs and codes, which the deques keep in place.
+// reads and raises for a record lies in flat arrays by student number, so that a record costs one
+// lookup of its ID and few cache misses. The indexes hold views of the IDs and codes, which the
+// deques keep in place.
 struct SummaryTally {
     std::deque<SummaryStudent> students;     // roster order; the first roster line of an ID wins
     std::vector<StudentModules> modules;     // by student number
+    std::vector<StudentModuleKeys> moduleKeys;  // by student number
     std::vector<StatusCounts> counts;        // studentModuleSlots per student, by slot of modules
     std::deque<std::string> moduleCodes;     // by module number
     std::vector<std::string> moduleTotals;   // the total text of modulesTotal.txt by module number, empty when none

@@ -143,20 +143,25 @@ int runSummary(const std::vector<std::string>& args) {
     // The workbook holds every row and highlights those over the threshold; the table leaves the others out.
     SummaryOptions rowOptions = options;
     if (!workbookFile.empty()) rowOptions.absenceFilter = false;
-    std::vector<SummaryRow> rows = summaryRows(summary.tally, rowOptions);
     if (!summary.journalFound)
         std::cerr << "attendance-cli: " << shownFolder << " has no RollCallJournal.txt: the dates of lessons are unknown\n";
 
     if (workbookFile.empty()) {
-        // Written out a block at a time, so that a class of thousands needs no copy of its whole table.
+        // Written out a block at a time, so that a class of thousands needs no copy of its whole table;
+        // in roster order the rows are not even gathered.
         std::string text;
         writeSummaryHeader(text);
-        for (const SummaryRow& row : rows) {
+        auto writeRow = [&text](const SummaryRow& row) {
             writeSummaryRow(row, text);
             if (text.size() >= outputBlock) {
                 std::cout << text;
                 text.clear();
             }
+        };
+        if (options.sort == SummarySort::roster) {
+            forEachSummaryRow(summary.tally, rowOptions, writeRow);
+        } else {
+            for (const SummaryRow& row : summaryRows(summary.tally, rowOptions)) writeRow(row);
         }
         if (summary.journalFound) {
             text += "\r\n";
@@ -177,7 +182,7 @@ int runSummary(const std::vector<std::string>& args) {
     std::ostringstream ignored;
     about.problems = checkClassFolder(folder, ignored).problems;
     std::string failure;
-    if (!writeSummaryWorkbook(workbookFile, rows, options, summary, about, failure)) {
+    if (!writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about, failure)) {
         std::cerr << "attendance-cli: " << workbookFile << ": " << failure << '\n';
         return exitFailure;
     }

@@ -131,33 +131,37 @@ struct PendingMark {
     std::int32_t StatusCounts::*counter;
 };
 
-// How many marks are looked up together: enough for their cache misses to overlap.
+// How many marks a batch holds: enough for their cache misses to overlap.
 constexpr std::size_t marksInFlight = 32;
 
 }  // namespace
 
 std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
     // The records hit students in no order, so each would wait for its student's slot, module keys
-    // and counts to come from memory in turn. Instead a batch of marks has its student slots
-    // fetched, then its students' keys and counts, and only then is counted.
-    std::array<PendingMark, marksInFlight> pending;
-    std::size_t inFlight = 0;
-    auto countPending = [&] {
-        for (std::size_t i = 0; i < inFlight; ++i) {
-            PendingMark& mark = pending[i];
+    // and counts to come from memory in turn. Instead marks wait in two batches: while one is being
+    // read from the log, with its student slots fetched as it goes, the other has its students' keys
+    // and counts fetched; that one is counted when the next batch is full.
+    std::array<std::array<PendingMark, marksInFlight>, 2> batches;
+    std::size_t reading = 0;     // the batch being read from the log
+    std::size_t inBatch = 0;     // its marks
+    bool fetching = false;       // whether the other batch is full and has its students fetched
+    auto fetchStudents = [&](std::array<PendingMark, marksInFlight>& batch, std::size_t marks) {
+        for (std::size_t i = 0; i < marks; ++i) {
+            PendingMark& mark = batch[i];
             mark.place = finishFieldLookup(tally.studentIndex, mark.student);
             if (mark.place == notInIndex) continue;
             __builtin_prefetch(&tally.moduleKeys[mark.place]);
             __builtin_prefetch(&tally.counts[mark.place * studentModuleSlots]);
             __builtin_prefetch(&tally.counts[mark.place * studentModuleSlots + studentModuleSlots / 2]);
         }
-        for (std::size_t i = 0; i < inFlight; ++i) {
-            const PendingMark& mark = pending[i];
+    };
+    auto countBatch = [&](const std::array<PendingMark, marksInFlight>& batch, std::size_t marks) {
+        for (std::size_t i = 0; i < marks; ++i) {
+            const PendingMark& mark = batch[i];
             if (mark.place == notInIndex) continue;
             const std::size_t slot = slotOfKey(tally.moduleKeys[mark.place], mark.moduleKey);
             if (slot != studentModuleSlots) ++(tally.counts[mark.place * studentModuleSlots + slot].*mark.counter);
         }
-        inFlight = 0;
     };
     std::size_t lines = 0;
     // Everything a record calls is taken into the loop: a call costs more than the field scans.
@@ -166,22 +170,29 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
         std::string_view id, module;
         std::int32_t StatusCounts::*counter;
         if (!countedMark(line, id, module, counter)) return;
-        PendingMark& mark = pending[inFlight];
+        PendingMark& mark = batches[reading][inBatch];
         mark.moduleKey = moduleKey(module);
         if (mark.moduleKey == 0 || !startFieldLookup(tally.studentIndex, id, mark.student)) {
             countMarkNow(tally, id, module, counter);
             return;
         }
         mark.counter = counter;
-        if (++inFlight == marksInFlight) countPending();
+        if (++inBatch < marksInFlight) return;
+        if (fetching) countBatch(batches[1 - reading], marksInFlight);
+        fetchStudents(batches[reading], marksInFlight);
+        fetching = true;
+        reading = 1 - reading;
+        inBatch = 0;
     });
-    countPending();
+    if (fetching) countBatch(batches[1 - reading], marksInFlight);
+    fetchStudents(batches[reading], inBatch);
+    countBatch(batches[reading], inBatch);
     return lines;
 }
 
-std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOptions& options) {
-    std::vector<SummaryRow> rows;
-    rows.reserve(options.module.empty() ? tally.counts.size() : tally.students.size());
+void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
+                       const std::function<void(const SummaryRow&)>& onRow) {
+    SummaryRow row;
     for (std::size_t place = 0; place < tally.students.size(); ++place) {
         const SummaryStudent& student = tally.students[place];
         for (std::size_t slot = 0; slot < studentModuleSlots && tally.modules[place][slot] != notInIndex; ++slot) {
@@ -189,12 +200,13 @@ std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOpti
             const std::string& module = tally.moduleCodes[number];
             if (!options.module.empty() && module != options.module) continue;
             const std::string& totalText = tally.moduleTotals[number];
-            SummaryRow row;
             row.counts = tally.counts[place * studentModuleSlots + slot];
             int total = lessonTotal(totalText);
             row.absence = absencePercentage(row.counts.absent, total);
             row.absenceValue = total == 0 ? std::nan("") : std::strtod(row.absence.c_str(), nullptr);
             if (options.absenceFilter && !(row.absenceValue > options.absentOver)) continue;
+            row.lessonsHeld.clear();
+            row.unmarked.clear();
             if (!totalText.empty()) {
                 std::int64_t marks = std::int64_t{row.counts.present} + row.counts.absent + row.counts.late +
                                      row.counts.excused;
@@ -204,9 +216,14 @@ std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOpti
             row.name = student.name;
             row.id = student.id;
             row.module = module;
-            rows.push_back(std::move(row));
+            onRow(row);
         }
     }
+}
+
+std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOptions& options) {
+    std::vector<SummaryRow> rows;
+    forEachSummaryRow(tally, options, [&rows](const SummaryRow& row) { rows.push_back(row); });
     switch (options.sort) {
     case SummarySort::roster:
         break;

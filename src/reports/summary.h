@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,11 @@ struct SummaryOptions {
     double absentOver = 0;
     SummarySort sort = SummarySort::roster;
 };
+
+// Calls onRow with each row of the tally that the options select, in roster order whatever their
+// sort, one row object reused from call to call.
+void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
+                       const std::function<void(const SummaryRow&)>& onRow);
 
 // The rows of the tally that the options select, in the order they ask for: roster order, or by
 // absence (highest first, "N/A" last), name or ID, ties kept in roster order.

@@ -22,9 +22,9 @@ inline bool countedMark(std::string_view line, std::string_view& id, std::string
         const std::uint64_t commas = commaBits(line);
         const std::size_t first = static_cast<std::size_t>(__builtin_ctzll(commas | std::uint64_t{1} << 63));
         if ((commas & (commas - 1)) == std::uint64_t{1} << (size - 2) && first >= 1 && first + 4 <= size) {
-            id = line.substr(0, first);
-            module = line.substr(first + 1, size - first - 3);
-            counter = statusCounter(line.substr(size - 1));
+            id = std::string_view(line.data(), first);
+            module = std::string_view(line.data() + first + 1, size - first - 3);
+            counter = statusCounter(std::string_view(line.data() + size - 1, 1));
             return counter != nullptr;
         }
     }

@@ -136,7 +136,8 @@ constexpr std::size_t marksInFlight = 32;
 
 }  // namespace
 
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
+// Everything a record calls is taken into the loop: a call costs more than the field scans.
+__attribute__((flatten)) std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
     // The records hit students in no order, so each would wait for its student's slot, module keys
     // and counts to come from memory in turn. Instead marks wait in two batches: while one is being
     // read from the log, with its student slots fetched as it goes, the other has its students' keys
@@ -145,27 +146,28 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
     std::size_t reading = 0;     // the batch being read from the log
     std::size_t inBatch = 0;     // its marks
     bool fetching = false;       // whether the other batch is full and has its students fetched
+    const StudentModuleKeys* const keys = tally.moduleKeys.data();
+    StatusCounts* const counts = tally.counts.data();
     auto fetchStudents = [&](std::array<PendingMark, marksInFlight>& batch, std::size_t marks) {
         for (std::size_t i = 0; i < marks; ++i) {
             PendingMark& mark = batch[i];
             mark.place = finishFieldLookup(tally.studentIndex, mark.student);
             if (mark.place == notInIndex) continue;
-            __builtin_prefetch(&tally.moduleKeys[mark.place]);
-            __builtin_prefetch(&tally.counts[mark.place * studentModuleSlots]);
-            __builtin_prefetch(&tally.counts[mark.place * studentModuleSlots + studentModuleSlots / 2]);
+            __builtin_prefetch(keys + mark.place);
+            __builtin_prefetch(counts + mark.place * studentModuleSlots);
+            __builtin_prefetch(counts + mark.place * studentModuleSlots + studentModuleSlots / 2);
         }
     };
     auto countBatch = [&](const std::array<PendingMark, marksInFlight>& batch, std::size_t marks) {
         for (std::size_t i = 0; i < marks; ++i) {
             const PendingMark& mark = batch[i];
             if (mark.place == notInIndex) continue;
-            const std::size_t slot = slotOfKey(tally.moduleKeys[mark.place], mark.moduleKey);
-            if (slot != studentModuleSlots) ++(tally.counts[mark.place * studentModuleSlots + slot].*mark.counter);
+            const std::size_t slot = slotOfKey(keys[mark.place], mark.moduleKey);
+            if (slot != studentModuleSlots) ++(counts[mark.place * studentModuleSlots + slot].*mark.counter);
         }
     };
     std::size_t lines = 0;
-    // Everything a record calls is taken into the loop: a call costs more than the field scans.
-    forEachRecordLine(log, logLineMax, [&](std::string_view line) __attribute__((always_inline, flatten)) {
+    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
         ++lines;
         std::string_view id, module;
         std::int32_t StatusCounts::*counter;

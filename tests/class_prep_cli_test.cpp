@@ -152,11 +152,11 @@ TEST_F(MarkCommands, MarksListsLinesNamesAndTimes) {
 }
 
 TEST_F(MarkCommands, AmendChangesTheStatusInLogAndJournalAfterConfirmation) {
-    ToolRun declined = runTool({"amend", "2", "late"}, "n\n");
+    ToolRun declined = runTool({"amend", "2", "late"}, ".", "n\n");
     EXPECT_EQ(declined.status, 1);
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
 
-    ToolRun run = runTool({"amend", "2", "late"}, "y\n");
+    ToolRun run = runTool({"amend", "2", "late"}, ".", "y\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1,MA201,1\r\nS2,MA201,3\r\n,MA201,1\r\nS1,MA201,1\r\nS3,MA201,4\r\n");
     std::string changedJournal = journal;

@@ -3,6 +3,7 @@
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 
+#include "libreoffice.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,38 +15,6 @@
 #include <vector>
 
 namespace {
-
-using Table = std::vector<std::vector<std::string>>;
-
-// The cells of tab-separated text as Calc writes it: text cells may be quoted, with "" for a quote.
-Table parseCells(const std::string& text) {
-    Table table(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        std::string& cell = table.back().back();
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                cell += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '\t') {
-            table.back().emplace_back();
-        } else if (c == '\n') {
-            table.emplace_back(1);
-        } else if (c != '\r') {
-            cell += c;
-        }
-    }
-    if (table.back().size() == 1 && table.back()[0].empty()) table.pop_back();
-    return table;
-}
 
 std::string trimmed(const std::string& text) {
     std::size_t first = text.find_first_not_of(' ');
@@ -81,15 +50,11 @@ bool showsValue(const std::string& cell, const std::string& expected) {
     return std::fabs(shown - std::strtod(expected.c_str(), nullptr)) < 0.001;
 }
 
-bool libreOfficeInstalled() {
-    return std::system("command -v soffice >/dev/null 2>&1") == 0;
-}
-
 // Has Calc read the files as tab-separated text and save them as such, in csv/.
 void convertWithCalc(const std::string& folder, const std::vector<std::string>& files) {
     const std::string filter = "\"Text - txt - csv (StarCalc):9,34,76,1\"";
-    std::string command = "soffice -env:UserInstallation=file://" + folder + "/calc-profile --headless --infilter=" +
-                          filter + " --convert-to csv:" + filter + " --outdir csv";
+    std::string command =
+        sofficeCommand(folder) + " --infilter=" + filter + " --convert-to csv:" + filter + " --outdir csv";
     for (const std::string& file : files) command += " " + file;
     command += " >calc.log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ScratchFolder::read("calc.log");
@@ -101,9 +66,7 @@ struct StudentRow {
 };
 
 TEST(Spreadsheet, EveryCountAndPercentageStandsUnderItsHeading) {
-    if (!libreOfficeInstalled())
-        GTEST_SKIP() << "LibreOffice is not installed (no soffice on the PATH): the reports were not opened in a "
-                        "spreadsheet; install libreoffice-calc-nogui to run this check";
+    REQUIRE_LIBREOFFICE();
     ScratchFolder folder;
     folder.put("studentList.txt", "Ann Bell,S1001,1,A,C1,C2,C3,C4,C5,C6,C7,C8\r\nBob Cole,S1002,2,B,X1,C1\r\n");
     folder.put("modulesTotal.txt", "C1,10\r\nC2,10\r\nC3,3\r\nC4,10\r\nC5,10\r\nC6,10\r\nC7,12\r\nC8,0\r\n");
@@ -129,7 +92,7 @@ TEST(Spreadsheet, EveryCountAndPercentageStandsUnderItsHeading) {
 
     convertWithCalc(folder.path(), {"ModuleReport.xls", "StudentReport.xls"});
 
-    Table module = parseCells(folder.read("csv/ModuleReport.csv"));
+    Table module = parseCalcText(folder.read("csv/ModuleReport.csv"));
     std::size_t header = 0;
     auto columns = headingColumns(module, {"Student ID", "Present", "Absent", "Late", "Excused"}, header);
     ASSERT_FALSE(columns.empty());
@@ -153,7 +116,7 @@ TEST(Spreadsheet, EveryCountAndPercentageStandsUnderItsHeading) {
     }
     EXPECT_EQ(rows, 70u);
 
-    Table student = parseCells(folder.read("csv/StudentReport.csv"));
+    Table student = parseCalcText(folder.read("csv/StudentReport.csv"));
     columns = headingColumns(student, {"Module", "Present", "Absent", "Late", "Excused", "Absentism %"}, header);
     ASSERT_FALSE(columns.empty());
     const std::vector<StudentRow> expectedModules{

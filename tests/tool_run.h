@@ -1,4 +1,4 @@
-// Runs attendance-cli as a program from a test, with its output and exit status.
+// Runs attendance-cli as a program, as a user would, and keeps its exit status and output.
 #pragma once
 
 #include "scratch_folder.h"
@@ -21,11 +21,14 @@ inline std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs the tool with args in the working folder, feeding it input on standard input.
-inline ToolRun runTool(const std::vector<std::string>& args, const std::string& input = "") {
-    std::string here = std::filesystem::current_path();
+// Runs attendance-cli with args in workingFolder (relative to the working folder of the test), feeding
+// it input on standard input.
+inline ToolRun runTool(const std::vector<std::string>& args, const std::string& workingFolder = ".",
+                       const std::string& input = "") {
+    namespace fs = std::filesystem;
+    const std::string here = fs::current_path();
     ScratchFolder::put(here + "/tool.in", input);
-    std::string command = shellQuoted(ATTENDANCE_CLI);
+    std::string command = "cd " + shellQuoted(workingFolder) + " && " + shellQuoted(ATTENDANCE_CLI);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
     command += " <" + shellQuoted(here + "/tool.in") + " >" + shellQuoted(here + "/tool.out") + " 2>" +
                shellQuoted(here + "/tool.err");
@@ -34,6 +37,6 @@ inline ToolRun runTool(const std::vector<std::string>& args, const std::string& 
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = ScratchFolder::read(here + "/tool.out");
     run.err = ScratchFolder::read(here + "/tool.err");
-    for (const char* name : {"/tool.in", "/tool.out", "/tool.err"}) std::filesystem::remove(here + name);
+    for (const char* name : {"/tool.in", "/tool.out", "/tool.err"}) fs::remove(here + name);
     return run;
 }

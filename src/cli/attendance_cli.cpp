@@ -1,8 +1,9 @@
 // attendance-cli: checks a class folder and writes its reports without the window, with the same
 // files and the same rules as the window's buttons.
 #include "check/class_check.h"
-#include "cli/command_line.h"
 #include "check/escaped_text.h"
+#include "cli/command_line.h"
+#include "cli/summary_command.h"
 #include "platform/os_arguments.h"
 #include "platform/os_files.h"
 #include "reports/module_report.h"
@@ -25,6 +26,8 @@ const char* const toolHelp =
     "                                  a mark or a lesson total out of a roll call or a report\n"
     "  module-report MODULE [FOLDER]   write ModuleReport.xls, as \"Get Module Report\" does\n"
     "  student-report NUMBER [FOLDER]  write StudentReport.xls, as \"Get Student Report\" does\n"
+    "  summary [OPTIONS] [FOLDER]      every student's counts and absence percentage in every module,\n"
+    "                                  as a tab-separated table or an Excel workbook\n"
     "  import-roster CSV [FOLDER]      write studentList.txt from a CSV export of the student records\n"
     "  photos SOURCE [FOLDER]          make the <ID>.bmp photos from the JPEG, PNG and BMP files of SOURCE\n"
     "  marks [FOLDER]                  list the marks of the attendance log with their line numbers\n"
@@ -251,6 +254,7 @@ int main(int argc, char** argv) {
         std::cout << toolHelp;
         return 0;
     }
+    if (args[0] == "summary") return runSummary(std::vector<std::string>(args.begin() + 1, args.end()));
     const Command* command = nullptr;
     for (const Command& candidate : commands)
         if (args[0] == candidate.name) command = &candidate;

@@ -1,5 +1,6 @@
 #include "reports/student_report.h"
 
+#include "reports/log_marks.h"
 #include "rollcall/data_files.h"
 
 #include <charconv>
@@ -81,12 +82,12 @@ void loadModuleTotals(RecordStream& totals, StudentRecord& record) {
 StudentCounts tallyStudentLog(RecordStream& log, std::string_view studentNumber, const StudentRecord& record) {
     StudentCounts counts{};
     forEachRecordLine(log, logLineMax, [&](std::string_view line) {
+        // Most records are another student's: passed over after comparing their first field.
         std::size_t pos = 0;
-        std::string_view module, status;
         if (!nextFieldEquals(line, pos, studentNumber)) return;
-        if (!nextField(line, pos, module) || !nextField(line, pos, status)) return;
-        std::int32_t StatusCounts::*counter = statusCounter(status);
-        if (counter == nullptr) return;
+        std::string_view id, module;
+        std::int32_t StatusCounts::*counter;
+        if (!countedMark(line, id, module, counter)) return;
         for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
             if (fieldEquals(record.moduleCodes[slot], module)) ++(counts[slot].*counter);
         }

@@ -57,3 +57,12 @@ LastRollCall findLastRollCall(RecordStream& journal, std::string_view module, st
 // ("YYYY-MM-DD"), its marks stand at the places of the same IDs in the class list now built (whose
 // IDs by place are ids), and it did not reach the end of that list. 0 when there is nothing to continue.
 int placeToContinue(const LastRollCall& last, const std::vector<std::string>& ids, std::string_view today);
+
+// The local date and time at the start of a journal time, as numbers (for charts over time).
+struct JournalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// Reads the local date and time at the start of a journal time; false when it does not begin with a
+// well-formed one. The UTC offset after it is not read.
+bool parseJournalTime(std::string_view text, JournalTime& time);

@@ -238,6 +238,15 @@ inline std::uint64_t commaBits(std::string_view line) {
         }
         return bits;
     }
+    if (size >= 8) {
+        // The first and the last eight characters (overlapping when fewer than sixteen) in one step.
+        std::uint64_t head, tail;
+        std::memcpy(&head, data, 8);
+        std::memcpy(&tail, data + size - 8, 8);
+        const __m128i chunk = _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head));
+        const auto found = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
+        return (found & 0xFF) | (found >> 8) << (size - 8);
+    }
 #endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (size >= 8) {

@@ -1,0 +1,190 @@
+// attendance-cli summary: the attendance of every student in every module of a class folder, as a
+// tab-separated table on standard output or as an Excel workbook.
+#include "cli/summary_command.h"
+
+#include "check/class_check.h"
+#include "reports/summary.h"
+#include "reports/summary_workbook.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+constexpr std::size_t outputBlock = 64 * 1024;
+
+int usageError(const std::string& problem) {
+    std::cerr << "attendance-cli: " << problem << " (try 'attendance-cli summary --help')\n";
+    return exitUsage;
+}
+
+// A percentage given on the command line: a finite number, not below 0.
+bool parsePercentage(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(value) && value >= 0;
+}
+
+std::string localTimeNow() {
+    std::time_t now = std::time(nullptr);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));
+    return text;
+}
+
+// The folder must exist and be a folder; says why not in one line.
+bool usableFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (error) {
+        std::cerr << "attendance-cli: class folder '" << folder << "': " << error.message() << '\n';
+        return false;
+    }
+    if (!std::filesystem::is_directory(status)) {
+        std::cerr << "attendance-cli: class folder '" << folder << "' is not a folder\n";
+        return false;
+    }
+    return true;
+}
+
+// The folder as an absolute path for the workbook; as given when it cannot be made one.
+std::string absoluteFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::canonical(folder, error);
+    return error ? folder : path.string();
+}
+
+}  // namespace
+
+const char* const summaryHelp =
+    "Usage: attendance-cli summary [OPTIONS] [FOLDER]\n"
+    "Prints, for every student and every module the roster lists for them, the counts of Present,\n"
+    "Absent, Late and Excused, the lessons held (modulesTotal.txt), the absence percentage as\n"
+    "StudentReport.xls computes it (N/A where no lessons are known) and the lessons without a mark.\n"
+    "FOLDER is the class folder, the working folder when left out. When it holds RollCallJournal.txt,\n"
+    "a second table follows after an empty line: one row per roll call with its date and time, group\n"
+    "and counts; without it, standard error says that the dates of lessons are unknown.\n"
+    "\n"
+    "Options:\n"
+    "  --module CODE        only the rows of module CODE\n"
+    "  --absent-over PCT    only the rows whose absence percentage is over PCT (in the workbook:\n"
+    "                       every row, those over PCT highlighted, PCT drawn on the module charts)\n"
+    "  --sort ORDER         absence (highest first), name or id; roster order when left out\n"
+    "  --xlsx FILE          write an Excel workbook to FILE instead of the table: a sheet Summary,\n"
+    "                       one sheet per module with a chart, Lessons when there is a journal, About\n"
+    "\n"
+    "The table is tab-separated with a header row and CR LF line breaks. Nothing is written into\n"
+    "the class folder unless FILE is there.\n"
+    "\n"
+    "Exit status: 0 when the summary was made (whatever rows it holds), 1 when a file could not be\n"
+    "read or the workbook could not be written, 2 on a usage error or a folder that cannot be used.\n";
+
+int runSummary(const std::vector<std::string>& args) {
+    SummaryOptions options;
+    std::string folder;
+    std::string workbookFile;
+    bool folderGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            std::cout << summaryHelp;
+            return 0;
+        }
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == "--module") {
+            if (!value(options.module) || options.module.empty()) return usageError("--module needs a module code");
+        } else if (!optionsEnded && arg == "--absent-over") {
+            std::string text;
+            if (!value(text) || !parsePercentage(text, options.absentOver))
+                return usageError("--absent-over needs a percentage, a number from 0 up");
+            options.absenceFilter = true;
+        } else if (!optionsEnded && arg == "--sort") {
+            std::string order;
+            if (!value(order)) return usageError("--sort needs absence, name or id");
+            if (order == "absence") options.sort = SummarySort::absence;
+            else if (order == "name") options.sort = SummarySort::name;
+            else if (order == "id") options.sort = SummarySort::id;
+            else return usageError("--sort needs absence, name or id, not '" + order + "'");
+        } else if (!optionsEnded && arg == "--xlsx") {
+            if (!value(workbookFile) || workbookFile.empty()) return usageError("--xlsx needs a file name");
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option '" + arg + "'");
+        } else if (folderGiven) {
+            return usageError("only one class folder can be given");
+        } else {
+            folder = arg;
+            folderGiven = true;
+        }
+    }
+    std::string shownFolder = folderGiven ? folder : ".";
+    if (!usableFolder(shownFolder)) return exitUsage;
+
+    FolderSummary summary;
+    std::string failedFile;
+    int error = 0;
+    if (!readFolderSummary(folder, options.module, summary, failedFile, error)) {
+        std::cerr << "attendance-cli: " << failedFile << ": " << std::strerror(error) << '\n';
+        return exitFailure;
+    }
+    // The workbook holds every row and highlights those over the threshold; the table leaves the others out.
+    SummaryOptions rowOptions = options;
+    if (!workbookFile.empty()) rowOptions.absenceFilter = false;
+    if (!summary.journalFound)
+        std::cerr << "attendance-cli: " << shownFolder << " has no RollCallJournal.txt: the dates of lessons are unknown\n";
+
+    if (workbookFile.empty()) {
+        // Written out a block at a time, so that a class of thousands needs no copy of its whole table;
+        // in roster order the rows are not even gathered.
+        std::string text;
+        writeSummaryHeader(text);
+        auto writeRow = [&text](const SummaryRow& row) {
+            writeSummaryRow(row, text);
+            if (text.size() >= outputBlock) {
+                std::cout << text;
+                text.clear();
+            }
+        };
+        if (options.sort == SummarySort::roster) {
+            forEachSummaryRow(summary.tally, rowOptions, writeRow);
+        } else {
+            for (const SummaryRow& row : summaryRows(summary.tally, rowOptions)) writeRow(row);
+        }
+        if (summary.journalFound) {
+            text += "\r\n";
+            writeLessonTable(summary.lessons, text);
+        }
+        std::cout << text;
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "attendance-cli: the summary could not be written to standard output\n";
+            return exitFailure;
+        }
+        return 0;
+    }
+
+    WorkbookAbout about;
+    about.folder = absoluteFolder(shownFolder);
+    about.madeAt = localTimeNow();
+    std::ostringstream ignored;
+    about.problems = checkClassFolder(folder, ignored).problems;
+    std::string failure;
+    if (!writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about, failure)) {
+        std::cerr << "attendance-cli: " << workbookFile << ": " << failure << '\n';
+        return exitFailure;
+    }
+    return 0;
+}

@@ -1,0 +1,144 @@
+// The attendance summary of a class folder: for every student and every module the roster lists
+// for them, the four counts, the lessons held, the absence percentage and the lessons without a
+// mark; and, when the folder has a journal of roll calls, the counts of each roll call.
+#pragma once
+
+#include "reports/report_outcome.h"
+#include "reports/student_report.h"
+#include "rollcall/field_index.h"
+#include "rollcall/record_format.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A student of the roster: name and ID, kept apart from what the loop over the log touches.
+struct SummaryStudent {
+    std::string name;
+    std::string id;
+};
+
+// The module numbers of one student's distinct modules in roster order; notInIndex in the unused slots.
+using StudentModules = std::array<std::uint32_t, studentModuleSlots>;
+
+// The codes of one student's modules, slot by slot as in StudentModules, each as its moduleKey;
+// 0 in the unused slots and for codes too long for a key. One cache line a student.
+struct alignas(64) StudentModuleKeys {
+    std::array<std::uint64_t, studentModuleSlots> keys{};
+};
+
+// A module code of one to seven characters as one number: its characters, zero-padded, with its
+// length in the top byte, so that two codes are equal exactly when their keys are. 0 for any other code.
+inline std::uint64_t moduleKey(std::string_view code) {
+    const std::size_t size = code.size();
+    if (size == 0 || size > 7) return 0;
+    return field_index_detail::headOf(code) | std::uint64_t{size} << 56;
+}
+
+// Everything the summary counts, gathered in one pass over each file. What the loop over the log
+// reads and raises for a record lies in flat arrays by student number, so that a record costs one
+// lookup of its ID and few cache misses. The indexes hold views of the IDs and codes, which the
+// deques keep in place.
+struct SummaryTally {
+    std::deque<SummaryStudent> students;     // roster order; the first roster line of an ID wins
+    std::vector<StudentModules> modules;     // by student number
+    std::vector<StudentModuleKeys> moduleKeys;  // by student number
+    std::vector<StatusCounts> counts;        // studentModuleSlots per student, by slot of modules
+    std::deque<std::string> moduleCodes;     // by module number
+    std::vector<std::string> moduleTotals;   // the total text of modulesTotal.txt by module number, empty when none
+    FieldIndex studentIndex;                 // ID -> student number
+    FieldIndex moduleIndex;                  // module code -> module number
+
+    SummaryTally() = default;
+    SummaryTally(const SummaryTally&) = delete;
+    SummaryTally& operator=(const SummaryTally&) = delete;
+    SummaryTally(SummaryTally&&) = default;  // a moved deque keeps its elements where they are
+    SummaryTally& operator=(SummaryTally&&) = default;
+};
+
+// Adds the students of the roster (name in field 0, ID in field 1, module codes in fields 4 to 11),
+// as the student report reads a student's roster line. A line without an ID is passed over.
+// Each of the three readers gives the number of lines it read.
+std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally);
+
+// Takes the lesson totals of the roster's modules from modulesTotal.txt; the last line of a module wins.
+std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally);
+
+// Counts every record of the log for its student and module, by the student report's rule.
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally);
+
+// One row of the summary: a student and one of their modules.
+struct SummaryRow {
+    std::string name, id, module;
+    StatusCounts counts;
+    std::string lessonsHeld;   // the module's total as a number, empty when modulesTotal.txt has none
+    std::string absence;       // as StudentReport.xls shows it: "15.00", or "N/A" when no lessons are known
+    double absenceValue = 0;   // the shown percentage as a number; NaN for "N/A"
+    std::string unmarked;      // lessons held less the marks recorded; empty when no lessons are known
+};
+
+enum class SummarySort { roster, absence, name, id };
+
+struct SummaryOptions {
+    std::string module;             // only this module's rows when not empty
+    bool absenceFilter = false;     // only the rows whose shown percentage is over absentOver
+    double absentOver = 0;
+    SummarySort sort = SummarySort::roster;
+};
+
+// Calls onRow with each row of the tally that the options select, in roster order whatever their
+// sort, one row object reused from call to call.
+void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
+                       const std::function<void(const SummaryRow&)>& onRow);
+
+// The rows of the tally that the options select, in the order they ask for: roster order, or by
+// absence (highest first, "N/A" last), name or ID, ties kept in roster order.
+std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOptions& options);
+
+// The marks of one roll call, from the journal.
+struct LessonRow {
+    std::string module, started, group;
+    StatusCounts counts;
+};
+
+// Counts the journal's marks per roll call (started, module, group), sorted by module and start;
+// only the given module's when module is not empty. Lines that are not journal lines, or whose
+// status is not 1 to 4, are passed over.
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines);
+
+// The start of a roll call as "YYYY-MM-DD HH:MM:SS" in the time of the lecturer's machine, or the
+// journal's text as it stands when it is not a well-formed time.
+std::string lessonTime(const std::string& started);
+
+// The summary as tab-separated text: a header row, then one row a line, CR LF, no padding.
+void writeSummaryTable(const std::vector<SummaryRow>& rows, std::string& text);
+void writeSummaryHeader(std::string& text);
+void writeSummaryRow(const SummaryRow& row, std::string& text);
+
+// The roll calls as tab-separated text in the same way.
+void writeLessonTable(const std::vector<LessonRow>& lessons, std::string& text);
+
+// A file of the class folder that was read: its name and lines; missing when it was not there.
+struct ReadFile {
+    std::string name;
+    std::size_t lines = 0;
+    bool missing = false;
+};
+
+// The whole summary of a class folder.
+struct FolderSummary {
+    SummaryTally tally;
+    bool journalFound = false;
+    std::vector<LessonRow> lessons;
+    std::vector<ReadFile> files;  // roster, totals, log, journal
+};
+
+// Reads studentList.txt, modulesTotal.txt, AttendanceRecord.txt and RollCallJournal.txt of folder
+// without creating or changing any file (a missing file reads as empty). On a file that exists but
+// cannot be read, stops with false and sets failedFile and error (an errno).
+bool readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary,
+                       std::string& failedFile, int& error);

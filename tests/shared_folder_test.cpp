@@ -137,9 +137,13 @@ TEST_P(SharedFolder, WindowTellsWhatWentWrongAndWritesNothingOutside) {
     } else {
         ASSERT_FALSE(alerts.empty());
         EXPECT_NE(alerts[0].find(c.windowSays), std::string::npos) << ::testing::PrintToString(alerts);
-        if (std::string(c.windowSays) != notInDatabase) EXPECT_NE(alerts[0].find(c.file), std::string::npos) << alerts[0];
+        if (std::string(c.windowSays) != notInDatabase) {
+            EXPECT_NE(alerts[0].find(c.file), std::string::npos) << alerts[0];
+        }
     }
-    if (c.thing == Thing::byteOrderMark) EXPECT_EQ(shown, (std::vector<std::string>{"S1001", "S1003"}));
+    if (c.thing == Thing::byteOrderMark) {
+        EXPECT_EQ(shown, (std::vector<std::string>{"S1001", "S1003"}));
+    }
 }
 
 TEST_P(SharedFolder, CommandLineTellsWhatWentWrongAndWritesNothingOutside) {
@@ -149,7 +153,9 @@ TEST_P(SharedFolder, CommandLineTellsWhatWentWrongAndWritesNothingOutside) {
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     };
     EXPECT_EQ(run("module-report EE401"), c.cliStatus) << ScratchFolder::read(".err");
-    if (*c.cliSays != '\0') EXPECT_NE(ScratchFolder::read(".err").find(c.cliSays), std::string::npos) << ScratchFolder::read(".err");
+    if (*c.cliSays != '\0') {
+        EXPECT_NE(ScratchFolder::read(".err").find(c.cliSays), std::string::npos) << ScratchFolder::read(".err");
+    }
     run("student-report S1001");
     EXPECT_NE(run("check"), -1);
 }

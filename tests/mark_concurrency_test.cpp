@@ -21,7 +21,10 @@ std::string journalLine(const std::string& id, int place, char status) {
            ",2026-12-15T09:00:01+01:00\r\n";
 }
 
-constexpr int appends = 2000;
+constexpr int appends = 2000;      // at least; more until the other process has removed enough
+constexpr int appendsMax = 50000;
+constexpr int removalsWanted = 5;
+constexpr const char* enoughRemovals = "enough-removals";  // made by the remover when it has removed enough
 constexpr int fillers = 400;  // marks there beforehand, for the other process to remove
 
 TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
@@ -38,12 +41,15 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
     pid_t appender = ::fork();
     ASSERT_GE(appender, 0);
     if (appender == 0) {
-        for (int i = 0; i < appends; ++i) {
+        // On a machine busy elsewhere the removals come slowly: go on until there were enough of them.
+        int i = 0;
+        for (; i < appendsMax && (i < appends || !ScratchFolder::exists(enoughRemovals)); ++i) {
             std::string id = "A" + std::to_string(i);
             AppendOutcome outcome = appendLineWithCompanion(attendanceLogFile, attendanceRecord(id, "MA201", "1"),
                                                             rollCallJournalFile, journalLine(id, i + 1, '1'));
             if (outcome.line != 0 || outcome.companion != 0) ::_exit(1);
         }
+        ScratchFolder::put("appended", std::to_string(i));
         ::_exit(0);
     }
 
@@ -62,11 +68,13 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
         CorrectionOutcome outcome = correctMarks("", {{{filler->line, 0}, std::string(log.logLines[filler->line - 1].text)}});
         ASSERT_TRUE(outcome.error.empty() || outcome.error.find("no longer holds") != std::string::npos) << outcome.error;
         outcome.error.empty() ? ++removals : ++refusals;
+        if (removals == removalsWanted) ScratchFolder::put(enoughRemovals, "");
         longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_TRUE(WIFEXITED(appenderStatus) && WEXITSTATUS(appenderStatus) == 0) << "an append failed";
 
+    const int appended = std::stoi(ScratchFolder::read("appended"));
     MarkFiles files = readMarkFiles("");
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
     std::map<std::string, int> times;
@@ -82,15 +90,15 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
     EXPECT_EQ(log.journalLines.size(), log.marks.size()) << "journal lines of removed marks were left behind";
     EXPECT_EQ(fillersLeft, fillers - removals);
     int lost = 0, doubled = 0;
-    for (int i = 0; i < appends; ++i) {
+    for (int i = 0; i < appended; ++i) {
         int n = times["A" + std::to_string(i)];
         lost += n == 0;
         doubled += n > 1;
     }
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(doubled, 0);
-    EXPECT_GE(removals, 5) << "the removals hardly overlapped the appends";
-    std::cout << appends << " appends against " << removals << " removals (" << refusals
+    EXPECT_GE(removals, removalsWanted) << "the removals hardly overlapped the appends";
+    std::cout << appended << " appends against " << removals << " removals (" << refusals
               << " refused as the log had changed) in " << seconds << " s: " << lost << " lost, " << doubled
               << " written twice; the longest correction took " << longest << " s; " << log.marks.size() << " marks and " << log.journalLines.size() << " journal lines at the end\n";
 }

@@ -233,7 +233,7 @@ TEST(SummaryJournal, CountsEachRollCallByModuleAndStart) {
         "2026-12-15T09:00:03+01:00,PR201,2,5,S6,1\r\n"                             // six fields
         "2026-12-15T09:00:03+01:00,PR201,2,5,S6,1,2026-12-15T09:00:22+01:00,x\r\n" // eight
         "\r\n"
-        "bad time,PR201,2,1,S2,2,2026-12-15T09:00:10+01:00";
+        "bad time,PR201,2,1,S2,2,2026-12-15T09:00:10+01:00";  // no time: not a journal line
     auto lessons = [&journal](const std::string& module) {
         RecordStream stream = recordStreamFromText(journal);
         std::size_t lines = 0;
@@ -248,8 +248,7 @@ TEST(SummaryJournal, CountsEachRollCallByModuleAndStart) {
                                "MA201\t2026-12-15 09:00:03\t2\t1\t0\t0\t0\r\n"
                                "PR201\t2026-12-08 11:00:00\t2\t0\t0\t0\t1\r\n"
                                "PR201\t2026-12-15 09:00:03\t2\t2\t1\t0\t0\r\n"
-                               "PR201\t2026-12-15 09:00:03\tA\t0\t0\t1\t0\r\n"
-                               "PR201\tbad time\t2\t0\t1\t0\t0\r\n");
+                               "PR201\t2026-12-15 09:00:03\tA\t0\t0\t1\t0\r\n");
     EXPECT_EQ(lessons("MA201"), header + "MA201\t2026-12-15 09:00:03\t2\t1\t0\t0\t0\r\n");
 }
 

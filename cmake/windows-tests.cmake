@@ -34,6 +34,13 @@ attendance_test(selection_test attendance_ui)
 attendance_test(spreadsheet_test attendance_core)
 attendance_test(student_cursor_test attendance_core)
 attendance_gui_test(main_window_test)
+attendance_test(journal_test attendance_core)
+attendance_test(journal_check_test attendance_core)
+attendance_test(mark_log_test attendance_core)
+attendance_test(roster_import_test attendance_core)
+attendance_test(photo_import_test attendance_core JPEG::JPEG PNG::PNG)
+attendance_test(summary_test attendance_core)
+target_compile_definitions(summary_test PRIVATE SAMPLE_CLASS_DIR="${CMAKE_SOURCE_DIR}/data/sample")
 
 # The Windows programs themselves: the DLLs they import and the resources they carry.
 add_test(NAME windows.programs COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/programs_test.sh

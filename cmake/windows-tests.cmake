@@ -33,7 +33,36 @@ attendance_test(record_loops_test attendance_core)
 attendance_test(selection_test attendance_ui)
 attendance_test(spreadsheet_test attendance_core)
 attendance_test(student_cursor_test attendance_core)
-attendance_gui_test(main_window_test)
+# The window-layout cases in one wine process (some 13 seconds instead of 4 a case in a process of its
+# own); closing the window ends FLTK's event loop, which hangs that process under wine after the other
+# cases, so that case runs alone; the thousand-character case types into fields an earlier case of the
+# same process has filled, so it runs alone too.
+add_executable(main_window_test tests/main_window_test.cpp)
+target_link_libraries(main_window_test PRIVATE attendance_ui GTest::gtest GTest::gtest_main)
+target_include_directories(main_window_test PRIVATE tests)
+add_test(NAME main_window_test.layout
+  COMMAND main_window_test --gtest_filter=-MainWindowClose.*:MainWindow.ThousandCharacterTextsAreHeldWhole
+  WORKING_DIRECTORY ${TEST_SCRATCH_DIR})
+add_test(NAME main_window_test.long_texts
+  COMMAND main_window_test --gtest_filter=MainWindow.ThousandCharacterTextsAreHeldWhole
+  WORKING_DIRECTORY ${TEST_SCRATCH_DIR})
+add_test(NAME main_window_test.close COMMAND main_window_test --gtest_filter=MainWindowClose.*
+  WORKING_DIRECTORY ${TEST_SCRATCH_DIR})
+set_tests_properties(main_window_test.layout main_window_test.long_texts main_window_test.close PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
+attendance_test(journal_test attendance_core)
+attendance_test(journal_check_test attendance_core)
+attendance_test(mark_log_test attendance_core)
+attendance_test(roster_import_test attendance_core)
+attendance_test(photo_import_test attendance_core JPEG::JPEG PNG::PNG)
+attendance_test(summary_test attendance_core)
+target_compile_definitions(summary_test PRIVATE SAMPLE_CLASS_DIR="${CMAKE_SOURCE_DIR}/data/sample")
+# attendance-cli run as a program, through cmd.exe under wine.
+attendance_test(summary_cli_test attendance_core)
+add_dependencies(summary_cli_test attendance-cli)
+target_compile_definitions(summary_cli_test PRIVATE ATTENDANCE_CLI="$<TARGET_FILE:attendance-cli>")
+attendance_test(class_prep_cli_test attendance_core JPEG::JPEG PNG::PNG)
+add_dependencies(class_prep_cli_test attendance-cli)
+target_compile_definitions(class_prep_cli_test PRIVATE ATTENDANCE_CLI="$<TARGET_FILE:attendance-cli>")
 
 # The Windows programs themselves: the DLLs they import and the resources they carry.
 add_test(NAME windows.programs COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/programs_test.sh

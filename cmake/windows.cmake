@@ -18,6 +18,48 @@ set(FLTK_LIBRARY
   "${FLTK_WINDOWS_DIR}/lib/libfltk.a;ole32;uuid;comctl32;gdi32;ws2_32;winspool;comdlg32"
   CACHE STRING "" FORCE)
 
+# Photo import decodes JPEG and PNG with the libjpeg, libpng and zlib that FLTK's source carries and
+# scripts/build-fltk-windows builds, in place of Debian's packages.
+set(FLTK_WINDOWS_SOURCE_DIR "${FLTK_WINDOWS_DIR}/../src" CACHE PATH "FLTK 1.3.8's unpacked source tree")
+add_library(JPEG::JPEG INTERFACE IMPORTED)
+set_target_properties(JPEG::JPEG PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${FLTK_WINDOWS_SOURCE_DIR}/jpeg"
+  INTERFACE_LINK_LIBRARIES "${FLTK_WINDOWS_DIR}/lib/libfltk_jpeg.a")
+add_library(PNG::PNG INTERFACE IMPORTED)
+set_target_properties(PNG::PNG PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${FLTK_WINDOWS_SOURCE_DIR}/png;${FLTK_WINDOWS_DIR}/include/zlib"
+  INTERFACE_LINK_LIBRARIES "${FLTK_WINDOWS_DIR}/lib/libfltk_png.a;${FLTK_WINDOWS_DIR}/lib/libfltk_z.a")
+
+# libxlsxwriter for the summary's workbook, built against FLTK's zlib by scripts/build-xlsxwriter-windows.
+set(XLSXWRITER_WINDOWS_DIR "${CMAKE_SOURCE_DIR}/build-windows/xlsxwriter/install" CACHE PATH
+  "libxlsxwriter 1.1.4 built for Windows by scripts/build-xlsxwriter-windows")
+if(NOT EXISTS "${XLSXWRITER_WINDOWS_DIR}/lib/libxlsxwriter.a")
+  message(FATAL_ERROR "No libxlsxwriter for Windows in ${XLSXWRITER_WINDOWS_DIR}: run scripts/build-xlsxwriter-windows")
+endif()
+
+# libcsv for roster import: one C file, compiled here from the vendored release after its SHA-256 is checked.
+enable_language(C)
+set(LIBCSV_SOURCE "${CMAKE_SOURCE_DIR}/../shared/vendor/libcsv-3.0.3.tar.gz" CACHE FILEPATH
+  "libcsv 3.0.3's release tarball")
+if(NOT EXISTS "${LIBCSV_SOURCE}" AND EXISTS "${CMAKE_SOURCE_DIR}/../../shared/vendor/libcsv-3.0.3.tar.gz")
+  set(LIBCSV_SOURCE "${CMAKE_SOURCE_DIR}/../../shared/vendor/libcsv-3.0.3.tar.gz" CACHE FILEPATH
+    "libcsv 3.0.3's release tarball" FORCE)
+endif()
+if(NOT EXISTS "${LIBCSV_SOURCE}")
+  message(FATAL_ERROR "libcsv source not found: ${LIBCSV_SOURCE} (set LIBCSV_SOURCE to its path)")
+endif()
+file(SHA256 "${LIBCSV_SOURCE}" LIBCSV_SHA256)
+if(NOT LIBCSV_SHA256 STREQUAL "051579478ac278d0b5cab3d717e650f5830e4f0c76dc88466df7a479be7cf98f")
+  message(FATAL_ERROR "${LIBCSV_SOURCE}: SHA-256 is ${LIBCSV_SHA256}, not that of libcsv 3.0.3")
+endif()
+set(LIBCSV_DIR "${CMAKE_BINARY_DIR}/libcsv-3.0.3")
+if(NOT EXISTS "${LIBCSV_DIR}/libcsv.c")
+  file(ARCHIVE_EXTRACT INPUT "${LIBCSV_SOURCE}" DESTINATION "${CMAKE_BINARY_DIR}")
+endif()
+add_library(attendance_csv STATIC "${LIBCSV_DIR}/libcsv.c")
+target_include_directories(attendance_csv SYSTEM PUBLIC "${LIBCSV_DIR}")
+target_compile_options(attendance_csv PRIVATE -w)
+
 # UNICODE makes every Windows call the wide-character one; the program converts UTF-8 at the seam.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 add_link_options(-static -static-libgcc -static-libstdc++)

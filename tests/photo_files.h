@@ -17,7 +17,11 @@ inline std::string encodeJpeg(const RgbImage& image, int orientation = 0, int qu
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;
+#if JPEG_LIB_VERSION >= 90
+    std::size_t size = 0;  // libjpeg 9 (FLTK's copy, on Windows) counts the bytes in a size_t
+#else
     unsigned long size = 0;
+#endif
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(image.width);
     info.image_height = static_cast<JDIMENSION>(image.height);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[entry.path().string()] = entry.is_regular_file() ? ScratchFolder::read(entry.path()) : "<folder>";
+        files[entry.path().string()] = entry.is_regular_file() ? ScratchFolder::read(entry.path().string()) : "<folder>";
     return files;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -211,7 +212,7 @@ TEST(SummaryFolder, MissingFilesReadAsEmptyAndAreNotCreated) {
 TEST(SummaryFolder, AFileThatCannotBeReadStopsWithItsName) {
     ScratchFolder folder;
     folder.put("studentList.txt", "Ann Bell,S1,1,A,C1\r\n");
-    ASSERT_EQ(::mkdir("AttendanceRecord.txt", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("AttendanceRecord.txt"));
     FolderSummary summary;
     std::string failedFile;
     int error = 0;

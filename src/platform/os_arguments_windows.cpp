@@ -4,12 +4,18 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cwchar>
+#include <fcntl.h>
+#include <io.h>
 
 namespace os {
 
 std::vector<std::string> commandLineArguments(int, char**) {
     ::SetConsoleOutputCP(CP_UTF8);
+    // The output's line breaks are already CR LF: text mode would make each one CR CR LF.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     std::vector<std::string> arguments;
     int count = 0;
     wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);

@@ -191,6 +191,13 @@ Error rewind(const FileHandle& file) {
     return ::SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN) ? 0 : lastError();
 }
 
+Error fileSize(const FileHandle& file, std::uint64_t& size) {
+    LARGE_INTEGER bytes{};
+    if (!::GetFileSizeEx(handleOf(file), &bytes)) return lastError();
+    size = static_cast<std::uint64_t>(bytes.QuadPart);
+    return 0;
+}
+
 Error lastByte(const FileHandle& file, char& last, bool& empty) {
     empty = true;
     LARGE_INTEGER size{};

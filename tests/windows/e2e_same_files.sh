@@ -28,12 +28,25 @@ run_in() {
 run_linux() { run_in "$1" "$2" "$linux_program"; }
 run_windows() { run_in "$1" "$2" "$wine_run" "$windows_program"; }
 
-# Every file of the two folders, same names and same bytes.
+# A journal's times (2026-12-15T09:00:03+01:00) as TIME; anything else in a time's place stays.
+mask_times() {
+  sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}/TIME/g'
+}
+
+# Every file of the two folders, same names and same bytes (the journal's times aside).
 expect_same_folders() {
   local linux=$1 windows=$2 names
   [ "$(cd "$linux" && ls -A | sort)" = "$(cd "$windows" && ls -A | sort)" ] ||
     fail "different files: [$(cd "$linux" && ls -A | tr '\n' ' ')] and [$(cd "$windows" && ls -A | tr '\n' ' ')]"
   while IFS= read -r name; do
+    if [ "$name" = RollCallJournal.txt ]; then
+      # The journal holds the times of the presses: the same lines once each time is masked.
+      cmp -s <(mask_times <"$linux/$name") <(mask_times <"$windows/$name") || {
+        diff <(mask_times <"$linux/$name" | od -c) <(mask_times <"$windows/$name" | od -c) | head -20 >&2 || true
+        fail "$name differs between the Linux and the Windows program beyond its times"
+      }
+      continue
+    fi
     cmp -s "$linux/$name" "$windows/$name" || {
       diff <(od -c "$linux/$name") <(od -c "$windows/$name") | head -20 >&2 || true
       fail "$name differs between the Linux and the Windows program"

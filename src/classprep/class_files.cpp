@@ -5,10 +5,6 @@ int readWholeFile(const std::string& path, std::string& bytes) {
     return os::readWholeFile(path, wholeFileMax, bytes);
 }
 
-WriteError replaceFileByRename(const std::string& path, std::string_view contents) {
-    return os::replaceFile(path, contents);
-}
-
 std::string pathIn(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;

@@ -1,4 +1,4 @@
-// Whole-file reads and replacements for the commands that prepare and correct a class folder.
+// Whole-file reads and paths for the commands that prepare and correct a class folder.
 #pragma once
 
 #include "rollcall/text_file.h"
@@ -12,10 +12,6 @@ constexpr std::size_t wholeFileMax = std::size_t{256} << 20;
 
 // Reads a regular file whole into bytes; 0, or why not (a WriteError that describeWriteError tells).
 int readWholeFile(const std::string& path, std::string& bytes);
-
-// Replaces the file at path by one holding contents: written to a temporary file in the same folder,
-// synced and renamed over the name, so that a reader sees the old file or the new one, never a part.
-WriteError replaceFileByRename(const std::string& path, std::string_view contents);
 
 // The path of name inside folder ("" for the working folder).
 std::string pathIn(const std::string& folder, const std::string& name);

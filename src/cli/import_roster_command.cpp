@@ -111,12 +111,12 @@ int runImportRoster(const std::vector<std::string>& args) {
                       << rosterFile << ".bak). Nothing written.\n";
             return exitProblems;
         }
-        if (WriteError error = replaceFileByRename(rosterPath + ".bak", previous); error != 0) {
+        if (WriteError error = replaceFileContents(rosterPath + ".bak", previous); error != 0) {
             std::cerr << "attendance-cli: " << rosterPath << ".bak: " << describeWriteError(error) << '\n';
             return exitProblems;
         }
     }
-    if (WriteError error = replaceFileByRename(rosterPath, contents); error != 0) {
+    if (WriteError error = replaceFileContents(rosterPath, contents); error != 0) {
         std::cerr << "attendance-cli: " << rosterPath << ": " << describeWriteError(error) << '\n';
         return exitProblems;
     }

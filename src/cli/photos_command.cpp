@@ -137,7 +137,7 @@ int runPhotos(const std::vector<std::string>& args) {
             continue;
         }
         std::string bitmap = encodeBitmap(photo.image);
-        if (WriteError writeError = replaceFileByRename(targetPath, bitmap); writeError != 0) {
+        if (WriteError writeError = replaceFileContents(targetPath, bitmap); writeError != 0) {
             skip(targetPath + " cannot be written: " + describeWriteError(writeError));
             ++failed;
             continue;

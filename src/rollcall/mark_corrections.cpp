@@ -71,7 +71,7 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
     }
     CorrectedFiles corrected = correctedFiles(files.logBytes, files.journalBytes, marks, made);
     auto replace = [&](const std::string& path, const std::string& bytes) {
-        WriteError error = replaceFileByRename(path, bytes);
+        WriteError error = replaceFileContents(path, bytes);
         if (error != 0 && outcome.error.empty()) outcome.error = path + ": " + describeWriteError(error) + ".";
         return error == 0;
     };

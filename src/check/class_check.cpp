@@ -1,4 +1,5 @@
 #include "check/class_check.h"
+#include "classprep/class_files.h"
 
 #include "check/photo_hints.h"
 #include "check/journal_check.h"
@@ -189,12 +190,6 @@ struct LessonTotal {
     std::string text;
 };
 
-std::string joinPath(const std::string& folder, const char* name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
 void writeShiftMessage(std::ostream& out, bool leading, std::string_view field, std::size_t index) {
     if (leading)
         out << "leading comma: empty fields do not count, so " << quoted(field) << " is read as the name";
@@ -264,7 +259,7 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
         });
         return;
     }
-    std::string path = joinPath(folder, name.c_str());
+    std::string path = pathIn(folder, name);
     os::FileStatus status;
     if (os::fileStatus(path, false, status) != 0 || status.kind == os::FileKind::missing) {
         std::vector<std::string> others = photoCandidatesFor(candidates, folder, id);
@@ -688,9 +683,9 @@ int openExistingRecordStream(const std::string& path, RecordStream& stream) {
 CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
     FolderCheck check;
     check.folder = folder;
-    check.rosterFileName = joinPath(folder, rosterFile);
-    check.totalsFileName = joinPath(folder, modulesTotalFile);
-    check.logFileName = joinPath(folder, attendanceLogFile);
+    check.rosterFileName = pathIn(folder, rosterFile);
+    check.totalsFileName = pathIn(folder, modulesTotalFile);
+    check.logFileName = pathIn(folder, attendanceLogFile);
     check.readTotals();
     check.reporter.fileProblems = &check.totals.rosterProblems;
     check.reporter.out = &out;

@@ -1,6 +1,7 @@
 #include "reports/summary.h"
 
 #include "check/class_check.h"
+#include "classprep/class_files.h"
 #include "reports/log_marks.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
@@ -34,11 +35,6 @@ void appendCounts(const StatusCounts& counts, std::string& text) {
         text += '\t';
         text += std::to_string(count);
     }
-}
-
-std::string joinPath(const std::string& folder, const char* file) {
-    if (folder.empty()) return file;
-    return folder.back() == '/' ? folder + file : folder + "/" + file;
 }
 
 }  // namespace
@@ -315,7 +311,7 @@ bool readFolderSummary(const std::string& folder, const std::string& module, Fol
                        std::string& failedFile, int& error) {
     // Each file in turn: opened without being created, read by its reader, its lines noted.
     auto readFile = [&](const char* name, auto&& reader) {
-        std::string path = joinPath(folder, name);
+        std::string path = pathIn(folder, name);
         RecordStream stream;
         ReadFile& file = summary.files.emplace_back();
         file.name = name;

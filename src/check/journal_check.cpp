@@ -105,7 +105,9 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
 
     Findings unjournalled{&out, pathIn(folder, attendanceLogFile), "kinds of marks without a journal line"};
     Findings unmarked{&out, journalName, "kinds of journal lines without a mark"};
-    for (const auto& [key, count] : marks) {
+    for (const auto& mark : marks) {
+        const auto& key = mark.first;
+        const std::size_t count = mark.second;
         auto it = journalled.find(key);
         const std::size_t lines = it == journalled.end() ? 0 : it->second;
         if (count > lines)
@@ -114,7 +116,9 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
                   << " have no journal line (made before the journal was kept, while it could not be written, or by hand)";
             });
     }
-    for (const auto& [key, lines] : journalled) {
+    for (const auto& journalLine : journalled) {
+        const auto& key = journalLine.first;
+        const std::size_t lines = journalLine.second;
         auto it = marks.find(key);
         const std::size_t count = it == marks.end() ? 0 : it->second;
         if (lines > count)
@@ -126,7 +130,9 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
     found += unjournalled.finish() + unmarked.finish();
 
     Findings twice{&out, journalName, "days with two roll calls of one class"};
-    for (const auto& [day, starts] : rollCalls) {
+    for (const auto& rollCall : rollCalls) {
+        const auto& day = rollCall.first;
+        const std::vector<std::string>& starts = rollCall.second;
         if (starts.size() < 2) continue;
         twice.add(0, [&](std::ostream& o) {
             o << starts.size() << " roll calls of module " << escapedText(std::get<1>(day)) << ", group "
@@ -171,7 +177,9 @@ std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out)
         }
     });
     Findings shared{&out, rosterName, "modules whose lab C roll call calls strand Comm."};
-    for (const auto& [code, module] : modules) {
+    for (const auto& entry : modules) {
+        const std::string& code = entry.first;
+        const Module& module = entry.second;
         if (!module.hasLabC || module.commInOtherLabs.empty()) continue;
         shared.add(0, [&](std::ostream& o) {
             const std::size_t n = module.commInOtherLabs.size();

@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t digits = colon + 2;
         while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
         bool hiddenCount = digits > colon + 2 && line.compare(digits, 6, " more ") == 0;
-        if (!hiddenCount) ++shown;
+        // A byte-order mark is noted, not counted: it does no harm.
+        bool note = line.compare(colon, 39, ": starts with a UTF-8 byte-order mark (") == 0;
+        if (!hiddenCount && !note) ++shown;
     }
     expect(shown <= totals.problems, "more problems printed than counted");
     expect((shown == 0) == (totals.problems == 0), "problems counted but none printed");

@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expect(startsWith(summary, std::to_string(totals.problems) + (totals.problems == 1 ? " problem found (" : " problems found (")),
                "the summary does not give the number of problems");
     std::size_t shown = 0;
+    std::size_t shownWarnings = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
         std::size_t colon = line.find(':');
@@ -98,11 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t digits = colon + 2;
         while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
         bool hiddenCount = digits > colon + 2 && line.compare(digits, 6, " more ") == 0;
-        // A byte-order mark is noted, not counted: it does no harm.
+        // A byte-order mark is noted, not counted: it does no harm. Warnings are counted apart.
         bool note = line.compare(colon, 39, ": starts with a UTF-8 byte-order mark (") == 0;
-        if (!hiddenCount && !note) ++shown;
+        bool warning = line.compare(colon, 11, ": warning: ") == 0;
+        if (warning) ++shownWarnings;
+        else if (!hiddenCount && !note) ++shown;
     }
     expect(shown <= totals.problems, "more problems printed than counted");
+    expect(shownWarnings <= totals.warnings, "more warnings printed than counted");
     expect((shown == 0) == (totals.problems == 0), "problems counted but none printed");
     return 0;
 }

@@ -19,10 +19,11 @@ namespace {
 
 using fuzz::expect;
 
-// The physical lines of a text: cut at each LF, a CR before the LF dropped; a last line needs no LF.
+// The physical lines of a text: cut at each LF, a CR before the LF dropped; a last line needs no LF;
+// a UTF-8 byte-order mark at the start is no part of the first.
 std::vector<std::string> physicalLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
         std::size_t lf = text.find('\n', start);
         if (lf == std::string::npos) {

@@ -23,11 +23,12 @@ inline void expect(bool holds, const char* what) {
     }
 }
 
-// The line rule, read the obvious way: a CR LF is a line break like a lone LF; a line takes at most
-// maxChars characters, and a line that fills the maximum leaves its line break to the next read.
+// The line rule, read the obvious way: a UTF-8 byte-order mark at the start is no part of a line;
+// a CR LF is a line break like a lone LF; a line takes at most maxChars characters, and a line that
+// fills the maximum leaves its line break to the next read.
 inline std::vector<std::string> referenceLines(const std::string& text, std::size_t maxChars) {
     std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         plain += text[i];
     }

@@ -1,5 +1,8 @@
 #include "rollcall/class_list.h"
 
+#include "rollcall/student_cursor.h"
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,7 +81,23 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"MemberWithFullLengthLine", longName + ",S1,EE401,C\r\n" + std::string(500, 'z'),
                  longName + ",S1,EE401,C\r\nEnd of List"},
         ListCase{"PieceOfALongLineIsALineOfItsOwn", std::string(199, 'a') + "Bob,S2,EE401,C\r\n",
-                 "Bob,S2,EE401,C\r\nEnd of List"}),
+                 "Bob,S2,EE401,C\r\nEnd of List"},
+        // A line further down that starts with a byte-order mark keeps it behind one of the file's own.
+        ListCase{"FirstMemberStartsWithAByteOrderMark",
+                 "\xEF\xBB\xBFAnn,S1,EE402,C\r\n\xEF\xBB\xBF,S3,EE401,C\r\n\xEF\xBB\xBF,S4,EE401,C\r\n",
+                 "\xEF\xBB\xBF\xEF\xBB\xBF,S3,EE401,C\r\n\xEF\xBB\xBF,S4,EE401,C\r\nEnd of List"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+// The roll call reads the class list back: a member whose line starts with a byte-order mark and
+// an empty field keeps the ID of its roster line, not the group code after it.
+TEST(ClassList, AByteOrderMarkOfAMemberLineSurvivesTheRoundTrip) {
+    ScratchFolder folder;
+    RecordStream roster = recordStreamFromText("Ann,S1,EE402,C\r\n\xEF\xBB\xBF,S3,1,C,EE401\r\n");
+    RecordStream classList = recordStreamFromText(buildClassList(roster, "EE401", "C"));
+    CurrentStudent student;
+    ASSERT_TRUE(advanceStudentCursor(classList, student, "try.txt"));
+    EXPECT_EQ(student.name, "\xEF\xBB\xBF");
+    EXPECT_EQ(student.id, "S3");
+}
 
 }  // namespace

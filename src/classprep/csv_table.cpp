@@ -1,13 +1,13 @@
 #include "classprep/csv_table.h"
 
+#include "rollcall/record_format.h"
+
 #include <csv.h>
 
 namespace {
 
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
 std::string_view withoutByteOrderMark(std::string_view bytes) {
-    if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark) bytes.remove_prefix(byteOrderMark.size());
+    if (bytes.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) bytes.remove_prefix(utf8ByteOrderMark.size());
     return bytes;
 }
 

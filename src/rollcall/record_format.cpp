@@ -7,8 +7,6 @@ namespace {
 
 constexpr std::size_t blockSize = 1 << 16;
 
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
 // Reads from the stream's file into dst; 0 at the end or on an error, which the stream keeps.
 std::size_t readSome(RecordStream& stream, char* dst, std::size_t size) {
     std::size_t got = 0;
@@ -20,8 +18,8 @@ std::size_t readSome(RecordStream& stream, char* dst, std::size_t size) {
 void skipByteOrderMark(RecordStream& stream) {
     if (!stream.atStart) return;
     stream.atStart = false;
-    stream.byteOrderMark = std::string_view(stream.buffer.data(), stream.end).substr(0, 3) == byteOrderMark;
-    if (stream.byteOrderMark) stream.begin = byteOrderMark.size();
+    stream.byteOrderMark = std::string_view(stream.buffer.data(), stream.end).substr(0, 3) == utf8ByteOrderMark;
+    if (stream.byteOrderMark) stream.begin = utf8ByteOrderMark.size();
 }
 
 // Marks the LFs of the loaded bytes in stream.lineFeeds. Sized once for the whole buffer, with a
@@ -144,7 +142,7 @@ bool record_format_detail::readRecordLineFromSource(RecordStream& stream, std::s
 void rewindRecordStream(RecordStream& stream) {
     stream.ended = false;
     if (!stream.file.isOpen()) {
-        stream.begin = stream.byteOrderMark ? byteOrderMark.size() : 0;
+        stream.begin = stream.byteOrderMark ? utf8ByteOrderMark.size() : 0;
         return;
     }
     stream.begin = stream.end = 0;

@@ -22,6 +22,9 @@ constexpr std::size_t moduleInfoLineMax = 199;   // ReportModuleInfo.txt
 constexpr std::size_t studentInfoLineMax = 199;  // ReportStudentInfo.txt
 constexpr std::size_t modulesTotalLineMax = 99;  // modulesTotal.txt
 
+// The UTF-8 byte-order mark that spreadsheets put at the start of a "CSV UTF-8" file.
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // A buffered input over an open file or over bytes held in memory.
 // Reads go through large blocks; a line handed out stays valid until the next read.
 // Only the reader loads bytes into buffer: a stream is made by openRecordStream or

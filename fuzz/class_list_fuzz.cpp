@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RecordStream rosterStream = recordStreamFromText(roster);
     const std::string classList = buildClassList(rosterStream, moduleNumber, groupCode);
-    std::string expected;
+    // A first member line that starts with a byte-order mark keeps it behind one of the file's own,
+    // since a reader drops the one at the start of the file.
+    std::string expected = !members.empty() && members[0].compare(0, 3, "\xEF\xBB\xBF") == 0 ? "\xEF\xBB\xBF" : "";
     for (const std::string& line : members) expected += line + "\r\n";
     expected += "End of List";
     expect(classList == expected, "the class list is not the members' lines in roster order then End of List");

@@ -18,9 +18,8 @@ using fuzz::expect;
 using fuzz::referenceFields;
 using fuzz::referenceLines;
 
-// Reads stream to its end and checks every line and its fields against the reference.
-void checkStream(RecordStream& stream, const std::string& text, std::size_t maxChars) {
-    std::vector<std::string> expected = referenceLines(text, maxChars);
+// Reads stream to its end and checks every line and its fields against the reference's lines.
+void checkStream(RecordStream& stream, const std::vector<std::string>& expected, std::size_t maxChars) {
     std::vector<std::string_view> fields;
     std::string_view line;
     std::size_t count = 0;
@@ -38,9 +37,8 @@ void checkStream(RecordStream& stream, const std::string& text, std::size_t maxC
     expect(!readRecordLine(stream, maxChars, line), "a read after the end gives a line");
 }
 
-// Runs the loop over every line of stream and checks that it gives the lines of the reference.
-void checkLoop(RecordStream& stream, const std::string& text, std::size_t maxChars) {
-    std::vector<std::string> expected = referenceLines(text, maxChars);
+// Runs the loop over every line of stream and checks that it gives the reference's lines.
+void checkLoop(RecordStream& stream, const std::vector<std::string>& expected, std::size_t maxChars) {
     std::size_t count = 0;
     forEachRecordLine(stream, maxChars, [&](std::string_view line) {
         expect(count < expected.size(), "the loop gives more lines than the reference");
@@ -62,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
 
     RecordStream memory = recordStreamFromText(text);
-    checkStream(memory, text, maxChars);
+    checkStream(memory, referenceLines(text, maxChars), maxChars);
     RecordStream looped = recordStreamFromText(text);
-    checkLoop(looped, text, maxChars);
+    checkLoop(looped, referenceLines(text, maxChars), maxChars);
     if (!fromFile) return 0;
 
     // The same text from a file, after whole lines of padding that put it across the boundary
@@ -74,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string file;
     for (std::size_t i = 0; i < padLines; ++i) file += padLine + "\n";
     file += text;
+    // After the padding, a byte-order mark that starts the text is part of its first line.
+    std::vector<std::string> expected = referenceLines(file, maxChars);
+    expected.erase(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(std::min(padLines, expected.size())));
     int fd = ::memfd_create("record_format_fuzz", 0);
     if (fd < 0) return 0;
     if (::write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size())) {
@@ -81,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string_view line;
         for (std::size_t i = 0; i < padLines; ++i)
             expect(readRecordLine(stream, maxChars, line) && line == padLine, "padding line differs");
-        checkStream(stream, text, maxChars);
+        checkStream(stream, expected, maxChars);
         RecordStream loopedFile = openRecordStream("/proc/self/fd/" + std::to_string(fd));
         for (std::size_t i = 0; i < padLines; ++i)
             expect(readRecordLine(loopedFile, maxChars, line) && line == padLine, "padding line differs");
-        checkLoop(loopedFile, text, maxChars);
+        checkLoop(loopedFile, expected, maxChars);
     }
     ::close(fd);
     return 0;

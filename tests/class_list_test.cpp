@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Bob,S2,EE401,C\r\nEnd of List"},
         // A line further down that starts with a byte-order mark keeps it behind one of the file's own.
         ListCase{"FirstMemberStartsWithAByteOrderMark",
-                 "\xEF\xBB\xBFAnn,S1,EE402,C\r\n\xEF\xBB\xBF,S3,EE401,C\r\n\xEF\xBB\xBF,S4,EE401,C\r\n",
+                 "\xEF\xBB\xBF" "Ann,S1,EE402,C\r\n\xEF\xBB\xBF,S3,EE401,C\r\n\xEF\xBB\xBF,S4,EE401,C\r\n",
                  "\xEF\xBB\xBF\xEF\xBB\xBF,S3,EE401,C\r\n\xEF\xBB\xBF,S4,EE401,C\r\nEnd of List"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 

@@ -2,14 +2,18 @@
 // on a folder full of the format's traps; its options; its table; the roll calls of the journal.
 #include "reports/summary.h"
 
+#include "reports/log_marks.h"
+
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +126,92 @@ TEST(SummaryCounting, EveryRowOfAFolderOfTrapsEqualsItsStudentReport) {
                + std::string(195, 'y') + ",S7,C1,2\r\n"      // the log's line maximum cuts it in two
                "S7,C3,2\r\n\r\nS7,C1,1");
     expectRowsMatchStudentReports(folder.path());
+}
+
+// A log of several reading blocks whose lines mix every shape a record may take, IDs and codes
+// of every length around the sizes the quick path takes, and line ends near every place of a
+// block: the summary's counts, with the log read by one thread or in two halves by two, must be
+// those of a plain loop of the line rule and the shared counting rule over the same bytes.
+TEST(SummaryCounting, AManyBlockLogOfMixedLinesCountsAsAPlainReadingDoes) {
+    std::mt19937 random(20261215);
+    auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    auto text = [&](std::size_t size, const char* alphabet) {
+        std::string t;
+        const std::size_t letters = std::strlen(alphabet);
+        while (t.size() < size) t += alphabet[pick(letters)];
+        return t;
+    };
+    std::vector<std::string> ids, codes;
+    for (std::size_t size = 1; size <= 10; ++size)
+        for (int i = 0; i < 4; ++i) ids.push_back(text(size, "S0123"));
+    ids.push_back(std::string("S0\0", 3));  // a NUL counts as a character of the ID
+    ids.push_back(std::string("S0\0\0", 4));
+    for (std::size_t size = 1; size <= 9; ++size)
+        for (int i = 0; i < 2; ++i) codes.push_back(text(size, "AB12"));
+    std::string roster;
+    std::map<std::string, std::vector<std::string>> modulesOf;
+    for (const std::string& id : ids) {
+        roster += "Name," + id + ",1,A";
+        for (int m = 0; m < 4; ++m) {
+            modulesOf[id].push_back(codes[pick(codes.size())]);
+            roster += "," + modulesOf[id].back();
+        }
+        roster += "\r\n";
+    }
+    std::string log = "\xEF\xBB\xBF";
+    while (log.size() < 5 * 65536) {
+        const std::string& id = ids[pick(ids.size())];
+        const std::string& code = pick(4) ? modulesOf[id][pick(4)] : codes[pick(codes.size())];
+        const std::string status(1, "1234567"[pick(7)]);
+        switch (pick(12)) {
+        case 0: log += id + "," + code + "," + status + "\n"; break;            // LF alone
+        case 1: log += id + "," + code + "," + status + ",x\r\n"; break;       // a fourth field
+        case 2: log += "," + id + ",," + code + "," + status + "\r\n"; break;  // empty fields
+        case 3: log += id + "," + code + "\r\n"; break;                       // no status
+        case 4: log += id + "," + code + ",1" + status + "\r\n"; break;       // a two-character status
+        case 5: log += text(40 + pick(40), "S0,AB1") + "\r\n"; break;          // around 64 characters
+        case 6: log += text(190 + pick(20), "S0,AB1") + "\r\n"; break;        // around the line maximum
+        case 7: log += pick(2) ? "\r\n" : "\n"; break;                         // empty
+        case 8: log += id + "," + code + "\r," + status + "\r\n"; break;      // a CR inside
+        default: log += id + "," + code + "," + status + "\r\n"; break;
+        }
+    }
+    ScratchFolder folder;
+    folder.put("studentList.txt", roster);
+    folder.put("AttendanceRecord.txt", log);
+    FolderSummary summary = summaryOf(folder.path());
+    // The same files again, the log read in two halves by two threads.
+    SummaryTally halves;
+    RecordStream rosterStream = openRecordStream("studentList.txt");
+    loadSummaryRoster(rosterStream, halves);
+    RecordStream logStream = openRecordStream("AttendanceRecord.txt");
+    const std::size_t halvesLines = tallySummaryLog(logStream, halves, 1);
+
+    std::map<std::pair<std::string, std::string>, StatusCounts> expected;
+    for (const SummaryRow& row : summaryRows(summary.tally, {})) expected[{row.id, row.module}] = {};
+    RecordStream stream = recordStreamFromText(log);
+    std::string_view line, id, module;
+    std::size_t lines = 0;
+    while (readRecordLine(stream, logLineMax, line)) {
+        ++lines;
+        std::int32_t StatusCounts::*counter;
+        if (!countedMark(line, id, module, counter)) continue;
+        auto row = expected.find({std::string(id), std::string(module)});
+        if (row != expected.end()) ++(row->second.*counter);
+    }
+    EXPECT_EQ(summary.files[2].lines, lines);
+    EXPECT_EQ(halvesLines, lines);
+    for (const SummaryTally* tally : {&summary.tally, &halves}) {
+        std::size_t counted = 0;
+        for (const SummaryRow& row : summaryRows(*tally, {})) {
+            const StatusCounts& want = expected[{row.id, row.module}];
+            EXPECT_EQ(std::vector<std::int32_t>({row.counts.present, row.counts.absent, row.counts.late, row.counts.excused}),
+                      std::vector<std::int32_t>({want.present, want.absent, want.late, want.excused}))
+                << "student " << row.id << ", module " << row.module << (tally == &halves ? ", in two halves" : "");
+            counted += row.counts.present + row.counts.absent + row.counts.late + row.counts.excused;
+        }
+        EXPECT_GT(counted, 1000u);  // the log is not one the summary could pass over
+    }
 }
 
 // The fixture of the option tests: three students, the lesson totals of two of their modules.

@@ -48,6 +48,10 @@ Error openForReading(const std::string& path, bool createMissing, FileHandle& fi
 // Reads up to size bytes; got is 0 at the end of the file.
 Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got);
 
+// Reads up to size bytes from offset on, without moving the file's own position, so that threads
+// can read parts of one open file at once; got is 0 at or past the end of the file.
+Error readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got);
+
 // The size of the open file.
 Error fileSize(const FileHandle& file, std::uint64_t& size);
 

@@ -107,6 +107,18 @@ Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t&
     }
 }
 
+Error readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got) {
+    got = 0;
+    for (;;) {
+        ssize_t done = ::pread(fdOf(file), dst, size, static_cast<off_t>(offset));
+        if (done >= 0) {
+            got = static_cast<std::size_t>(done);
+            return 0;
+        }
+        if (errno != EINTR) return errno;
+    }
+}
+
 Error fileSize(const FileHandle& file, std::uint64_t& size) {
     struct stat status {};
     if (::fstat(fdOf(file), &status) != 0) return errno;

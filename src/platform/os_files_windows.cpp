@@ -186,6 +186,21 @@ Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t&
     return 0;
 }
 
+Error readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got) {
+    got = 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD done = 0;
+    if (!::ReadFile(handleOf(file), dst, want, &done, &at)) {
+        // Reading from past the end is the end of the file, not a failure.
+        return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : lastError();
+    }
+    got = done;
+    return 0;
+}
+
 Error rewind(const FileHandle& file) {
     LARGE_INTEGER start{};
     return ::SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN) ? 0 : lastError();

@@ -9,6 +9,16 @@
 #include <cstdint>
 #include <string_view>
 
+// Whether a line of size characters, whose commas are the set bits of commas, is a plain record
+// "ID,module,S": exactly two commas, the second just before the one-character status, and neither
+// the ID nor the module empty; if so idSize is the ID's length. Such a line splits into those three
+// fields by the field rule.
+inline bool isPlainMark(std::uint64_t commas, std::size_t size, std::size_t& idSize) {
+    idSize = static_cast<std::size_t>(__builtin_ctzll(commas | std::uint64_t{1} << 63));
+    return size >= 5 && size <= 64 && (commas & (commas - 1)) == std::uint64_t{1} << (size - 2) && idSize >= 1 &&
+           idSize + 4 <= size;
+}
+
 // Whether a line of the log (by the line rule, at most logLineMax characters) is a mark that
 // counts: field 0 is the ID, field 1 the module and field 2 a status "1" to "4", whose counter is
 // set; fields from 3 on are ignored, and a line with fewer than three fields or any other status
@@ -18,15 +28,12 @@ inline bool countedMark(std::string_view line, std::string_view& id, std::string
     // Nearly every record is "ID,module,S": two commas, the second before the last character, and
     // no field empty. Such a line is split from one search for its commas; any other goes field by field.
     const std::size_t size = line.size();
-    if (size >= 5 && size <= 64) {
-        const std::uint64_t commas = commaBits(line);
-        const std::size_t first = static_cast<std::size_t>(__builtin_ctzll(commas | std::uint64_t{1} << 63));
-        if ((commas & (commas - 1)) == std::uint64_t{1} << (size - 2) && first >= 1 && first + 4 <= size) {
-            id = std::string_view(line.data(), first);
-            module = std::string_view(line.data() + first + 1, size - first - 3);
-            counter = statusCounter(std::string_view(line.data() + size - 1, 1));
-            return counter != nullptr;
-        }
+    std::size_t first;
+    if (size >= 5 && size <= 64 && isPlainMark(commaBits(line), size, first)) {
+        id = std::string_view(line.data(), first);
+        module = std::string_view(line.data() + first + 1, size - first - 3);
+        counter = statusCounter(std::string_view(line.data() + size - 1, 1));
+        return counter != nullptr;
     }
     std::size_t pos = 0;
     std::string_view status;

@@ -2,15 +2,21 @@
 
 #include "check/class_check.h"
 #include "classprep/class_files.h"
+#include "platform/os_memory.h"
 #include "reports/log_marks.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #if defined(__SSE2__)
@@ -31,10 +37,13 @@ std::uint32_t moduleNumber(SummaryTally& tally, std::string_view code) {
 }
 
 void appendCounts(const StatusCounts& counts, std::string& text) {
+    char digits[64];
+    char* end = digits;
     for (std::int32_t count : {counts.present, counts.absent, counts.late, counts.excused}) {
-        text += '\t';
-        text += std::to_string(count);
+        *end++ = '\t';
+        end = std::to_chars(end, digits + sizeof digits, count).ptr;
     }
+    text.append(digits, end);
 }
 
 }  // namespace
@@ -54,7 +63,6 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally) {
         addField(tally.studentIndex, student.id);
         StudentModules& modules = tally.modules.emplace_back();
         modules.fill(notInIndex);
-        StudentModuleKeys& keys = tally.moduleKeys.emplace_back();
         tally.counts.resize(tally.counts.size() + studentModuleSlots);
         std::size_t listed = 0;
         std::string_view field;
@@ -62,7 +70,6 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally) {
             if (index < firstModuleField) continue;
             std::uint32_t number = moduleNumber(tally, field);
             if (std::find(modules.begin(), modules.begin() + listed, number) == modules.begin() + listed) {
-                keys.keys[listed] = moduleKey(field);
                 modules[listed++] = number;
             }
         }
@@ -86,110 +93,337 @@ std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally) {
 
 namespace {
 
-// The first slot of a student whose module key is key, or studentModuleSlots when none is.
-inline std::size_t slotOfKey(const StudentModuleKeys& student, std::uint64_t key) {
-#if defined(__SSE2__)
-    // Bit i of bytes is set where byte i of the keys equals that byte of key; a slot is found where
-    // all eight bits of its key are set.
-    const __m128i wanted = _mm_set1_epi64x(static_cast<long long>(key));
-    std::uint64_t bytes = 0;
-    for (std::size_t pair = 0; pair < studentModuleSlots / 2; ++pair) {
-        const __m128i two = _mm_load_si128(reinterpret_cast<const __m128i*>(student.keys.data() + 2 * pair));
-        bytes |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, wanted)))} << (16 * pair);
-    }
-    bytes &= bytes >> 4;
-    bytes &= bytes >> 2;
-    bytes &= bytes >> 1;
-    bytes &= 0x0101010101010101u;
-    return bytes == 0 ? studentModuleSlots : static_cast<std::size_t>(__builtin_ctzll(bytes)) / 8;
-#else
-    std::size_t slot = 0;
-    while (slot < studentModuleSlots && student.keys[slot] != key) ++slot;
-    return slot;
-#endif
-}
-
-// Counts a mark whose ID or module code is too long for the batched path, looked up at once.
-void countMarkNow(SummaryTally& tally, std::string_view id, std::string_view module, std::int32_t StatusCounts::*counter) {
+// Counts a mark whose ID or module code is too long for a MarkKey, looked up at once.
+void countMarkNow(const SummaryTally& tally, SummaryCounts& counts, std::string_view id,
+                  std::string_view module, std::int32_t StatusCounts::*counter) {
     const std::uint32_t place = findField(tally.studentIndex, id);
     const std::uint32_t number = findField(tally.moduleIndex, module);
     if (place == notInIndex || number == notInIndex) return;
     const StudentModules& modules = tally.modules[place];
     const auto slot = std::find(modules.begin(), modules.end(), number);
-    if (slot != modules.end()) ++(tally.counts[place * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin())].*counter);
+    if (slot != modules.end()) ++(counts[place * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin())].*counter);
 }
 
-// A counted mark whose student is being looked up.
-struct PendingMark {
-    FieldLookup student;
-    std::uint64_t moduleKey;
-    std::uint32_t place;
-    std::int32_t StatusCounts::*counter;
+// A mark's student and module as two numbers, for IDs of at most eight characters and module codes
+// of at most seven: the ID's characters zero-padded, and the code's characters zero-padded with the
+// code's length in bits 56 to 59 and the ID's in bits 60 to 63, so that two marks have equal keys
+// exactly when their IDs and codes are equal.
+struct MarkKey {
+    std::uint64_t id;
+    std::uint64_t module;  // never 0 for a key, which tells an empty slot
 };
 
-// How many marks a batch holds: enough for their cache misses to overlap.
-constexpr std::size_t marksInFlight = 32;
+// The characters of a field of at most eight characters, zero-padded, read as one word from data
+// with at least eight bytes readable.
+inline std::uint64_t fieldWord(const char* data, std::size_t size) {
+    std::uint64_t word;
+    std::memcpy(&word, data, 8);
+    return size >= 8 ? word : word & ((std::uint64_t{1} << (8 * size)) - 1);
+}
 
-}  // namespace
+inline MarkKey markKeyOf(std::uint64_t idWord, std::size_t idSize, std::uint64_t codeWord, std::size_t codeSize) {
+    return {idWord, codeWord | std::uint64_t{codeSize} << 56 | std::uint64_t{idSize} << 60};
+}
 
-// Everything a record calls is taken into the loop: a call costs more than the field scans.
-__attribute__((flatten)) std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally) {
-    // The records hit students in no order, so each would wait for its student's slot, module keys
-    // and counts to come from memory in turn. Instead marks wait in two batches: while one is being
-    // read from the log, with its student slots fetched as it goes, the other has its students' keys
-    // and counts fetched; that one is counted when the next batch is full.
-    std::array<std::array<PendingMark, marksInFlight>, 2> batches;
-    std::size_t reading = 0;     // the batch being read from the log
-    std::size_t inBatch = 0;     // its marks
-    bool fetching = false;       // whether the other batch is full and has its students fetched
-    const StudentModuleKeys* const keys = tally.moduleKeys.data();
-    StatusCounts* const counts = tally.counts.data();
-    auto fetchStudents = [&](std::array<PendingMark, marksInFlight>& batch, std::size_t marks) {
-        for (std::size_t i = 0; i < marks; ++i) {
-            PendingMark& mark = batch[i];
-            mark.place = finishFieldLookup(tally.studentIndex, mark.student);
-            if (mark.place == notInIndex) continue;
-            __builtin_prefetch(keys + mark.place);
-            __builtin_prefetch(counts + mark.place * studentModuleSlots);
-            __builtin_prefetch(counts + mark.place * studentModuleSlots + studentModuleSlots / 2);
+// Whether an ID and a code are short enough for a MarkKey, and if so the key.
+inline bool markKeyOf(std::string_view id, std::string_view code, MarkKey& key) {
+    if (id.empty() || id.size() > 8 || code.empty() || code.size() > 7) return false;
+    key = markKeyOf(field_index_detail::headOf(id), id.size(), field_index_detail::headOf(code), code.size());
+    return true;
+}
+
+// The counts of one student in one module, found by the key of the two: by status, "1" to "4".
+// All zero bits in an empty slot.
+struct alignas(32) MarkSlot {
+    MarkKey key;
+    std::array<std::int32_t, 4> counts;
+};
+
+// Every student and module of the tally whose ID and code make a MarkKey, in slots searched in
+// order from the key's hash; at most half the slots in use. The slots lie in a block of the
+// operating system's, whose pages are made ready at once.
+class MarkTable {
+public:
+    explicit MarkTable(std::size_t keys) {
+        std::size_t size = 16;
+        while (size < 2 * keys) size *= 2;
+        allocate(size);
+    }
+
+    MarkTable(const MarkTable& other) {
+        allocate(other.mask_ + 1);
+        std::memcpy(slots_, other.slots_, bytes_);
+    }
+
+    MarkTable& operator=(const MarkTable&) = delete;
+    ~MarkTable() { os::releaseBlock(slots_, bytes_); }
+
+    // Where the search for key starts.
+    std::size_t start(const MarkKey& key) const {
+        constexpr std::uint64_t mixer = 0x9E3779B97F4A7C15u;
+        return static_cast<std::size_t>(((key.id ^ (key.module * 0xC2B2AE3D27D4EB4Fu)) * mixer) >> shift_);
+    }
+
+    // Asks the processor to fetch the slot where the search for a key starts.
+    void prefetch(std::size_t at) const { __builtin_prefetch(slots_ + at); }
+
+    // The slot of key, searched from at (or from its start), or null when the key is not in the table.
+    MarkSlot* find(const MarkKey& key) { return find(key, start(key)); }
+    MarkSlot* find(const MarkKey& key, std::size_t at) {
+        for (;; at = (at + 1) & mask_) {
+            MarkSlot& slot = slots_[at];
+            if (slot.key.id == key.id && slot.key.module == key.module) return &slot;
+            if (slot.key.module == 0) return nullptr;
         }
+    }
+
+    void add(const MarkKey& key) {
+        std::size_t at = start(key);
+        while (slots_[at].key.module != 0 && !(slots_[at].key.id == key.id && slots_[at].key.module == key.module))
+            at = (at + 1) & mask_;
+        slots_[at].key = key;
+    }
+
+    // Adds the counts of a copy of this table.
+    void addCounts(const MarkTable& copy) {
+        for (std::size_t at = 0; at <= mask_; ++at)
+            for (std::size_t status = 0; status < 4; ++status) slots_[at].counts[status] += copy.slots_[at].counts[status];
+    }
+
+private:
+    void allocate(std::size_t size) {
+        bytes_ = size * sizeof(MarkSlot);
+        slots_ = static_cast<MarkSlot*>(os::allocateBlock(bytes_));
+        if (slots_ == nullptr) throw std::bad_alloc();
+        mask_ = size - 1;
+        shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(size));
+    }
+
+    MarkSlot* slots_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::size_t mask_ = 0;
+    unsigned shift_ = 0;
+};
+
+// The index of a status among the counts of a slot, or 4 for a status that counts nothing.
+inline std::size_t statusIndex(std::string_view status) {
+    const auto index = static_cast<std::size_t>(static_cast<unsigned char>(status.empty() ? 0 : status[0]) - '1');
+    return status.size() == 1 && index < 4 ? index : 4;
+}
+
+#if defined(__SSE2__)
+// Bit i set where data[i] is c, for the 64 bytes from data.
+inline std::uint64_t byteBits(const char* data, __m128i c) {
+    std::uint64_t bits = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
+        bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, c)))} << (16 * part);
+    }
+    return bits;
+}
+
+// Counts the lines from at on while each is a plain mark "ID,module,S" (isPlainMark) whose ID and
+// code are short enough for a MarkKey, as long as 72 bytes are loaded from its start; gives where it
+// stopped. The LFs and commas of 64 bytes are found at once, and the lines whose LF is among them
+// taken in turn. Such a line is whole and far shorter than the line maximum, so it is the line that
+// readRecordLine would give, and countedMark would count it the same way.
+const char* countPlainMarks(const char* at, const char* last, MarkTable& table, std::size_t& lines) {
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i comma = _mm_set1_epi8(',');
+    // The records hit the table in no order, so each would wait for its slot to come from memory;
+    // instead marks wait in a batch, their slots fetched, until the batch is full.
+    struct PendingMark {
+        MarkKey key;
+        std::size_t at;
+        std::size_t status;
     };
-    auto countBatch = [&](const std::array<PendingMark, marksInFlight>& batch, std::size_t marks) {
-        for (std::size_t i = 0; i < marks; ++i) {
-            const PendingMark& mark = batch[i];
-            if (mark.place == notInIndex) continue;
-            const std::size_t slot = slotOfKey(keys[mark.place], mark.moduleKey);
-            if (slot != studentModuleSlots) ++(counts[mark.place * studentModuleSlots + slot].*mark.counter);
+    constexpr std::size_t batchSize = 64;
+    std::array<PendingMark, batchSize> batch;
+    std::size_t pending = 0;
+    auto countBatch = [&]() {
+        for (std::size_t i = 0; i < pending; ++i)
+            if (MarkSlot* slot = table.find(batch[i].key, batch[i].at)) ++slot->counts[batch[i].status];
+        pending = 0;
+    };
+    while (at <= last) {
+        const std::uint64_t lineFeeds = byteBits(at, lineFeed);
+        const std::uint64_t commas = byteBits(at, comma);
+        unsigned start = 0;  // of the line being taken, within the 64 bytes
+        for (;;) {
+            const std::uint64_t ahead = lineFeeds >> start;
+            if (ahead == 0) break;  // the line goes on past the 64 bytes
+            const auto lf = start + static_cast<unsigned>(__builtin_ctzll(ahead));
+            const char* line = at + start;
+            const unsigned size = lf - start - (lf > start && at[lf - 1] == '\r');
+            // The two commas of the line are its only ones, the second just before the one-character status.
+            const std::uint64_t lineCommas = (commas >> start) & ((std::uint64_t{1} << (lf - start)) - 1);
+            std::size_t idSize;
+            if (!isPlainMark(lineCommas, size, idSize) || idSize > 8 || size - idSize - 3 > 7) {
+                countBatch();
+                return line;
+            }
+            const std::size_t codeSize = size - idSize - 3;
+            const std::size_t status = statusIndex(std::string_view(line + size - 1, 1));
+            if (status < 4) {
+                PendingMark& mark = batch[pending];
+                mark.key = markKeyOf(fieldWord(line, idSize), idSize, fieldWord(line + idSize + 1, codeSize), codeSize);
+                mark.at = table.start(mark.key);
+                mark.status = status;
+                table.prefetch(mark.at);
+                if (++pending == batchSize) countBatch();
+            }
+            ++lines;
+            start = lf + 1;
+            if (start == 64) break;
         }
-    };
-    std::size_t lines = 0;
-    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
-        ++lines;
+        if (start == 0) break;  // a line of 64 characters or more
+        at += start;
+    }
+    countBatch();
+    return at;
+}
+#endif
+
+// Counts the records of the log into the table, and those whose ID or code is too long for it into
+// counts, by the tally's students and modules; gives the number of lines.
+std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& table, SummaryCounts& counts) {
+    // A line taken by the line rule, counted by the shared rule.
+    auto countLine = [&](std::string_view line) {
         std::string_view id, module;
         std::int32_t StatusCounts::*counter;
         if (!countedMark(line, id, module, counter)) return;
-        PendingMark& mark = batches[reading][inBatch];
-        mark.moduleKey = moduleKey(module);
-        if (mark.moduleKey == 0 || !startFieldLookup(tally.studentIndex, id, mark.student)) {
-            countMarkNow(tally, id, module, counter);
-            return;
+        MarkKey key;
+        if (!markKeyOf(id, module, key)) {
+            countMarkNow(tally, counts, id, module, counter);
+        } else if (MarkSlot* slot = table.find(key)) {
+            ++slot->counts[counter == &StatusCounts::present ? 0
+                           : counter == &StatusCounts::absent ? 1
+                           : counter == &StatusCounts::late   ? 2
+                                                              : 3];
         }
-        mark.counter = counter;
-        if (++inBatch < marksInFlight) return;
-        if (fetching) countBatch(batches[1 - reading], marksInFlight);
-        fetchStudents(batches[reading], marksInFlight);
-        fetching = true;
-        reading = 1 - reading;
-        inBatch = 0;
+    };
+    std::size_t lines = 0;
+    std::string_view line;
+    for (;;) {
+#if defined(__SSE2__)
+        if (!log.ended && log.end - log.begin >= 72) {
+            const char* const buffer = log.buffer.data();
+            log.begin = static_cast<std::size_t>(countPlainMarks(buffer + log.begin, buffer + log.end - 72, table, lines) - buffer);
+        }
+#endif
+        if (!readRecordLine(log, logLineMax, line)) return lines;
+        ++lines;
+        countLine(line);
+    }
+}
+
+// Where a log file that has not been read from can be cut in two for two threads: just after the
+// first LF from its middle on. 0 when it is smaller than twoThreadsFrom, not a file, or has no LF
+// near its middle.
+std::uint64_t halfwayLineStart(const RecordStream& log, std::uint64_t twoThreadsFrom) {
+    std::uint64_t size = 0;
+    if (!log.file.isOpen() || log.end != 0 || !log.atStart || os::fileSize(log.file, size) != 0 || size < twoThreadsFrom)
+        return 0;
+    std::vector<char> bytes(64 * 1024);
+    std::size_t got = 0;
+    if (os::readAt(log.file, size / 2, bytes.data(), bytes.size(), got) != 0) return 0;
+    const void* lf = std::memchr(bytes.data(), '\n', got);
+    return lf == nullptr ? 0 : size / 2 + static_cast<std::uint64_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+}
+
+}  // namespace
+
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom) {
+    MarkTable table(tally.students.size() * studentModuleSlots);
+    auto forEachStudentModule = [&tally](auto&& onModule) {
+        for (std::size_t place = 0; place < tally.students.size(); ++place)
+            for (std::size_t slot = 0; slot < studentModuleSlots && tally.modules[place][slot] != notInIndex; ++slot)
+                onModule(tally.students[place].id, tally.moduleCodes[tally.modules[place][slot]],
+                         tally.counts[place * studentModuleSlots + slot]);
+    };
+    forEachStudentModule([&table](std::string_view id, std::string_view code, StatusCounts&) {
+        MarkKey key;
+        if (markKeyOf(id, code, key)) table.add(key);
     });
-    if (fetching) countBatch(batches[1 - reading], marksInFlight);
-    fetchStudents(batches[reading], inBatch);
-    countBatch(batches[reading], inBatch);
+
+    std::size_t lines = 0;
+    const std::uint64_t cut = halfwayLineStart(log, twoThreadsFrom);
+    if (cut == 0) {
+        lines = tallyLines(log, tally, table, tally.counts);
+    } else {
+        // The two halves of the log at once, each into a table of its own; the second half reads to
+        // the end of the file, however far it has grown meanwhile.
+        RecordStream first = recordStreamOverPart(log, 0, cut);
+        RecordStream second = recordStreamOverPart(log, cut, UINT64_MAX);
+        MarkTable secondTable = table;
+        SummaryCounts secondCounts(tally.counts.size());
+        std::size_t secondLines = 0;
+        auto tallySecond = [&] { secondLines = tallyLines(second, tally, secondTable, secondCounts); };
+        std::thread worker;
+        try {
+            worker = std::thread(tallySecond);
+        } catch (const std::system_error&) {
+            tallySecond();  // no thread to be had: one half after the other
+        }
+        lines = tallyLines(first, tally, table, tally.counts);
+        if (worker.joinable()) worker.join();
+        lines += secondLines;
+        table.addCounts(secondTable);
+        for (std::size_t i = 0; i < secondCounts.size(); ++i) {
+            tally.counts[i].present += secondCounts[i].present;
+            tally.counts[i].absent += secondCounts[i].absent;
+            tally.counts[i].late += secondCounts[i].late;
+            tally.counts[i].excused += secondCounts[i].excused;
+        }
+        log.error = first.error != 0 ? first.error : second.error;
+        log.byteOrderMark = first.byteOrderMark;
+        log.sourceDone = log.ended = true;
+    }
+
+    forEachStudentModule([&table](std::string_view id, std::string_view code, StatusCounts& counts) {
+        MarkKey key;
+        if (!markKeyOf(id, code, key)) return;
+        const std::array<std::int32_t, 4>& counted = table.find(key)->counts;
+        counts.present += counted[0];
+        counts.absent += counted[1];
+        counts.late += counted[2];
+        counts.excused += counted[3];
+    });
     return lines;
 }
 
+namespace {
+
+// The number a percentage shown with two decimals ("-12.50", "7.00") stands for, exactly as strtod
+// reads it: the digits as a whole number divided by 100, both exact in a double, rounded once.
+// Texts of more digits than a double holds exactly are left to strtod.
+double shownPercentage(const std::string& text) {
+    std::int64_t digits = 0;
+    std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    // At most 15 digits, fewer than 2^53: the whole number is exact in a double.
+    if (text.size() < at + 4 || text.size() > at + 16 || text[text.size() - 3] != '.') return std::strtod(text.c_str(), nullptr);
+    const std::size_t point = text.size() - 3;
+    for (; at < text.size(); ++at)
+        if (at != point) digits = digits * 10 + (text[at] - '0');
+    const double value = static_cast<double>(digits) / 100.0;
+    return text[0] == '-' ? -value : value;
+}
+
+// What a row needs of its module, worked out once a module rather than once a row.
+struct ModuleTotal {
+    int total = 0;
+    bool known = false;  // modulesTotal.txt gives the module a total
+};
+
+}  // namespace
+
 void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
                        const std::function<void(const SummaryRow&)>& onRow) {
+    std::vector<ModuleTotal> totals(tally.moduleCodes.size());
+    for (std::size_t number = 0; number < totals.size(); ++number) {
+        totals[number].known = !tally.moduleTotals[number].empty();
+        totals[number].total = lessonTotal(tally.moduleTotals[number]);
+    }
     SummaryRow row;
     for (std::size_t place = 0; place < tally.students.size(); ++place) {
         const SummaryStudent& student = tally.students[place];
@@ -197,15 +431,14 @@ void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
             const std::uint32_t number = tally.modules[place][slot];
             const std::string& module = tally.moduleCodes[number];
             if (!options.module.empty() && module != options.module) continue;
-            const std::string& totalText = tally.moduleTotals[number];
+            const int total = totals[number].total;
             row.counts = tally.counts[place * studentModuleSlots + slot];
-            int total = lessonTotal(totalText);
             row.absence = absencePercentage(row.counts.absent, total);
-            row.absenceValue = total == 0 ? std::nan("") : std::strtod(row.absence.c_str(), nullptr);
+            row.absenceValue = total == 0 ? std::nan("") : shownPercentage(row.absence);
             if (options.absenceFilter && !(row.absenceValue > options.absentOver)) continue;
             row.lessonsHeld.clear();
             row.unmarked.clear();
-            if (!totalText.empty()) {
+            if (totals[number].known) {
                 std::int64_t marks = std::int64_t{row.counts.present} + row.counts.absent + row.counts.late +
                                      row.counts.excused;
                 row.lessonsHeld = std::to_string(total);
@@ -273,6 +506,8 @@ void writeSummaryHeader(std::string& text) {
 }
 
 void writeSummaryRow(const SummaryRow& row, std::string& text) {
+    text.reserve(text.size() + row.name.size() + row.id.size() + row.module.size() + row.lessonsHeld.size() +
+                 row.absence.size() + row.unmarked.size() + 64);
     text += row.name;
     text += '\t';
     text += row.id;

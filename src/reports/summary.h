@@ -3,6 +3,7 @@
 // mark; and, when the folder has a journal of roll calls, the counts of each roll call.
 #pragma once
 
+#include "platform/os_memory.h"
 #include "reports/report_outcome.h"
 #include "reports/student_report.h"
 #include "rollcall/field_index.h"
@@ -25,29 +26,15 @@ struct SummaryStudent {
 // The module numbers of one student's distinct modules in roster order; notInIndex in the unused slots.
 using StudentModules = std::array<std::uint32_t, studentModuleSlots>;
 
-// The codes of one student's modules, slot by slot as in StudentModules, each as its moduleKey;
-// 0 in the unused slots and for codes too long for a key. One cache line a student.
-struct alignas(64) StudentModuleKeys {
-    std::array<std::uint64_t, studentModuleSlots> keys{};
-};
+// The counts of every student in each of their modules: studentModuleSlots per student.
+using SummaryCounts = std::vector<StatusCounts, os::BlockAllocator<StatusCounts>>;
 
-// A module code of one to seven characters as one number: its characters, zero-padded, with its
-// length in the top byte, so that two codes are equal exactly when their keys are. 0 for any other code.
-inline std::uint64_t moduleKey(std::string_view code) {
-    const std::size_t size = code.size();
-    if (size == 0 || size > 7) return 0;
-    return field_index_detail::headOf(code) | std::uint64_t{size} << 56;
-}
-
-// Everything the summary counts, gathered in one pass over each file. What the loop over the log
-// reads and raises for a record lies in flat arrays by student number, so that a record costs one
-// lookup of its ID and few cache misses. The indexes hold views of the IDs and codes, which the
-// deques keep in place.
+// Everything the summary counts, gathered in one pass over each file. The indexes hold views of the
+// IDs and codes, which the deques keep in place.
 struct SummaryTally {
     std::deque<SummaryStudent> students;     // roster order; the first roster line of an ID wins
-    std::vector<StudentModules> modules;     // by student number
-    std::vector<StudentModuleKeys> moduleKeys;  // by student number
-    std::vector<StatusCounts> counts;        // studentModuleSlots per student, by slot of modules
+    std::vector<StudentModules, os::BlockAllocator<StudentModules>> modules;  // by student number
+    SummaryCounts counts;                    // by student number, then by slot of modules
     std::deque<std::string> moduleCodes;     // by module number
     std::vector<std::string> moduleTotals;   // the total text of modulesTotal.txt by module number, empty when none
     FieldIndex studentIndex;                 // ID -> student number
@@ -68,8 +55,12 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally);
 // Takes the lesson totals of the roster's modules from modulesTotal.txt; the last line of a module wins.
 std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally);
 
-// Counts every record of the log for its student and module, by the student report's rule.
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally);
+// A log file of this many bytes or more is read in two halves at once, by two threads.
+constexpr std::uint64_t twoThreadLogSize = 16 << 20;
+
+// Counts every record of the log for its student and module, by the student report's rule; a log
+// file of twoThreadsFrom bytes or more is read by two threads.
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom = twoThreadLogSize);
 
 // One row of the summary: a student and one of their modules.
 struct SummaryRow {

@@ -10,6 +10,13 @@ constexpr std::size_t blockSize = 1 << 16;
 // Reads from the stream's file into dst; 0 at the end or on an error, which the stream keeps.
 std::size_t readSome(RecordStream& stream, char* dst, std::size_t size) {
     std::size_t got = 0;
+    if (stream.part != nullptr) {
+        if (stream.partEnd - stream.partAt < size) size = static_cast<std::size_t>(stream.partEnd - stream.partAt);
+        if (size == 0) return 0;
+        if (os::Error error = os::readAt(*stream.part, stream.partAt, dst, size, got)) stream.error = error;
+        stream.partAt += got;
+        return got;
+    }
     if (os::Error error = os::readSome(stream.file, dst, size, got)) stream.error = error;
     return got;
 }
@@ -93,6 +100,16 @@ RecordStream recordStreamFromText(std::string_view text) {
     stream.sourceDone = true;
     markLineFeeds(stream);
     skipByteOrderMark(stream);
+    return stream;
+}
+
+RecordStream recordStreamOverPart(const RecordStream& whole, std::uint64_t from, std::uint64_t to) {
+    RecordStream stream;
+    stream.part = &whole.file;
+    stream.partAt = from;
+    stream.partEnd = to < from ? from : to;
+    stream.atStart = from == 0;
+    stream.buffer.resize(blockSize);
     return stream;
 }
 

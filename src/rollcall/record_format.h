@@ -41,6 +41,9 @@ struct RecordStream {
     bool atStart = true;       // nothing has been loaded since the source's first byte
     bool byteOrderMark = false;  // the source starts with a UTF-8 byte-order mark, skipped
     os::Error error = 0;       // why the file, which exists, could not be read; it then reads as ended
+    const os::FileHandle* part = nullptr;  // when set, the source is this file from partAt to partEnd, read by position
+    std::uint64_t partAt = 0;
+    std::uint64_t partEnd = 0;
 };
 
 // Opens a file for reading, creating it empty (as a plain file, never at a link's target) when
@@ -50,6 +53,11 @@ RecordStream openRecordStream(const std::string& path);
 
 // A stream over a copy of the given bytes, for readers fed from memory.
 RecordStream recordStreamFromText(std::string_view text);
+
+// A stream over the bytes from `from` up to `to` of the file of another stream, which must stay open
+// while it is read: threads can read parts of one open file at once. A byte-order mark is skipped only
+// at the start of the file.
+RecordStream recordStreamOverPart(const RecordStream& whole, std::uint64_t from, std::uint64_t to);
 
 namespace record_format_detail {
 

@@ -412,8 +412,18 @@ double shownPercentage(const std::string& text) {
 // What a row needs of its module, worked out once a module rather than once a row.
 struct ModuleTotal {
     int total = 0;
-    bool known = false;  // modulesTotal.txt gives the module a total
+    std::string lessonsHeld;          // the total as a number; empty when modulesTotal.txt gives none
+    std::vector<std::string> absence;  // the absence percentage of each number of absences met so far
 };
+
+// The absence percentage of a row, worked out once for each number of absences of a module.
+std::string absenceOf(ModuleTotal& module, std::int32_t absent) {
+    if (absent < 0 || absent >= 1024) return absencePercentage(absent, module.total);
+    const auto index = static_cast<std::size_t>(absent);
+    if (module.absence.size() <= index) module.absence.resize(index + 1);
+    if (module.absence[index].empty()) module.absence[index] = absencePercentage(absent, module.total);
+    return module.absence[index];
+}
 
 }  // namespace
 
@@ -421,8 +431,8 @@ void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
                        const std::function<void(const SummaryRow&)>& onRow) {
     std::vector<ModuleTotal> totals(tally.moduleCodes.size());
     for (std::size_t number = 0; number < totals.size(); ++number) {
-        totals[number].known = !tally.moduleTotals[number].empty();
         totals[number].total = lessonTotal(tally.moduleTotals[number]);
+        if (!tally.moduleTotals[number].empty()) totals[number].lessonsHeld = std::to_string(totals[number].total);
     }
     SummaryRow row;
     for (std::size_t place = 0; place < tally.students.size(); ++place) {
@@ -433,16 +443,16 @@ void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
             if (!options.module.empty() && module != options.module) continue;
             const int total = totals[number].total;
             row.counts = tally.counts[place * studentModuleSlots + slot];
-            row.absence = absencePercentage(row.counts.absent, total);
+            row.absence = absenceOf(totals[number], row.counts.absent);
             row.absenceValue = total == 0 ? std::nan("") : shownPercentage(row.absence);
             if (options.absenceFilter && !(row.absenceValue > options.absentOver)) continue;
-            row.lessonsHeld.clear();
+            row.lessonsHeld = totals[number].lessonsHeld;
             row.unmarked.clear();
-            if (totals[number].known) {
+            if (!row.lessonsHeld.empty()) {
                 std::int64_t marks = std::int64_t{row.counts.present} + row.counts.absent + row.counts.late +
                                      row.counts.excused;
-                row.lessonsHeld = std::to_string(total);
-                row.unmarked = std::to_string(total - marks);
+                char digits[24];
+                row.unmarked.assign(digits, std::to_chars(digits, digits + sizeof digits, total - marks).ptr);
             }
             row.name = student.name;
             row.id = student.id;
@@ -506,21 +516,19 @@ void writeSummaryHeader(std::string& text) {
 }
 
 void writeSummaryRow(const SummaryRow& row, std::string& text) {
-    text.reserve(text.size() + row.name.size() + row.id.size() + row.module.size() + row.lessonsHeld.size() +
-                 row.absence.size() + row.unmarked.size() + 64);
-    text += row.name;
-    text += '\t';
-    text += row.id;
-    text += '\t';
-    text += row.module;
-    appendCounts(row.counts, text);
-    text += '\t';
-    text += row.lessonsHeld;
-    text += '\t';
-    text += row.absence;
-    text += '\t';
-    text += row.unmarked;
-    text += lineBreak;
+    std::string counts;
+    appendCounts(row.counts, counts);
+    // The row's pieces copied at once into room made for all of them.
+    const std::string_view pieces[] = {row.name, "\t", row.id, "\t", row.module, counts, "\t", row.lessonsHeld,
+                                       "\t", row.absence, "\t", row.unmarked, lineBreak};
+    std::size_t at = text.size();
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    text.resize(at + size);
+    for (std::string_view piece : pieces) {
+        std::memcpy(&text[at], piece.data(), piece.size());
+        at += piece.size();
+    }
 }
 
 void writeSummaryTable(const std::vector<SummaryRow>& rows, std::string& text) {

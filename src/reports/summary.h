@@ -55,8 +55,9 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally);
 // Takes the lesson totals of the roster's modules from modulesTotal.txt; the last line of a module wins.
 std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally);
 
-// A log file of this many bytes or more is read in two halves at once, by two threads.
-constexpr std::uint64_t twoThreadLogSize = 16 << 20;
+// A log file of this many bytes or more is read in two halves at once, by two threads: a smaller
+// one is over before a second thread would have started.
+constexpr std::uint64_t twoThreadLogSize = 64 << 10;
 
 // Counts every record of the log for its student and module, by the student report's rule; a log
 // file of twoThreadsFrom bytes or more is read by two threads.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -150,11 +151,7 @@ public:
         allocate(size);
     }
 
-    MarkTable(const MarkTable& other) {
-        allocate(other.mask_ + 1);
-        std::memcpy(slots_, other.slots_, bytes_);
-    }
-
+    MarkTable(const MarkTable&) = delete;
     MarkTable& operator=(const MarkTable&) = delete;
     ~MarkTable() { os::releaseBlock(slots_, bytes_); }
 
@@ -184,7 +181,7 @@ public:
         slots_[at].key = key;
     }
 
-    // Adds the counts of a copy of this table.
+    // Adds the counts of a table with the same slots.
     void addCounts(const MarkTable& copy) {
         for (std::size_t at = 0; at <= mask_; ++at)
             for (std::size_t status = 0; status < 4; ++status) slots_[at].counts[status] += copy.slots_[at].counts[status];
@@ -333,42 +330,61 @@ std::uint64_t halfwayLineStart(const RecordStream& log, std::uint64_t twoThreads
 
 }  // namespace
 
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom) {
-    MarkTable table(tally.students.size() * studentModuleSlots);
-    auto forEachStudentModule = [&tally](auto&& onModule) {
-        for (std::size_t place = 0; place < tally.students.size(); ++place)
-            for (std::size_t slot = 0; slot < studentModuleSlots && tally.modules[place][slot] != notInIndex; ++slot)
-                onModule(tally.students[place].id, tally.moduleCodes[tally.modules[place][slot]],
-                         tally.counts[place * studentModuleSlots + slot]);
-    };
-    forEachStudentModule([&table](std::string_view id, std::string_view code, StatusCounts&) {
-        MarkKey key;
-        if (markKeyOf(id, code, key)) table.add(key);
-    });
+namespace {
 
+// Calls onModule with the ID and code of every module of every student of the tally, and the place
+// of its counts.
+template <typename OnModule>
+void forEachStudentModule(const SummaryTally& tally, OnModule&& onModule) {
+    for (std::size_t place = 0; place < tally.students.size(); ++place)
+        for (std::size_t slot = 0; slot < studentModuleSlots && tally.modules[place][slot] != notInIndex; ++slot)
+            onModule(tally.students[place].id, tally.moduleCodes[tally.modules[place][slot]], place * studentModuleSlots + slot);
+}
+
+// A table of every student and module of the tally whose ID and code make a MarkKey, its counts 0.
+// Two tables made from one tally have the same slots.
+std::unique_ptr<MarkTable> markTableOf(const SummaryTally& tally) {
+    auto table = std::make_unique<MarkTable>(tally.students.size() * studentModuleSlots);
+    forEachStudentModule(tally, [&table](std::string_view id, std::string_view code, std::size_t) {
+        MarkKey key;
+        if (markKeyOf(id, code, key)) table->add(key);
+    });
+    return table;
+}
+
+}  // namespace
+
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom) {
+    std::unique_ptr<MarkTable> table;
     std::size_t lines = 0;
     const std::uint64_t cut = halfwayLineStart(log, twoThreadsFrom);
     if (cut == 0) {
-        lines = tallyLines(log, tally, table, tally.counts);
+        table = markTableOf(tally);
+        lines = tallyLines(log, tally, *table, tally.counts);
     } else {
-        // The two halves of the log at once, each into a table of its own; the second half reads to
-        // the end of the file, however far it has grown meanwhile.
+        // The two halves of the log at once, each thread with a table of its own; the second half
+        // reads to the end of the file, however far it has grown meanwhile.
         RecordStream first = recordStreamOverPart(log, 0, cut);
         RecordStream second = recordStreamOverPart(log, cut, UINT64_MAX);
-        MarkTable secondTable = table;
-        SummaryCounts secondCounts(tally.counts.size());
+        std::unique_ptr<MarkTable> secondTable;
+        SummaryCounts secondCounts;
         std::size_t secondLines = 0;
-        auto tallySecond = [&] { secondLines = tallyLines(second, tally, secondTable, secondCounts); };
+        auto tallySecond = [&] {
+            secondTable = markTableOf(tally);
+            secondCounts.resize(tally.counts.size());
+            secondLines = tallyLines(second, tally, *secondTable, secondCounts);
+        };
         std::thread worker;
         try {
             worker = std::thread(tallySecond);
         } catch (const std::system_error&) {
             tallySecond();  // no thread to be had: one half after the other
         }
-        lines = tallyLines(first, tally, table, tally.counts);
+        table = markTableOf(tally);
+        lines = tallyLines(first, tally, *table, tally.counts);
         if (worker.joinable()) worker.join();
         lines += secondLines;
-        table.addCounts(secondTable);
+        table->addCounts(*secondTable);
         for (std::size_t i = 0; i < secondCounts.size(); ++i) {
             tally.counts[i].present += secondCounts[i].present;
             tally.counts[i].absent += secondCounts[i].absent;
@@ -380,10 +396,11 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
         log.sourceDone = log.ended = true;
     }
 
-    forEachStudentModule([&table](std::string_view id, std::string_view code, StatusCounts& counts) {
+    forEachStudentModule(tally, [&](std::string_view id, std::string_view code, std::size_t place) {
         MarkKey key;
         if (!markKeyOf(id, code, key)) return;
-        const std::array<std::int32_t, 4>& counted = table.find(key)->counts;
+        const std::array<std::int32_t, 4>& counted = table->find(key)->counts;
+        StatusCounts& counts = tally.counts[place];
         counts.present += counted[0];
         counts.absent += counted[1];
         counts.late += counted[2];

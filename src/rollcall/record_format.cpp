@@ -32,6 +32,7 @@ void skipByteOrderMark(RecordStream& stream) {
 // Marks the LFs of the loaded bytes in stream.lineFeeds. Sized once for the whole buffer, with a
 // word to spare, so that the word of the position just past the last byte can always be read.
 void markLineFeeds(RecordStream& stream) {
+    if (!stream.marksLineFeeds) return;
     stream.lineFeeds.resize(stream.buffer.size() / 64 + 1);
     const char* data = stream.buffer.data();
     std::uint64_t* marks = stream.lineFeeds.data();
@@ -109,7 +110,8 @@ RecordStream recordStreamOverPart(const RecordStream& whole, std::uint64_t from,
     stream.partAt = from;
     stream.partEnd = to < from ? from : to;
     stream.atStart = from == 0;
-    stream.buffer.resize(blockSize);
+    stream.marksLineFeeds = false;
+    stream.buffer.resize(4 * blockSize);
     return stream;
 }
 

@@ -41,6 +41,7 @@ struct RecordStream {
     bool atStart = true;       // nothing has been loaded since the source's first byte
     bool byteOrderMark = false;  // the source starts with a UTF-8 byte-order mark, skipped
     os::Error error = 0;       // why the file, which exists, could not be read; it then reads as ended
+    bool marksLineFeeds = true;  // lineFeeds is kept; without, readRecordLine searches each line's LF
     const os::FileHandle* part = nullptr;  // when set, the source is this file from partAt to partEnd, read by position
     std::uint64_t partAt = 0;
     std::uint64_t partEnd = 0;
@@ -56,7 +57,8 @@ RecordStream recordStreamFromText(std::string_view text);
 
 // A stream over the bytes from `from` up to `to` of the file of another stream, which must stay open
 // while it is read: threads can read parts of one open file at once. A byte-order mark is skipped only
-// at the start of the file.
+// at the start of the file. For a loop that finds most lines itself: it keeps no LF marks, and its
+// blocks are larger.
 RecordStream recordStreamOverPart(const RecordStream& whole, std::uint64_t from, std::uint64_t to);
 
 namespace record_format_detail {
@@ -72,7 +74,7 @@ bool readRecordLineFromSource(RecordStream& stream, std::size_t maxChars, std::s
 // instructions a line.
 inline bool readRecordLine(RecordStream& stream, std::size_t maxChars, std::string_view& line) {
     const std::size_t begin = stream.begin;
-    if (!stream.ended && begin < stream.end) {
+    if (stream.marksLineFeeds && !stream.ended && begin < stream.end) {
         // The LF must come before limit for the line to be whole here.
         const std::size_t limit = stream.end - begin > maxChars ? begin + maxChars + 1 : stream.end;
         const std::uint64_t* marks = stream.lineFeeds.data();
@@ -110,7 +112,7 @@ void forEachRecordLine(RecordStream& stream, std::size_t maxChars, OnLine&& onLi
     for (;;) {
         std::size_t begin = stream.begin;
         const std::size_t end = stream.end;
-        if (!stream.ended && begin < end) {
+        if (stream.marksLineFeeds && !stream.ended && begin < end) {
             const char* buffer = stream.buffer.data();
             const std::uint64_t* marks = stream.lineFeeds.data();
             std::size_t wordStart = begin & ~std::size_t{63};

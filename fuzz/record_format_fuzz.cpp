@@ -87,6 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < padLines; ++i)
             expect(readRecordLine(loopedFile, maxChars, line) && line == padLine, "padding line differs");
         checkLoop(loopedFile, expected, maxChars);
+
+        // Cut just after an LF in the text, the file read as two parts gives the lines of the whole.
+        const std::size_t lf = file.find('\n', file.size() - text.size() + text.size() / 2);
+        if (lf != std::string::npos) {
+            RecordStream whole = openRecordStream("/proc/self/fd/" + std::to_string(fd));
+            std::vector<std::string> parts;
+            RecordStream first = recordStreamOverPart(whole, 0, lf + 1);
+            RecordStream second = recordStreamOverPart(whole, lf + 1, UINT64_MAX);
+            for (RecordStream* part : {&first, &second})
+                while (readRecordLine(*part, maxChars, line)) parts.emplace_back(line);
+            expect(parts == referenceLines(file, maxChars), "the lines of two parts differ from those of the whole");
+        }
     }
     ::close(fd);
     return 0;

@@ -8,6 +8,7 @@
 #include "rollcall/journal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -314,18 +315,25 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
     }
 }
 
-// Where a log file that has not been read from can be cut in two for two threads: just after the
-// first LF from its middle on. 0 when it is smaller than twoThreadsFrom, not a file, or has no LF
-// near its middle.
-std::uint64_t halfwayLineStart(const RecordStream& log, std::uint64_t twoThreadsFrom) {
+// Where a log file that has not been read from can be cut into parts for two threads: just after the
+// first LF from each sixteenth of it on. The cuts in order, with 0 first and the end of the file last;
+// only those two when the log is smaller than twoThreadsFrom, not a file, or has no LF in the places.
+std::vector<std::uint64_t> logCuts(const RecordStream& log, std::uint64_t twoThreadsFrom) {
+    constexpr std::uint64_t parts = 16;
+    std::vector<std::uint64_t> cuts{0};
     std::uint64_t size = 0;
-    if (!log.file.isOpen() || log.end != 0 || !log.atStart || os::fileSize(log.file, size) != 0 || size < twoThreadsFrom)
-        return 0;
-    std::vector<char> bytes(64 * 1024);
-    std::size_t got = 0;
-    if (os::readAt(log.file, size / 2, bytes.data(), bytes.size(), got) != 0) return 0;
-    const void* lf = std::memchr(bytes.data(), '\n', got);
-    return lf == nullptr ? 0 : size / 2 + static_cast<std::uint64_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+    if (log.file.isOpen() && log.end == 0 && log.atStart && os::fileSize(log.file, size) == 0 && size >= twoThreadsFrom) {
+        std::vector<char> bytes(4096);
+        for (std::uint64_t part = 1; part < parts; ++part) {
+            const std::uint64_t from = std::max(size * part / parts, cuts.back());
+            std::size_t got = 0;
+            if (os::readAt(log.file, from, bytes.data(), bytes.size(), got) != 0) continue;
+            if (const void* lf = std::memchr(bytes.data(), '\n', got))
+                cuts.push_back(from + static_cast<std::uint64_t>(static_cast<const char*>(lf) - bytes.data()) + 1);
+        }
+    }
+    cuts.push_back(UINT64_MAX);
+    return cuts;
 }
 
 }  // namespace
@@ -357,42 +365,57 @@ std::unique_ptr<MarkTable> markTableOf(const SummaryTally& tally) {
 std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom) {
     std::unique_ptr<MarkTable> table;
     std::size_t lines = 0;
-    const std::uint64_t cut = halfwayLineStart(log, twoThreadsFrom);
-    if (cut == 0) {
+    const std::vector<std::uint64_t> cuts = logCuts(log, twoThreadsFrom);
+    if (cuts.size() == 2) {
         table = markTableOf(tally);
         lines = tallyLines(log, tally, *table, tally.counts);
     } else {
-        // The two halves of the log at once, each thread with a table of its own; the second half
-        // reads to the end of the file, however far it has grown meanwhile.
-        RecordStream first = recordStreamOverPart(log, 0, cut);
-        RecordStream second = recordStreamOverPart(log, cut, UINT64_MAX);
-        std::unique_ptr<MarkTable> secondTable;
-        SummaryCounts secondCounts;
-        std::size_t secondLines = 0;
+        // Two threads take the parts of the log in turn, each counting into a table of its own, so
+        // that both are busy to the end; the last part reads to the end of the file, however far it
+        // has grown meanwhile.
+        std::atomic<std::size_t> nextPart{0};
+        struct Share {
+            std::unique_ptr<MarkTable> table;
+            SummaryCounts counts;
+            std::size_t lines = 0;
+            os::Error error = 0;
+            bool byteOrderMark = false;
+        };
+        Share shares[2];
+        auto tallyParts = [&](Share& share, SummaryCounts& counts) {
+            share.table = markTableOf(tally);
+            std::vector<char> buffer;
+            for (std::size_t part; (part = nextPart++) + 1 < cuts.size();) {
+                RecordStream stream = recordStreamOverPart(log, cuts[part], cuts[part + 1], std::move(buffer));
+                share.lines += tallyLines(stream, tally, *share.table, counts);
+                if (share.error == 0) share.error = stream.error;
+                if (part == 0) share.byteOrderMark = stream.byteOrderMark;
+                buffer = std::move(stream.buffer);
+            }
+        };
         auto tallySecond = [&] {
-            secondTable = markTableOf(tally);
-            secondCounts.resize(tally.counts.size());
-            secondLines = tallyLines(second, tally, *secondTable, secondCounts);
+            shares[1].counts.resize(tally.counts.size());
+            tallyParts(shares[1], shares[1].counts);
         };
         std::thread worker;
         try {
             worker = std::thread(tallySecond);
         } catch (const std::system_error&) {
-            tallySecond();  // no thread to be had: one half after the other
+            tallySecond();  // no thread to be had: the second share is taken first, then the rest
         }
-        table = markTableOf(tally);
-        lines = tallyLines(first, tally, *table, tally.counts);
+        tallyParts(shares[0], tally.counts);
         if (worker.joinable()) worker.join();
-        lines += secondLines;
-        table->addCounts(*secondTable);
-        for (std::size_t i = 0; i < secondCounts.size(); ++i) {
-            tally.counts[i].present += secondCounts[i].present;
-            tally.counts[i].absent += secondCounts[i].absent;
-            tally.counts[i].late += secondCounts[i].late;
-            tally.counts[i].excused += secondCounts[i].excused;
+        table = std::move(shares[0].table);
+        table->addCounts(*shares[1].table);
+        for (std::size_t i = 0; i < shares[1].counts.size(); ++i) {
+            tally.counts[i].present += shares[1].counts[i].present;
+            tally.counts[i].absent += shares[1].counts[i].absent;
+            tally.counts[i].late += shares[1].counts[i].late;
+            tally.counts[i].excused += shares[1].counts[i].excused;
         }
-        log.error = first.error != 0 ? first.error : second.error;
-        log.byteOrderMark = first.byteOrderMark;
+        lines = shares[0].lines + shares[1].lines;
+        log.error = shares[0].error != 0 ? shares[0].error : shares[1].error;
+        log.byteOrderMark = shares[0].byteOrderMark || shares[1].byteOrderMark;
         log.sourceDone = log.ended = true;
     }
 

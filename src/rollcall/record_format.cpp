@@ -104,14 +104,16 @@ RecordStream recordStreamFromText(std::string_view text) {
     return stream;
 }
 
-RecordStream recordStreamOverPart(const RecordStream& whole, std::uint64_t from, std::uint64_t to) {
+RecordStream recordStreamOverPart(const RecordStream& whole, std::uint64_t from, std::uint64_t to,
+                                  std::vector<char> buffer) {
     RecordStream stream;
+    stream.buffer = std::move(buffer);
     stream.part = &whole.file;
     stream.partAt = from;
     stream.partEnd = to < from ? from : to;
     stream.atStart = from == 0;
     stream.marksLineFeeds = false;
-    stream.buffer.resize(4 * blockSize);
+    if (stream.buffer.size() < 4 * blockSize) stream.buffer.resize(4 * blockSize);
     return stream;
 }
 

@@ -58,8 +58,9 @@ RecordStream recordStreamFromText(std::string_view text);
 // A stream over the bytes from `from` up to `to` of the file of another stream, which must stay open
 // while it is read: threads can read parts of one open file at once. A byte-order mark is skipped only
 // at the start of the file. For a loop that finds most lines itself: it keeps no LF marks, and its
-// blocks are larger.
-RecordStream recordStreamOverPart(const RecordStream& whole, std::uint64_t from, std::uint64_t to);
+// blocks are larger. It may take over the buffer of a part read before.
+RecordStream recordStreamOverPart(const RecordStream& whole, std::uint64_t from, std::uint64_t to,
+                                  std::vector<char> buffer = {});
 
 namespace record_format_detail {
 

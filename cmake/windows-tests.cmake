@@ -4,8 +4,8 @@
 # CreateProcessW, holds files open without sharing and marks them read-only; a case that needs what
 # Windows has not (named pipes in a folder, symbolic links, a file-size limit for a full disk, POSIX
 # modes) skips with the reason, and the Windows faults stand in for it where Windows has one.
-# hostile_files_test and shared_folder_test (bind mounts, /dev/full, links and pipes in nearly every
-# row) stay Linux-only, and summary_spreadsheet_test needs LibreOffice; tests/windows_files_test.cpp
+# hostile_files_test (bind mounts, /dev/full, 50 MB files against a watchdog) stays Linux-only, and
+# summary_spreadsheet_test needs LibreOffice; tests/windows_files_test.cpp
 # and tests/windows/ hold the faults of Windows itself.
 #
 # Wine takes about a second to start a process, so the programs added last run whole, each in one
@@ -98,8 +98,8 @@ add_dependencies(class_prep_cli_test attendance-cli)
 target_compile_definitions(class_prep_cli_test PRIVATE ATTENDANCE_CLI="$<TARGET_FILE:attendance-cli>")
 
 # Each of these programs in one wine process. attendance_log_test (two processes appending 10,000
-# marks each) and soak_test (a roll call of 5000 students, a window: run alone) take about two minutes
-# each under wine.
+# marks each, for at most 15 seconds) and soak_test (a roll call of 5000 students, a window: run
+# alone) take the longest, soak_test about two minutes under wine.
 attendance_whole_test(record_format_test attendance_core)
 attendance_whole_test(text_file_test attendance_core)
 attendance_whole_test(attendance_log_test attendance_core)
@@ -123,6 +123,10 @@ target_compile_definitions(cli_test PRIVATE ATTENDANCE_CLI="$<TARGET_FILE:attend
 attendance_whole_test(report_gui_test GUI attendance_ui)
 attendance_whole_test(roll_call_gui_test GUI attendance_ui)
 attendance_whole_test(soak_test GUI attendance_ui)
+# Its rows put links and named pipes in the class folder and skip here, but for the byte-order mark.
+attendance_whole_test(shared_folder_test GUI attendance_ui)
+add_dependencies(shared_folder_test attendance-cli)
+target_compile_definitions(shared_folder_test PRIVATE ATTENDANCE_CLI="$<TARGET_FILE:attendance-cli>")
 
 # The Windows programs themselves: the DLLs they import and the resources they carry.
 add_test(NAME windows.programs COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/programs_test.sh

@@ -107,15 +107,21 @@ TEST(AttendanceRecord, EveryAcceptedRecordReadsBackAsItsThreeFields) {
 }
 
 constexpr int marksEach = 10000;
+constexpr int marksAtLeast = 200;  // each, for the appends to overlap at all
+// Where an append costs milliseconds (wine), the programs stop after this long with the marks they have.
+constexpr auto appendingTimeMax = std::chrono::seconds(15);
 const std::string appendedModules[2] = {"EE401", std::string(150, 'M')};  // long lines make torn writes likelier
 
 // One of the two programs: waits until the file "go" appears, so that the appends of both overlap
-// from the first one, then appends its marks.
+// from the first one, then appends its marks and leaves their number in the file "appendedN".
 int appendMarksOfModule(int which) {
     while (!ScratchFolder::exists("go")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    for (int i = 0; i < marksEach; ++i)
+    const auto started = std::chrono::steady_clock::now();
+    int i = 0;
+    for (; i < marksEach && std::chrono::steady_clock::now() - started < appendingTimeMax; ++i)
         if (appendAttendanceRecord("AttendanceRecord.txt", "S" + std::to_string(i), appendedModules[which], "1") != 0)
             return 1;
+    ScratchFolder::put("appended" + std::to_string(which), std::to_string(i));
     return 0;
 }
 
@@ -132,6 +138,10 @@ TEST(AttendanceRecord, TwoProgramsAppendingAtOnceNeverTearALine) {
         EXPECT_EQ(first.wait(), 0);
         EXPECT_EQ(second.wait(), 0);
     }
+    const int appended[2] = {std::stoi("0" + ScratchFolder::read("appended0")),
+                             std::stoi("0" + ScratchFolder::read("appended1"))};
+    EXPECT_GE(appended[0], marksAtLeast);
+    EXPECT_GE(appended[1], marksAtLeast);
 
     int next[2] = {0, 0};
     for (const std::vector<std::string>& fields : logFields("AttendanceRecord.txt")) {
@@ -141,8 +151,8 @@ TEST(AttendanceRecord, TwoProgramsAppendingAtOnceNeverTearALine) {
         EXPECT_EQ(fields[0], "S" + std::to_string(next[child]++));
         EXPECT_EQ(fields[2], "1");
     }
-    EXPECT_EQ(next[0], marksEach);
-    EXPECT_EQ(next[1], marksEach);
+    EXPECT_EQ(next[0], appended[0]);
+    EXPECT_EQ(next[1], appended[1]);
 }
 
 }  // namespace

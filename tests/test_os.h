@@ -1,5 +1,6 @@
 // What the tests ask of the operating system beyond the program's own file calls: named pipes,
-// symbolic links, a file-size limit, a second process of the test program, a command's exit status.
+// symbolic links, a file-size limit, files held open or marked read-only, a file that cannot be read,
+// a second process of the test program, a command's exit status, the time zone, the heap in use.
 // One implementation a platform (test_os_posix.cpp, test_os_windows.cpp), picked by CMake. What a
 // platform cannot make is named by a reason, empty where it can, for the cases that need it to skip:
 //     if (*testos::noNamedPipes) GTEST_SKIP() << testos::noNamedPipes;
@@ -15,7 +16,6 @@ extern const char* const noNamedPipes;       // a named pipe in a folder
 extern const char* const noSymbolicLinks;    // a symbolic link made by an ordinary user
 extern const char* const noFileSizeLimit;    // FileSizeLimit
 extern const char* const noPosixDevices;     // /dev/zero, /dev/full
-extern const char* const noPosixPermissions; // a mode that keeps the owner from reading a file
 extern const char* const noCaseSensitiveNames; // two names that differ only in case name two files
 extern const char* const noReplaceWhileRead;  // a file replaced in one step while a reader holds it open
 extern const char* const noReadOnlyFiles;    // a file whose read-only mark refuses the program's writes

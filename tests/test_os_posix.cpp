@@ -47,7 +47,6 @@ const char* const noNamedPipes = "";
 const char* const noSymbolicLinks = "";
 const char* const noFileSizeLimit = "";
 const char* const noPosixDevices = "";
-const char* const noPosixPermissions = "";
 const char* const noCaseSensitiveNames = "";
 const char* const noReplaceWhileRead = "";
 const char* const noReadOnlyFiles =

@@ -35,10 +35,6 @@ const char* const noSymbolicLinks =
     "programs see as links";
 const char* const noFileSizeLimit = "Windows has no file-size limit for a process (RLIMIT_FSIZE is POSIX-only)";
 const char* const noPosixDevices = "/dev/zero and /dev/full are POSIX-only (the Windows devices are tested by name)";
-const char* const noPosixPermissions =
-    "a file its owner may not read is made with POSIX modes; on Windows an unreadable file is one "
-    "held open by another program without sharing";
-
 const char* const noCaseSensitiveNames = "Windows' file names ignore case: two names that differ only in case are one file";
 const char* const noReplaceWhileRead =
     "Windows renames no file over one that a reader holds open; ReplaceFileW, which can, moves the old file "

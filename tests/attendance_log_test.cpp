@@ -2,13 +2,14 @@
 
 #include "rollcall/record_format.h"
 #include "scratch_folder.h"
+#include "test_os.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,34 +106,42 @@ TEST(AttendanceRecord, EveryAcceptedRecordReadsBackAsItsThreeFields) {
             << "record " << i;
 }
 
+constexpr int marksEach = 10000;
+constexpr int marksAtLeast = 200;  // each, for the appends to overlap at all
+// Where an append costs milliseconds (wine), the programs stop after this long with the marks they have.
+constexpr auto appendingTimeMax = std::chrono::seconds(15);
+const std::string appendedModules[2] = {"EE401", std::string(150, 'M')};  // long lines make torn writes likelier
+
+// One of the two programs: waits until the file "go" appears, so that the appends of both overlap
+// from the first one, then appends its marks and leaves their number in the file "appendedN".
+int appendMarksOfModule(int which) {
+    while (!ScratchFolder::exists("go")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto started = std::chrono::steady_clock::now();
+    int i = 0;
+    for (; i < marksEach && std::chrono::steady_clock::now() - started < appendingTimeMax; ++i)
+        if (appendAttendanceRecord("AttendanceRecord.txt", "S" + std::to_string(i), appendedModules[which], "1") != 0)
+            return 1;
+    ScratchFolder::put("appended" + std::to_string(which), std::to_string(i));
+    return 0;
+}
+
+const bool firstAppenderRole = testos::childRole("append-first", [] { return appendMarksOfModule(0); });
+const bool secondAppenderRole = testos::childRole("append-second", [] { return appendMarksOfModule(1); });
+
 TEST(AttendanceRecord, TwoProgramsAppendingAtOnceNeverTearALine) {
     ScratchFolder folder;
-    constexpr int marksEach = 10000;
-    const std::string modules[2] = {"EE401", std::string(150, 'M')};  // long lines make torn writes likelier
-    // Both children wait until the pipe closes, so that their appends overlap from the first one.
-    int startSignal[2];
-    ASSERT_EQ(::pipe(startSignal), 0);
-    pid_t children[2];
-    for (int child = 0; child < 2; ++child) {
-        children[child] = ::fork();
-        ASSERT_GE(children[child], 0);
-        if (children[child] == 0) {
-            ::close(startSignal[1]);
-            char go;
-            if (::read(startSignal[0], &go, 1) != 0) ::_exit(2);
-            for (int i = 0; i < marksEach; ++i)
-                if (appendAttendanceRecord("AttendanceRecord.txt", "S" + std::to_string(i), modules[child], "1") != 0)
-                    ::_exit(1);
-            ::_exit(0);
-        }
+    const std::string* modules = appendedModules;
+    {
+        testos::Child first("append-first"), second("append-second");
+        ScratchFolder::put("go", "");
+        ASSERT_TRUE(first.started() && second.started());
+        EXPECT_EQ(first.wait(), 0);
+        EXPECT_EQ(second.wait(), 0);
     }
-    ::close(startSignal[0]);
-    ::close(startSignal[1]);
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    const int appended[2] = {std::stoi("0" + ScratchFolder::read("appended0")),
+                             std::stoi("0" + ScratchFolder::read("appended1"))};
+    EXPECT_GE(appended[0], marksAtLeast);
+    EXPECT_GE(appended[1], marksAtLeast);
 
     int next[2] = {0, 0};
     for (const std::vector<std::string>& fields : logFields("AttendanceRecord.txt")) {
@@ -142,8 +151,8 @@ TEST(AttendanceRecord, TwoProgramsAppendingAtOnceNeverTearALine) {
         EXPECT_EQ(fields[0], "S" + std::to_string(next[child]++));
         EXPECT_EQ(fields[2], "1");
     }
-    EXPECT_EQ(next[0], marksEach);
-    EXPECT_EQ(next[1], marksEach);
+    EXPECT_EQ(next[0], appended[0]);
+    EXPECT_EQ(next[1], appended[1]);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
 #include "scratch_folder.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -109,10 +109,9 @@ TEST(Check, MentionsAByteOrderMarkOnceAsHarmlessAndEscapesWhatItQuotes) {
 
 TEST(CommandLine, EscapesWhatItRepeatsFromItsArguments) {
     ScratchFolder folder;
-    std::string command = std::string(ATTENDANCE_CLI) + " check 'no-folder\x1b[2J' 2>err.txt";
-    int raw = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
-    const std::string err = ScratchFolder::read("err.txt");
+    ToolRun run = runTool({"check", "no-folder\x1b[2J"});
+    EXPECT_EQ(run.status, 2);
+    const std::string& err = run.err;
     EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
     EXPECT_NE(err.find("no-folder\\x1b[2J"), std::string::npos) << err;
 }

@@ -3,18 +3,17 @@
 #include "bitmap_file.h"
 #include "counting_allocator.h"
 #include "scratch_folder.h"
+#include "test_os.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <map>
 #include <new>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -40,7 +39,7 @@ void putClass(const std::map<std::string, std::string>& changes) {
     for (const auto& [name, bytes] : files) {
         if (bytes == "-") continue;
         if (name.back() == '/')
-            ::mkdir(name.c_str(), 0777);
+            std::filesystem::create_directory(name);
         else
             ScratchFolder::put(name, bytes);
     }
@@ -69,6 +68,7 @@ struct ProblemCase {
     std::map<std::string, std::string> changes;
     const char* where;   // the "FILE:LINE:" that the problem is reported at
     const char* phrase;  // what the message must say
+    bool namesDifferInCase = false;  // a problem only where file names tell case apart
 };
 
 void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
@@ -76,6 +76,7 @@ void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
 class OneProblem : public ::testing::TestWithParam<ProblemCase> {};
 
 TEST_P(OneProblem, IsReportedAtItsLineAndNothingElseIs) {
+    if (GetParam().namesDifferInCase && *testos::noCaseSensitiveNames) GTEST_SKIP() << testos::noCaseSensitiveNames;
     ScratchFolder folder;
     putClass(GetParam().changes);
     CheckRun run = check();
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "studentList.txt:3:", "no group button selects"},
         ProblemCase{"PhotoMissing", {{"S3.bmp", "-"}}, "studentList.txt:3:", "no photo: S3.bmp is missing"},
         ProblemCase{"PhotoUnderAnotherName", {{"S3.bmp", "-"}, {"S3.BMP", bitmap::rgb(2, 2)}}, "studentList.txt:3:",
-                    "no photo: S3.bmp is missing, so the photo box stays empty for this student; S3.BMP is there"},
+                    "no photo: S3.bmp is missing, so the photo box stays empty for this student; S3.BMP is there", true},
         ProblemCase{"PhotoAsJpeg", {{"S3.bmp", "-"}, {"s3.jpg", "\xFF\xD8\xFF"}}, "studentList.txt:3:",
                     "s3.jpg is there: 'attendance-cli photos"},
         ProblemCase{"PhotoSlowToShow", {{"S3.bmp", bitmap::rgb(2000, 1500)}}, "studentList.txt:3:",
@@ -256,10 +257,10 @@ TEST(ClassCheck, NumbersLinesAsTheyStandInTheFile) {
 
 TEST(ClassCheck, NamesTheFilesWithTheFolderGiven) {
     ScratchFolder folder;
-    ASSERT_EQ(::mkdir("class", 0777), 0);
-    ASSERT_EQ(::chdir("class"), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("class"));
+    std::filesystem::current_path("class");
     putClass({{"S2.bmp", "-"}});
-    ASSERT_EQ(::chdir(".."), 0);
+    std::filesystem::current_path("..");
     CheckRun run = check("class/");
     ASSERT_EQ(run.totals.problems, 1u);
     EXPECT_EQ(run.lines[0].rfind("class/studentList.txt:2: no photo: S2.bmp is missing", 0), 0u) << run.lines[0];
@@ -269,10 +270,10 @@ TEST(ClassCheck, NamesTheFilesWithTheFolderGiven) {
 std::map<std::string, std::string> folderState(const std::string& path) {
     std::map<std::string, std::string> state;
     for (const auto& entry : std::filesystem::directory_iterator(path)) {
-        struct stat status;
-        ::lstat(entry.path().c_str(), &status);
-        state[entry.path().filename()] = std::to_string(status.st_size) + "@" + std::to_string(status.st_mtim.tv_sec) +
-                                         "." + std::to_string(status.st_mtim.tv_nsec);
+        const bool file = entry.symlink_status().type() == std::filesystem::file_type::regular;
+        state[entry.path().filename().u8string()] =
+            std::to_string(file ? entry.file_size() : 0) + "@" +
+            std::to_string(entry.last_write_time().time_since_epoch().count());
     }
     return state;
 }

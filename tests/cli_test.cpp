@@ -4,6 +4,7 @@
 #include "app/report_callbacks.h"
 #include "app/selection.h"
 #include "scratch_folder.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -11,47 +12,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-// Runs attendance-cli with args in the folder workingFolder (relative to the test's folder).
-ToolRun runTool(const std::vector<std::string>& args, const std::string& workingFolder = ".") {
-    std::string here = fs::current_path();
-    std::string command = "cd " + shellQuoted(workingFolder) + " && " + shellQuoted(ATTENDANCE_CLI);
-    for (const std::string& arg : args) command += " " + shellQuoted(arg);
-    command += " >" + shellQuoted(here + "/tool.out") + " 2>" + shellQuoted(here + "/tool.err");
-    int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ScratchFolder::read(here + "/tool.out");
-    run.err = ScratchFolder::read(here + "/tool.err");
-    fs::remove(here + "/tool.out");
-    fs::remove(here + "/tool.err");
-    return run;
-}
 
 std::size_t lineCount(const std::string& text) {
     std::size_t lines = 0;
@@ -188,8 +153,8 @@ TEST(CheckCommand, ExitsZeroWhenCleanAndOneOnProblems) {
 std::map<std::string, std::string> folderFiles(const std::string& path) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(path)) {
-        std::string name = entry.path().filename();
-        files[name] = entry.is_directory() ? "<folder>" : ScratchFolder::read(entry.path());
+        std::string name = entry.path().filename().u8string();
+        files[name] = entry.is_directory() ? "<folder>" : ScratchFolder::read(entry.path().u8string());
     }
     return files;
 }
@@ -238,7 +203,7 @@ std::map<std::string, std::string> largeModule() {
 std::map<std::string, std::string> sampleClass() {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(SAMPLE_CLASS_DIR))
-        files[entry.path().filename()] = ScratchFolder::read(entry.path());
+        files[entry.path().filename().u8string()] = ScratchFolder::read(entry.path().u8string());
     return files;
 }
 
@@ -250,7 +215,7 @@ TEST_P(ReportCommand, WritesWhatTheWindowsButtonWrites) {
     putFiles("window", c.files);
     putFiles("cli", c.files);
 
-    ASSERT_EQ(::chdir("window"), 0);
+    fs::current_path("window");
     showAlert = recordAlert;
     alerts.clear();
     selectionState = SelectionState{};
@@ -261,7 +226,7 @@ TEST_P(ReportCommand, WritesWhatTheWindowsButtonWrites) {
         selectionState.reportStudentNumber = c.number;
         getStudentReport(nullptr, nullptr);
     }
-    ASSERT_EQ(::chdir(".."), 0);
+    fs::current_path("..");
 
     const char* command = c.report == Report::module ? "module-report" : "student-report";
     ToolRun run = c.inWorkingFolder ? runTool({command, c.number}, "cli") : runTool({command, c.number, "cli"});

@@ -5,14 +5,13 @@
 #include "rollcall/data_files.h"
 #include "rollcall/mark_corrections.h"
 #include "scratch_folder.h"
+#include "test_os.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,6 +26,22 @@ constexpr int removalsWanted = 5;
 constexpr const char* enoughRemovals = "enough-removals";  // made by the remover when it has removed enough
 constexpr int fillers = 400;  // marks there beforehand, for the other process to remove
 
+// The other process: appends marks as a roll call does, and their number to the file "appended".
+int appendMarks() {
+    // On a machine busy elsewhere the removals come slowly: go on until there were enough of them.
+    int i = 0;
+    for (; i < appendsMax && (i < appends || !ScratchFolder::exists(enoughRemovals)); ++i) {
+        std::string id = "A" + std::to_string(i);
+        AppendOutcome outcome = appendLineWithCompanion(attendanceLogFile, attendanceRecord(id, "MA201", "1"),
+                                                        rollCallJournalFile, journalLine(id, i + 1, '1'));
+        if (outcome.line != 0 || outcome.companion != 0) return 1;
+    }
+    ScratchFolder::put("appended", std::to_string(i));
+    return 0;
+}
+
+const bool appenderRole = testos::childRole("appender", appendMarks);
+
 TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
     ScratchFolder folder;
     std::string seed, seedJournal;
@@ -38,26 +53,14 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
     ScratchFolder::put(rollCallJournalFile, seedJournal);
 
     auto started = std::chrono::steady_clock::now();
-    pid_t appender = ::fork();
-    ASSERT_GE(appender, 0);
-    if (appender == 0) {
-        // On a machine busy elsewhere the removals come slowly: go on until there were enough of them.
-        int i = 0;
-        for (; i < appendsMax && (i < appends || !ScratchFolder::exists(enoughRemovals)); ++i) {
-            std::string id = "A" + std::to_string(i);
-            AppendOutcome outcome = appendLineWithCompanion(attendanceLogFile, attendanceRecord(id, "MA201", "1"),
-                                                            rollCallJournalFile, journalLine(id, i + 1, '1'));
-            if (outcome.line != 0 || outcome.companion != 0) ::_exit(1);
-        }
-        ScratchFolder::put("appended", std::to_string(i));
-        ::_exit(0);
-    }
+    testos::Child appender("appender");
+    ASSERT_TRUE(appender.started());
 
-    int removals = 0, refusals = 0, appenderStatus = -1;
+    int removals = 0, refusals = 0;
     double longest = 0;  // the longest correction, in seconds: the appender waits for its turn that long
     bool appending = true;
     while (appending) {
-        appending = ::waitpid(appender, &appenderStatus, WNOHANG) == 0;
+        appending = appender.running();
         MarkFiles files = readMarkFiles("");
         MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
         const Mark* filler = nullptr;
@@ -72,7 +75,7 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
         longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ASSERT_TRUE(WIFEXITED(appenderStatus) && WEXITSTATUS(appenderStatus) == 0) << "an append failed";
+    ASSERT_EQ(appender.wait(), 0) << "an append failed";
 
     const int appended = std::stoi(ScratchFolder::read("appended"));
     MarkFiles files = readMarkFiles("");

@@ -1,15 +1,15 @@
 #include "reports/module_report.h"
 
-#include "file_size_limit.h"
+#include "platform/os_files.h"
+#include "test_os.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -206,7 +206,8 @@ TEST(ModuleSlots, EveryLineTakesASlotEvenWithoutAnId) {
 }
 
 // How an output file is made unwritable.
-enum class Blocker { Directory, FullDisk };
+// ReadOnly: Windows' read-only mark, which POSIX has not (error 0: the reason is Windows' own text).
+enum class Blocker { Directory, FullDisk, ReadOnly };
 
 struct WriteFailureCase {
     const char* name;
@@ -223,9 +224,12 @@ void PrintTo(const WriteFailureCase& c, std::ostream* out) {
 // The extract of the test's roster; on a full disk that has room for it alone, the report fails.
 const std::string extractOfRoster = "A,S1,1,A,M1\r\n";
 
-void block(const char* file, Blocker blocker, std::optional<FileSizeLimit>& fullDisk) {
+void block(const char* file, Blocker blocker, std::optional<testos::FileSizeLimit>& fullDisk) {
     if (blocker == Blocker::Directory) {
-        ASSERT_EQ(::mkdir(file, 0700), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(file));
+    } else if (blocker == Blocker::ReadOnly) {
+        ScratchFolder::put(file, "old read-only file");
+        ASSERT_EQ(testos::makeReadOnly(file), 0);
     } else {
         fullDisk.emplace(std::string(file) == "ModuleReport.xls" ? extractOfRoster.size() : 0);
     }
@@ -235,17 +239,25 @@ class ModuleReportWriteFailure : public ::testing::TestWithParam<WriteFailureCas
 
 TEST_P(ModuleReportWriteFailure, NamesTheFileAndTheError) {
     const WriteFailureCase& c = GetParam();
+    if (c.blocker == Blocker::FullDisk && *testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
+    if (c.blocker == Blocker::ReadOnly && *testos::noReadOnlyFiles) GTEST_SKIP() << testos::noReadOnlyFiles;
     ScratchFolder folder;
     folder.put("studentList.txt", "A,S1,1,A,M1\r\n");
     folder.put("AttendanceRecord.txt", "S1,M1,1\r\n");
     if (std::string(c.blockedFile) != "ModuleReport.xls") folder.put("ModuleReport.xls", "old report");
-    std::optional<FileSizeLimit> fullDisk;
+    std::optional<testos::FileSizeLimit> fullDisk;
     block(c.blockedFile, c.blocker, fullDisk);
     ModuleReportOutcome outcome = makeModuleReport("M1");
     fullDisk.reset();
     EXPECT_TRUE(outcome.moduleInRoster);
     EXPECT_EQ(outcome.failure.file, c.blockedFile);
-    EXPECT_EQ(outcome.failure.error, c.error);
+    if (c.blocker == Blocker::ReadOnly) {
+        EXPECT_EQ(os::errorText(outcome.failure.error), testos::readOnlyReason());
+        EXPECT_EQ(folder.read(c.blockedFile), "old read-only file");
+        testos::makeReadOnly(c.blockedFile, false);
+    } else {
+        EXPECT_EQ(outcome.failure.error, c.error);
+    }
     if (c.reportWritten) {
         EXPECT_EQ(folder.read("ReportModuleInfo.txt"), extractOfRoster);
     } else {
@@ -262,6 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailureCase{"RosterExtractIsADirectory", "ReportModuleInfo.txt", Blocker::Directory, EISDIR, false},
         WriteFailureCase{"RosterExtractOnAFullDisk", "ReportModuleInfo.txt", Blocker::FullDisk, EFBIG, false},
         WriteFailureCase{"ReportIsADirectory", "ModuleReport.xls", Blocker::Directory, EISDIR, true},
-        WriteFailureCase{"ReportOnAFullDisk", "ModuleReport.xls", Blocker::FullDisk, EFBIG, true}));
+        WriteFailureCase{"ReportOnAFullDisk", "ModuleReport.xls", Blocker::FullDisk, EFBIG, true},
+        WriteFailureCase{"RosterExtractIsReadOnly", "ReportModuleInfo.txt", Blocker::ReadOnly, 0, false},
+        WriteFailureCase{"ReportIsReadOnly", "ModuleReport.xls", Blocker::ReadOnly, 0, true}));
 
 }  // namespace

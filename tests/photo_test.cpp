@@ -2,13 +2,14 @@
 
 #include "bitmap_file.h"
 #include "scratch_folder.h"
+#include "test_os.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -128,13 +129,18 @@ protected:
 TEST_F(BitmapFile, OnlyARegularFileWithASoundBitmapPasses) {
     ScratchFolder::put("S1.bmp", smallRgb);
     ScratchFolder::put("S2.bmp", "");
-    ASSERT_EQ(::mkdir("S3.bmp", 0755), 0);
-    ASSERT_EQ(::mkfifo("S4.bmp", 0644), 0);  // would block a reader that waits for a writer
+    ASSERT_TRUE(std::filesystem::create_directory("S3.bmp"));
+    // Neither a file nor a folder: a named pipe would block a reader that waits for a writer; Windows,
+    // which has no pipes in folders, keeps device names such as COM1 in every folder instead.
+    std::string device = *testos::noNamedPipes ? "COM1.bmp" : "S4.bmp";
+    if (!*testos::noNamedPipes) {
+        ASSERT_EQ(testos::makeNamedPipe(device), 0);
+    }
 
     EXPECT_TRUE(isSoundBitmapFile("S1.bmp"));
     EXPECT_FALSE(isSoundBitmapFile("S2.bmp"));
     EXPECT_FALSE(isSoundBitmapFile("S3.bmp"));
-    EXPECT_FALSE(isSoundBitmapFile("S4.bmp"));
+    EXPECT_FALSE(isSoundBitmapFile(device));
     EXPECT_FALSE(isSoundBitmapFile("missing.bmp"));
 }
 

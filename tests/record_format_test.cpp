@@ -1,13 +1,11 @@
 #include "rollcall/record_format.h"
 #include "scratch_folder.h"
+#include "test_os.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -133,7 +131,7 @@ TEST_F(ScratchFile, RewindReadsTheFileAgainFromItsStart) {
 TEST_F(ScratchFile, MissingFileIsCreatedEmpty) {
     RecordStream stream = openRecordStream(path);
     EXPECT_TRUE(readAll(stream, 199).empty());
-    EXPECT_EQ(::access(path.c_str(), F_OK), 0);
+    EXPECT_TRUE(ScratchFolder::exists(path));
 }
 
 TEST_F(ScratchFile, LinesAcrossBlockBoundariesComeBackWhole) {
@@ -157,8 +155,17 @@ TEST_F(ScratchFile, LinesAcrossBlockBoundariesComeBackWhole) {
 }
 
 TEST_F(ScratchFile, AnythingButARegularFileReadsAsEmptyAndAtOnce) {
-    ASSERT_EQ(::mkfifo("pipe", 0600), 0);  // no writer: a blocking open would wait for ever
-    for (const char* path : {".", "/dev/zero", "/dev/full", "pipe"}) {
+    // Devices: POSIX's by their paths, Windows' by the names it keeps in every folder.
+    std::vector<std::string> paths = {"."};
+    if (*testos::noPosixDevices)
+        paths.insert(paths.end(), {"CON", "NUL", "COM1"});
+    else
+        paths.insert(paths.end(), {"/dev/zero", "/dev/full"});
+    if (!*testos::noNamedPipes) {
+        ASSERT_EQ(testos::makeNamedPipe("pipe"), 0);  // no writer: a blocking open would wait for ever
+        paths.push_back("pipe");
+    }
+    for (const std::string& path : paths) {
         RecordStream stream = openRecordStream(path);
         EXPECT_TRUE(readAll(stream, 199).empty()) << path;
     }

@@ -1,8 +1,9 @@
 #include "app/alert.h"
 #include "app/main_window.h"
 #include "app/selection.h"
-#include "file_size_limit.h"
 #include "gui_driver.h"
+#include "platform/os_files.h"
+#include "test_os.h"
 #include "scratch_folder.h"
 
 #include <FL/Fl.H>
@@ -15,10 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -137,7 +137,7 @@ TEST_F(ReportButtons, EmptyModuleNumberOrMissingRosterBringsTheAlert) {
     EXPECT_EQ(folder.read("ModuleReport.xls"), emptyModuleReport(""));
 
     alerts.clear();
-    ::unlink("studentList.txt");
+    std::remove("studentList.txt");
     selectionState.reportModuleNumber = "EE201";
     moduleButton()->do_callback();
     EXPECT_EQ(alerts, std::vector<std::string>{notInDatabase});
@@ -181,11 +181,15 @@ TEST_F(ReportButtons, UnknownStudentGivesAnEmptyReportWithoutAlert) {
     EXPECT_EQ(folder.read("StudentReport.xls").substr(0, studentReportTop.size() + 2), studentReportTop + "\r\n");
 }
 
+// How the file is kept from being written: a folder in its place, a disk with room for the files
+// written before it, or Windows' read-only mark.
+enum class Blocker { folder, fullDisk, readOnly };
+
 struct FailureCase {
     const char* name;
     bool moduleButton;
     const char* blockedFile;
-    bool fullDisk;  // a disk with room for the files written before this one; a directory in its place otherwise
+    Blocker blocker;
     const char* report;
 };
 
@@ -198,40 +202,58 @@ class ReportButtonFailure : public ReportButtons, public ::testing::WithParamInt
 TEST_P(ReportButtonFailure, AlertNamesTheFileThatCouldNotBeWritten) {
     const FailureCase& c = GetParam();
     folder.put("studentList.txt", roster);
-    std::optional<FileSizeLimit> fullDisk;
-    if (c.fullDisk) {
+    std::optional<testos::FileSizeLimit> fullDisk;
+    std::string reason;
+    switch (c.blocker) {
+    case Blocker::fullDisk: {
+        if (*testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
         // The extract is written first: room for it (one roster line) when the report is the file blocked.
         const bool extract = std::string(c.blockedFile).find("Info") != std::string::npos;
         fullDisk.emplace(extract ? 0 : 64);
-    } else {
-        ASSERT_EQ(::mkdir(c.blockedFile, 0700), 0);
+        reason = std::strerror(EFBIG);
+        break;
+    }
+    case Blocker::readOnly:
+        if (*testos::noReadOnlyFiles) GTEST_SKIP() << testos::noReadOnlyFiles;
+        reason = testos::readOnlyReason();
+        folder.put(c.blockedFile, "read-only");
+        ASSERT_EQ(testos::makeReadOnly(c.blockedFile), 0);
+        break;
+    case Blocker::folder:
+        ASSERT_TRUE(std::filesystem::create_directory(c.blockedFile));
+        reason = os::errorText(EISDIR);
+        break;
     }
     selectionState.reportModuleNumber = "EE201";
     selectionState.reportStudentNumber = "S1001";
     (c.moduleButton ? static_cast<Fl_Widget*>(moduleButton()) : studentButton())->do_callback();
     fullDisk.reset();
+    if (c.blocker == Blocker::readOnly) {
+        EXPECT_EQ(folder.read(c.blockedFile), "read-only");
+        testos::makeReadOnly(c.blockedFile, false);
+    }
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find(std::string("The ") + c.report + " could not be written"), std::string::npos)
         << alerts[0];
     EXPECT_NE(alerts[0].find(c.blockedFile), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[0].find(c.fullDisk ? std::strerror(EFBIG) : std::strerror(EISDIR)), std::string::npos)
-        << alerts[0];
+    EXPECT_NE(alerts[0].find(reason), std::string::npos) << alerts[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReportButtonFailure,
-    ::testing::Values(FailureCase{"ModuleExtract", true, "ReportModuleInfo.txt", true, "module report"},
-                      FailureCase{"ModuleReportFile", true, "ModuleReport.xls", false, "module report"},
-                      FailureCase{"StudentExtract", false, "ReportStudentInfo.txt", false, "student report"},
-                      FailureCase{"StudentReportFile", false, "StudentReport.xls", true, "student report"}));
+    ::testing::Values(
+        FailureCase{"ModuleExtract", true, "ReportModuleInfo.txt", Blocker::fullDisk, "module report"},
+        FailureCase{"ModuleReportFile", true, "ModuleReport.xls", Blocker::folder, "module report"},
+        FailureCase{"StudentExtract", false, "ReportStudentInfo.txt", Blocker::folder, "student report"},
+        FailureCase{"StudentReportFile", false, "StudentReport.xls", Blocker::fullDisk, "student report"},
+        FailureCase{"ReadOnlyModuleReport", true, "ModuleReport.xls", Blocker::readOnly, "module report"},
+        FailureCase{"ReadOnlyStudentExtract", false, "ReportStudentInfo.txt", Blocker::readOnly, "student report"}));
 
 TEST_F(ReportButtons, UnknownModuleAndFailedWriteGiveBothAlertsInOrder) {
     folder.put("studentList.txt", roster);
     selectionState.reportModuleNumber = "XX999";
-    {
-        FileSizeLimit fullDisk(0);  // the extract of an unknown module is empty; the report is not
-        moduleButton()->do_callback();
-    }
+    ASSERT_TRUE(std::filesystem::create_directory("ModuleReport.xls"));  // the extract is written, the report not
+    moduleButton()->do_callback();
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[0], notInDatabase);
     EXPECT_NE(alerts[1].find("ModuleReport.xls"), std::string::npos) << alerts[1];

@@ -3,7 +3,7 @@
 #include "app/roll_call_callbacks.h"
 #include "app/selection.h"
 #include "bitmap_file.h"
-#include "file_size_limit.h"
+#include "test_os.h"
 #include "gui_driver.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
@@ -21,13 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,7 +55,7 @@ class RollCall : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests show a window: run them under an X display";
-        ::setenv("TZ", "CET-1", 1);  // the journal's times in a zone one hour east of UTC
+        testos::setTimeZone("CET-1");  // the journal's times in a zone one hour east of UTC
         clock_ = new Fl_Clock(25, 85, 100, 100);
         window_ = buildMainWindow(*clock_);
         window_->show();
@@ -249,15 +247,15 @@ const std::string otherClassList = "Eve Oak,S2001,x,y,EE402,2,B,CP\r\nFay Elm,S2
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassListChangedDuringRollCall,
-    ::testing::Values(ClassListChange{"Deleted", [] { ASSERT_EQ(::unlink("generateList1.txt"), 0); }},
-                      ClassListChange{"RenamedAway", [] { ASSERT_EQ(::rename("generateList1.txt", "old.txt"), 0); }},
+    ::testing::Values(ClassListChange{"Deleted", [] { ASSERT_EQ(std::remove("generateList1.txt"), 0); }},
+                      ClassListChange{"RenamedAway", [] { ASSERT_EQ(std::rename("generateList1.txt", "old.txt"), 0); }},
                       // Another window's "Start Roll Call" writes its own class into the same file.
                       ClassListChange{"RewrittenInPlace", [] { ScratchFolder::put("generateList1.txt", otherClassList); }},
                       // An editor or a sync client puts a new file in its place.
                       ClassListChange{"ReplacedByRename",
                                       [] {
                                           ScratchFolder::put("new.txt", otherClassList);
-                                          ASSERT_EQ(::rename("new.txt", "generateList1.txt"), 0);
+                                          ASSERT_EQ(testos::replaceByRename("new.txt", "generateList1.txt"), 0);
                                       }}),
     [](const ::testing::TestParamInfo<ClassListChange>& info) { return std::string(info.param.name); });
 
@@ -334,41 +332,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedModuleNumber,
                                            ModuleCase{"TooLong", std::string(200, '4'), "too long"}),
                          [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
 
-TEST_F(RollCall, MarkThatCannotBeSavedIsAlertedAndTheStudentStays) {
+// What keeps the log from taking a mark: a full disk, or Windows' faults, a read-only log and a log
+// that another program holds open without sharing it.
+enum class LogFault { fullDisk, readOnly, heldWithoutSharing };
+
+struct LogFaultCase {
+    const char* name;
+    LogFault fault;
+};
+
+void PrintTo(const LogFaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MarkNotSaved : public RollCall, public ::testing::WithParamInterface<LogFaultCase> {};
+
+TEST_P(MarkNotSaved, IsAlertedWithTheReasonAndTheStudentStays) {
+    const LogFault fault = GetParam().fault;
+    if (fault == LogFault::fullDisk && *testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
+    if (fault == LogFault::readOnly && *testos::noReadOnlyFiles) GTEST_SKIP() << testos::noReadOnlyFiles;
+    if (fault == LogFault::heldWithoutSharing && *testos::noShareModes) GTEST_SKIP() << testos::noShareModes;
     ScratchFolder::put("studentList.txt", roster);
     startClassOfModuleAndGroupC();
     choosePresent();
     const std::string echo = ScratchFolder::read("try.txt");
 
-    {
-        FileSizeLimit fullDisk(0);
+    std::string reason;
+    switch (fault) {
+    case LogFault::fullDisk: {
+        reason = std::strerror(EFBIG);
+        testos::FileSizeLimit fullDisk(0);
         pressNext();
+        break;
+    }
+    case LogFault::readOnly:
+        reason = testos::readOnlyReason();
+        ScratchFolder::put("AttendanceRecord.txt", "");
+        ASSERT_EQ(testos::makeReadOnly("AttendanceRecord.txt"), 0);
+        pressNext();
+        ASSERT_EQ(testos::makeReadOnly("AttendanceRecord.txt", false), 0);
+        break;
+    case LogFault::heldWithoutSharing: {
+        reason = testos::HeldFile::reason();
+        testos::HeldFile held("AttendanceRecord.txt");
+        pressNext();
+        break;
+    }
     }
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("not saved"), std::string::npos) << alerts[0];
     EXPECT_NE(alerts[0].find("AttendanceRecord.txt"), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[0].find(std::strerror(EFBIG)), std::string::npos) << alerts[0];
+    EXPECT_FALSE(reason.empty());
+    EXPECT_NE(alerts[0].find(reason), std::string::npos) << alerts[0];
     EXPECT_EQ(shownName(), "Ann Lee");
     EXPECT_EQ(ScratchFolder::read("try.txt"), echo);
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), "") << "a journal line without its mark";
 
-    pressNext();  // room again: the lecturer retries
+    pressNext();  // the fault is gone: the lecturer retries
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\n");
     EXPECT_EQ(shownName(), "Cy Dunn");
 }
 
+INSTANTIATE_TEST_SUITE_P(Faults, MarkNotSaved,
+                         ::testing::Values(LogFaultCase{"FullDisk", LogFault::fullDisk},
+                                           LogFaultCase{"ReadOnlyLog", LogFault::readOnly},
+                                           LogFaultCase{"LogHeldWithoutSharing", LogFault::heldWithoutSharing}),
+                         [](const ::testing::TestParamInfo<LogFaultCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RollCall, ClassListThatCannotBeWrittenIsAlertedAndTheRollCallWaits) {
     ScratchFolder::put("studentList.txt", roster);
     ScratchFolder::put("generateList1.txt", "Old Timer,S0999,EE401,C\r\nEnd of List");
-    // The disk fills up after 20 bytes of the class list.
-    struct rlimit previous {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct rlimit small = previous;
-    small.rlim_cur = 20;
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    startClassOfModuleAndGroupC();
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        if (*testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
+        testos::FileSizeLimit fullDisk(20);  // the disk fills up after 20 bytes of the class list
+        startClassOfModuleAndGroupC();
+    }
 
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("generateList1.txt"), std::string::npos) << alerts[0];
@@ -466,9 +505,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadPhotoCase{"Truncated", "S2005", [](const std::string& f) { putBytes(f, bitmap::rgb(50, 50).substr(0, 300)); }},
         BadPhotoCase{"NotABitmap", "S2006", [](const std::string& f) { putBytes(f, "GIF89a, or anything but a bitmap"); }},
         BadPhotoCase{"Empty", "S2007", [](const std::string& f) { putBytes(f, ""); }},
-        BadPhotoCase{"Directory", "S2008", [](const std::string& f) { ASSERT_EQ(::mkdir(f.c_str(), 0755), 0); }},
+        BadPhotoCase{"Directory", "S2008", [](const std::string& f) { ASSERT_TRUE(std::filesystem::create_directory(f)); }},
         BadPhotoCase{"IdWithSlash", "x/S2009",
-                     [](const std::string& f) { ASSERT_EQ(::mkdir("x", 0755), 0); putBytes(f, bitmap::rgb(20, 10)); }},
+                     [](const std::string& f) { ASSERT_TRUE(std::filesystem::create_directory("x")); putBytes(f, bitmap::rgb(20, 10)); }},
         BadPhotoCase{"IdWithBackslash", "..\\S2010", [](const std::string& f) { putBytes(f, bitmap::rgb(20, 10)); }}),
     [](const ::testing::TestParamInfo<BadPhotoCase>& info) { return std::string(info.param.name); });
 
@@ -567,7 +606,7 @@ TEST_F(RollCall, EveryMarkHasItsJournalLineBesideIt) {
 
 TEST_F(RollCall, JournalThatCannotBeWrittenIsAlertedOnceAndTheRollCallGoesOn) {
     ScratchFolder::put("studentList.txt", roster);
-    ASSERT_EQ(::mkdir("RollCallJournal.txt", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("RollCallJournal.txt"));
     startClassOfModuleAndGroupC();
     choosePresent();
     pressNext();

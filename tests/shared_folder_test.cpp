@@ -12,6 +12,9 @@
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
 #include "test_clocks.h"
+#include "test_os.h"
+#include "tool_run.h"
+#include "watchdog.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Clock.H>
@@ -19,13 +22,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,13 +50,6 @@ const std::string notInDatabase = "not in the Database";  // the one alert that 
 std::vector<std::string> alerts;
 void recordAlert(const std::string& message) { alerts.push_back(message); }
 
-void rowOverran(int) {
-    const char message[] = "\nthe row hung\n";
-    ssize_t ignored = ::write(2, message, sizeof message - 1);
-    (void)ignored;
-    std::_Exit(1);
-}
-
 class SharedFolder : public ::testing::TestWithParam<FolderCase> {
 protected:
     static void SetUpTestSuite() {
@@ -72,31 +65,36 @@ protected:
     std::string target = folder.path() + "-target.txt";  // where a dangling link points
 
     void SetUp() override {
-        ScratchFolder::put(outside, outsideText);
         const FolderCase& c = GetParam();
+        if (c.thing == Thing::pipe && *testos::noNamedPipes) GTEST_SKIP() << testos::noNamedPipes;
+        if ((c.thing == Thing::linkOutside || c.thing == Thing::danglingLink) && *testos::noSymbolicLinks)
+            GTEST_SKIP() << testos::noSymbolicLinks;
+        ScratchFolder::put(outside, outsideText);
         ScratchFolder::put(rosterFile, "Ann Lee,S1001,1,A,EE401\r\nCy Dunn,S1003,2,A,EE401\r\n");
         ScratchFolder::put(modulesTotalFile, "EE401,10\r\n");
         ScratchFolder::put(attendanceLogFile, "S1001,EE401,1\r\n");
-        ::unlink(c.file);
+        std::remove(c.file);
         switch (c.thing) {
-        case Thing::linkOutside: ASSERT_EQ(::symlink(outside.c_str(), c.file), 0); break;
-        case Thing::danglingLink: ASSERT_EQ(::symlink(target.c_str(), c.file), 0); break;
-        case Thing::pipe: ASSERT_EQ(::mkfifo(c.file, 0600), 0); break;
+        case Thing::linkOutside: ASSERT_EQ(testos::makeSymbolicLink(outside, c.file), 0); break;
+        case Thing::danglingLink: ASSERT_EQ(testos::makeSymbolicLink(target, c.file), 0); break;
+        case Thing::pipe: ASSERT_EQ(testos::makeNamedPipe(c.file), 0); break;
         case Thing::byteOrderMark:
             ScratchFolder::put(c.file, "\xEF\xBB\xBF" "Ann Lee,S1001,1,A,EE401\r\nCy Dunn,S1003,2,A,EE401\r\n");
             break;
         }
-        std::signal(SIGALRM, rowOverran);
-        ::alarm(30);
+        watchdog = std::make_unique<Watchdog>(30, c.name);
     }
 
     void TearDown() override {
-        ::alarm(0);
+        if (!watchdog) return;  // skipped
+        watchdog.reset();
         EXPECT_EQ(ScratchFolder::read(outside), outsideText) << "a byte outside the folder changed";
         EXPECT_FALSE(ScratchFolder::exists(target)) << "a file was made at a dangling link's target";
         std::remove(outside.c_str());
         std::remove(target.c_str());
     }
+
+    std::unique_ptr<Watchdog> watchdog;  // a row that hangs fails the run
 
     static Fl_Clock* clock_;
     static Fl_Window* window_;
@@ -148,16 +146,13 @@ TEST_P(SharedFolder, WindowTellsWhatWentWrongAndWritesNothingOutside) {
 
 TEST_P(SharedFolder, CommandLineTellsWhatWentWrongAndWritesNothingOutside) {
     const FolderCase& c = GetParam();
-    auto run = [](const std::string& args) {
-        int raw = std::system((std::string(ATTENDANCE_CLI) + " " + args + " >.out 2>.err").c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    };
-    EXPECT_EQ(run("module-report EE401"), c.cliStatus) << ScratchFolder::read(".err");
+    ToolRun report = runTool({"module-report", "EE401"});
+    EXPECT_EQ(report.status, c.cliStatus) << report.err;
     if (*c.cliSays != '\0') {
-        EXPECT_NE(ScratchFolder::read(".err").find(c.cliSays), std::string::npos) << ScratchFolder::read(".err");
+        EXPECT_NE(report.err.find(c.cliSays), std::string::npos) << report.err;
     }
-    run("student-report S1001");
-    EXPECT_NE(run("check"), -1);
+    runTool({"student-report", "S1001"});
+    EXPECT_NE(runTool({"check"}).status, -1);
 }
 
 const char* const throughLink = "a symbolic link, which the program never writes through";

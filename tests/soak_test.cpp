@@ -11,6 +11,7 @@
 #include "test_clocks.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
+#include "test_os.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -23,9 +24,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
-#include <malloc.h>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,8 +38,6 @@
 
 #ifdef SOAK_UNDER_ASAN
 #include <sanitizer/lsan_interface.h>
-// The sanitizer runtime's count of the heap in use (GCC ships no header that declares it).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -47,15 +45,6 @@ namespace {
 constexpr int students = 5000;
 constexpr int firstStudents = 100;
 constexpr std::int64_t allowedGrowth = 1 << 20;
-
-// Bytes of heap the process has in use.
-std::int64_t heapInUse() {
-#ifdef SOAK_UNDER_ASAN
-    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
-#else
-    return static_cast<std::int64_t>(::mallinfo2().uordblks);
-#endif
-}
 
 std::vector<std::string> alerts;
 
@@ -73,7 +62,7 @@ TEST(Soak, RollCallOf5000StudentsThenBothReports) {
     for (int student = 0; student < students; ++student) {
         roster += "Student " + std::to_string(student) + "," + idOf(student) + ",1,A,EE401,EE402\r\n";
         std::string photo = idOf(student) + ".bmp";
-        ASSERT_EQ(::link(student % 2 ? "large.bmp" : "small.bmp", photo.c_str()), 0);
+        std::filesystem::create_hard_link(student % 2 ? "large.bmp" : "small.bmp", photo);
     }
     ScratchFolder::put(rosterFile, roster);
     ScratchFolder::put(modulesTotalFile, "EE401,30\r\nEE402,30\r\n");
@@ -97,9 +86,9 @@ TEST(Soak, RollCallOf5000StudentsThenBothReports) {
         ASSERT_NE(photoBox->image(), nullptr) << "no photo for " << currentStudent.id;
         recordAttendance(nullptr, nullptr);
         Fl::check();
-        if (++marked == firstStudents) afterFirstStudents = heapInUse();
+        if (++marked == firstStudents) afterFirstStudents = testos::heapInUse();
     }
-    const std::int64_t afterRollCall = heapInUse();
+    const std::int64_t afterRollCall = testos::heapInUse();
     std::cout << "heap in use after " << firstStudents << " students: " << afterFirstStudents << " bytes; after "
               << students << ": " << afterRollCall << " bytes\n";
     EXPECT_EQ(marked, students);

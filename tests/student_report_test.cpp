@@ -1,16 +1,16 @@
 #include "reports/student_report.h"
 
-#include "file_size_limit.h"
+#include "platform/os_files.h"
+#include "test_os.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <climits>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 // Counts compare and print as the four numbers, in the order of the report's columns.
@@ -335,7 +335,8 @@ TEST(LessonTotal, ReadsLikeAtoiAndStaysInRange) {
     EXPECT_EQ(lessonTotal("-" + std::string(90, '9')), INT_MIN);
 }
 
-enum class Blocker { Directory, FullDisk };
+// ReadOnly: Windows' read-only mark, which POSIX has not (error 0: the reason is Windows' own text).
+enum class Blocker { Directory, FullDisk, ReadOnly };
 
 struct WriteFailureCase {
     const char* name;
@@ -353,21 +354,32 @@ class StudentReportWriteFailure : public ::testing::TestWithParam<WriteFailureCa
 
 TEST_P(StudentReportWriteFailure, NamesTheFileAndTheError) {
     const WriteFailureCase& c = GetParam();
+    if (c.blocker == Blocker::FullDisk && *testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
+    if (c.blocker == Blocker::ReadOnly && *testos::noReadOnlyFiles) GTEST_SKIP() << testos::noReadOnlyFiles;
     ScratchFolder folder;
     folder.put("studentList.txt", "Ann,S1,1,A,C1\r\n");
     if (std::string(c.blockedFile) != "StudentReport.xls") folder.put("StudentReport.xls", "old report");
     // A full disk with room for the extract alone, or for nothing when the extract is the file blocked.
     const std::string extract = "Ann,S1,1,A,C1";
-    std::optional<FileSizeLimit> fullDisk;
+    std::optional<testos::FileSizeLimit> fullDisk;
     if (c.blocker == Blocker::Directory) {
-        ASSERT_EQ(::mkdir(c.blockedFile, 0700), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(c.blockedFile));
+    } else if (c.blocker == Blocker::ReadOnly) {
+        ScratchFolder::put(c.blockedFile, "old read-only file");
+        ASSERT_EQ(testos::makeReadOnly(c.blockedFile), 0);
     } else {
         fullDisk.emplace(std::string(c.blockedFile) == "StudentReport.xls" ? extract.size() : 0);
     }
     StudentReportOutcome outcome = makeStudentReport("S1");
     fullDisk.reset();
     EXPECT_EQ(outcome.failure.file, c.blockedFile);
-    EXPECT_EQ(outcome.failure.error, c.error);
+    if (c.blocker == Blocker::ReadOnly) {
+        EXPECT_EQ(os::errorText(outcome.failure.error), testos::readOnlyReason());
+        EXPECT_EQ(folder.read(c.blockedFile), "old read-only file");
+        testos::makeReadOnly(c.blockedFile, false);
+    } else {
+        EXPECT_EQ(outcome.failure.error, c.error);
+    }
     if (c.reportWritten) {
         EXPECT_EQ(folder.read("ReportStudentInfo.txt"), extract);
     } else {
@@ -384,6 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailureCase{"StudentExtractIsADirectory", "ReportStudentInfo.txt", Blocker::Directory, EISDIR, false},
         WriteFailureCase{"StudentExtractOnAFullDisk", "ReportStudentInfo.txt", Blocker::FullDisk, EFBIG, false},
         WriteFailureCase{"ReportIsADirectory", "StudentReport.xls", Blocker::Directory, EISDIR, true},
-        WriteFailureCase{"ReportOnAFullDisk", "StudentReport.xls", Blocker::FullDisk, EFBIG, true}));
+        WriteFailureCase{"ReportOnAFullDisk", "StudentReport.xls", Blocker::FullDisk, EFBIG, true},
+        WriteFailureCase{"StudentExtractIsReadOnly", "ReportStudentInfo.txt", Blocker::ReadOnly, 0, false},
+        WriteFailureCase{"ReportIsReadOnly", "StudentReport.xls", Blocker::ReadOnly, 0, true}));
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "rollcall/text_file.h"
-#include "file_size_limit.h"
+#include "test_os.h"
 #include "scratch_folder.h"
 
 #include "platform/os_files.h"
@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <sstream>
-#include <sys/stat.h>
+#include <filesystem>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(TextFile, ReplaceTruncatesAndAppendAdds) {
 }
 
 TEST_F(TextFile, FailuresAreReported) {
-    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(path));
     EXPECT_EQ(replaceFileContents(path, "x"), EISDIR);
     EXPECT_EQ(appendLineDurably(path, "x"), EISDIR);
     EXPECT_EQ(replaceFileContents("no-such-folder/file.txt", "x"), ENOENT);
@@ -60,9 +60,10 @@ TEST_F(TextFile, FailuresAreReported) {
 }
 
 TEST_F(TextFile, FullDiskLeavesTheReplacedFileAsItWasAndNoTemporaryFile) {
+    if (*testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
     ASSERT_EQ(replaceFileContents(path, "old\r\n"), 0);
     {
-        FileSizeLimit fullDisk(4);
+        testos::FileSizeLimit fullDisk(4);
         EXPECT_EQ(replaceFileContents(path, "a longer new text\r\n"), EFBIG);
         EXPECT_EQ(appendLineDurably(path, "x\r\n"), EFBIG);
     }
@@ -93,18 +94,23 @@ protected:
     std::string outside = folder.path() + "-outside.txt";
     std::string missingOutside = folder.path() + "-created-outside.txt";
 
-    void SetUp() override { ScratchFolder::put(outside, "the lecturer's own file\n"); }
     void TearDown() override {
         std::remove(outside.c_str());
         std::remove(missingOutside.c_str());
     }
 
+    void SetUp() override {
+        if (GetParam().thing == AtTheName::pipe && *testos::noNamedPipes) GTEST_SKIP() << testos::noNamedPipes;
+        if (GetParam().thing != AtTheName::pipe && GetParam().thing != AtTheName::folder && *testos::noSymbolicLinks)
+            GTEST_SKIP() << testos::noSymbolicLinks;
+        ScratchFolder::put(outside, "the lecturer's own file\n");
+    }
     void putAtTheName(const std::string& name) {
         switch (GetParam().thing) {
-        case AtTheName::linkToOutside: ASSERT_EQ(::symlink(outside.c_str(), name.c_str()), 0); break;
-        case AtTheName::danglingLink: ASSERT_EQ(::symlink(missingOutside.c_str(), name.c_str()), 0); break;
-        case AtTheName::pipe: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
-        case AtTheName::folder: ASSERT_EQ(::mkdir(name.c_str(), 0700), 0); break;
+        case AtTheName::linkToOutside: ASSERT_EQ(testos::makeSymbolicLink(outside, name), 0); break;
+        case AtTheName::danglingLink: ASSERT_EQ(testos::makeSymbolicLink(missingOutside, name), 0); break;
+        case AtTheName::pipe: ASSERT_EQ(testos::makeNamedPipe(name), 0); break;
+        case AtTheName::folder: ASSERT_TRUE(std::filesystem::create_directory(name)); break;
         }
     }
 
@@ -165,14 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WriteRuleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextFile, CompanionLineFollowsItsLineAndIsRefusedThroughALink) {
+    if (*testos::noSymbolicLinks) GTEST_SKIP() << testos::noSymbolicLinks;
     AppendOutcome both = appendLineWithCompanion(path, "mark\r\n", "journal.txt", "entry\r\n");
     EXPECT_EQ(both.line, 0);
     EXPECT_EQ(both.companion, 0);
     EXPECT_EQ(contentsOf(path), "mark\r\n");
     EXPECT_EQ(contentsOf("journal.txt"), "entry\r\n");
 
-    ASSERT_EQ(::unlink("journal.txt"), 0);
-    ASSERT_EQ(::symlink(path.c_str(), "journal.txt"), 0);
+    ASSERT_EQ(std::remove("journal.txt"), 0);
+    ASSERT_EQ(testos::makeSymbolicLink(path, "journal.txt"), 0);
     AppendOutcome refused = appendLineWithCompanion(path, "second\r\n", "journal.txt", "entry\r\n");
     EXPECT_EQ(refused.line, 0);
     EXPECT_EQ(refused.companion, os::symbolicLink);
@@ -183,7 +190,7 @@ TEST_F(TextFile, CompanionLineFollowsItsLineAndIsRefusedThroughALink) {
 // a sync client) appends to the new file, not to the old one that no name leads to any more.
 TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName) {
     ScratchFolder::put(path, "old\r\n");
-    ASSERT_EQ(::link(path.c_str(), "old-file"), 0);  // keeps the old file readable after the rename
+    std::filesystem::create_hard_link(path, "old-file");  // keeps the old file readable after the rename
     os::FileHandle holder;
     ASSERT_EQ(os::openForAppending(path, holder), 0);
     ASSERT_TRUE(os::lockForAppending(holder));
@@ -192,7 +199,7 @@ TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName)
     std::thread appender([&] { result = appendLineDurably(path, "mark\r\n"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ScratchFolder::put("replacement", "new\r\n");
-    ASSERT_EQ(std::rename("replacement", path.c_str()), 0);
+    EXPECT_EQ(testos::replaceByRename("replacement", path), 0);
     os::close(holder);  // hands the turn over
     appender.join();
 
@@ -202,7 +209,10 @@ TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName)
 }
 
 // Two reports written at the same time: every reader sees one whole report, never a mix of two.
+// Where a file that a reader holds open cannot be replaced in one step, the writers go on alone.
 TEST_F(TextFile, ReplacementsAtTheSameTimeNeverMixAndReadersSeeWholeFiles) {
+    const bool reading = !*testos::noReplaceWhileRead;
+    if (!reading) std::cout << "writers without a reader: " << testos::noReplaceWhileRead << "\n";
     const std::string first = "first header\r\n" + std::string(100000, 'a') + "\r\n";
     const std::string second = "second header\r\n" + std::string(50000, 'b') + "\r\n";
     ASSERT_EQ(replaceFileContents(path, first), 0);
@@ -215,7 +225,7 @@ TEST_F(TextFile, ReplacementsAtTheSameTimeNeverMixAndReadersSeeWholeFiles) {
     std::thread one(writer, first), two(writer, second);
     int mixed = 0, reads = 0;
     std::thread reader([&] {
-        while (!stop) {
+        while (reading && !stop) {
             std::string seen = contentsOf(path);
             ++reads;
             if (seen != first && seen != second) ++mixed;
@@ -226,7 +236,7 @@ TEST_F(TextFile, ReplacementsAtTheSameTimeNeverMixAndReadersSeeWholeFiles) {
     stop = true;
     reader.join();
     EXPECT_EQ(failures, 0);
-    EXPECT_GT(reads, 0);
+    EXPECT_EQ(reads > 0, reading);
     EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
     std::string last = contentsOf(path);
     EXPECT_TRUE(last == first || last == second);

@@ -1,19 +1,19 @@
-// An input that exists but cannot be read (mode 200) stops a report with the file and the reason,
-// and leaves the previous report files as they were, in the library and in attendance-cli; a missing
-// input still reads as empty.
+// An input that exists but cannot be read (mode 200 on POSIX, held open without sharing on Windows)
+// stops a report with the file and the reason, and leaves the previous report files as they were, in
+// the library and in attendance-cli; a missing input still reads as empty.
 #include "platform/os_files.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"
-#include "unprivileged.h"
+#include "test_os.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,17 +25,13 @@ struct UnreadableCase {
 
 void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 
-// A class folder that nobody may change files in, whose file c.file nobody may read.
-void putClassWithUnreadableFile(const ScratchFolder& folder, const char* unreadable) {
+// A class folder with the previous reports.
+void putClass() {
     ScratchFolder::put(rosterFile, "Ann Lee,S1,1,A,M1\r\n");
     ScratchFolder::put(modulesTotalFile, "M1,10\r\n");
     ScratchFolder::put(attendanceLogFile, "S1,M1,2\r\n");
     for (const char* report : {moduleInfoFile, moduleReportFile, studentInfoFile, studentReportFile})
         ScratchFolder::put(report, "previous report");
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
-    for (const char* file : {rosterFile, modulesTotalFile, attendanceLogFile, moduleInfoFile, moduleReportFile,
-                             studentInfoFile, studentReportFile})
-        ASSERT_EQ(::chmod(file, std::string(file) == unreadable ? 0200 : 0666), 0);
 }
 
 void expectReportsUnchanged() {
@@ -48,26 +44,41 @@ class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
 TEST_P(Unreadable, ReportStopsNamingTheFileAndLeavesThePreviousReports) {
     const UnreadableCase& c = GetParam();
     ScratchFolder folder;
-    putClassWithUnreadableFile(folder, c.file);
-    std::string result = runUnprivileged([&] {
-        ReadFailure failure = c.moduleReport ? makeModuleReport("M1").unreadable : makeStudentReport("S1").unreadable;
-        return failure.file + ":" + os::errorText(failure.error);
-    });
-    EXPECT_EQ(result, std::string(c.file) + ":" + os::errorText(EACCES));
+    putClass();
+    const std::string reason = testos::UnreadableFile::reason();
+    ASSERT_FALSE(reason.empty());
+    {
+        testos::UnreadableFile unreadable(c.file);
+        std::string result = unreadable.runWhereUnreadable([&] {
+            ReadFailure failure = c.moduleReport ? makeModuleReport("M1").unreadable : makeStudentReport("S1").unreadable;
+            return failure.file + ":" + os::errorText(failure.error);
+        });
+        EXPECT_EQ(result, std::string(c.file) + ":" + reason);
+    }
     expectReportsUnchanged();
 }
 
 TEST_P(Unreadable, CommandLineSaysWhichFileAndWhyAndExitsWithOne) {
     const UnreadableCase& c = GetParam();
     ScratchFolder folder;
-    putClassWithUnreadableFile(folder, c.file);
-    std::string command = unprivilegedPrefix() + ATTENDANCE_CLI + (c.moduleReport ? " module-report M1" : " student-report S1") +
-                          " 2>.tool.err";
-    int raw = std::system(command.c_str());
-    const std::string err = ScratchFolder::read(".tool.err");
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << err;
-    EXPECT_NE(err.find(std::string(c.file) + " could not be read (" + os::errorText(EACCES) + ")"), std::string::npos)
-        << err;
+    putClass();
+    const std::string reason = testos::UnreadableFile::reason();
+    ASSERT_FALSE(reason.empty());
+    ToolRun run;
+    {
+        testos::UnreadableFile unreadable(c.file);
+        if (unreadable.readerPrefix().empty()) {
+            run = runTool({c.moduleReport ? "module-report" : "student-report", c.moduleReport ? "M1" : "S1"});
+        } else {
+            std::string command = unreadable.readerPrefix() + ATTENDANCE_CLI +
+                                  (c.moduleReport ? " module-report M1" : " student-report S1") + " 2>.tool.err";
+            run.status = testos::exitStatus(std::system(command.c_str()));
+            run.err = ScratchFolder::read(".tool.err");
+        }
+    }
+    const std::string& err = run.err;
+    EXPECT_EQ(run.status, 1) << err;
+    EXPECT_NE(err.find(std::string(c.file) + " could not be read (" + reason + ")"), std::string::npos) << err;
     EXPECT_EQ(err.find("not in the Database"), std::string::npos) << err;
     expectReportsUnchanged();
 }

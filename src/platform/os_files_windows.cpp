@@ -342,24 +342,30 @@ Error replaceFile(const std::string& path, std::string_view contents) {
     if (error == 0) error = sync(file);
     Error closed = close(file);
     if (error == 0) error = closed;
-    // An existing file is replaced by ReplaceFileW, which works while others hold it open (they share
-    // deletion) where a plain rename over it is refused; a link at the name, or no file, gets the
-    // rename, which replaces the link itself, never its target. A scanner holding the file a moment
-    // without sharing gets a few retries.
+    // The new file is renamed over the name: one step, so that a reader and another copy of the program
+    // replacing the same file see the old file or a new one, never none and never a mix, and a link at
+    // the name is replaced, never followed. Windows refuses that rename while someone holds the file
+    // open; a reader holds it a moment, so the rename is tried again, and past a few tries ReplaceFileW
+    // is tried too, which replaces a file held open by others that share its deletion (it moves the old
+    // file away first, so under wine the name is missing for an instant, and two of them at once fail:
+    // it is never the first choice). A scanner holding the file without sharing gets about a second.
     for (int attempt = 0; error == 0; ++attempt) {
-        const bool done = exists && !link
-                              ? ::ReplaceFileW(fullPath(wide).c_str(), fullPath(wideTemporary).c_str(), nullptr,
-                                               REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                                               nullptr)
-                              : ::MoveFileExW(wideTemporary.c_str(), wide.c_str(),
-                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (done) break;
+        if (::MoveFileExW(wideTemporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
         DWORD code = ::GetLastError();
-        if ((code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) || attempt == 20) {
+        if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) {
             error = fromWindows(code);
             break;
         }
-        ::Sleep(50);
+        if (attempt >= 10 && exists && !link &&
+            ::ReplaceFileW(fullPath(wide).c_str(), fullPath(wideTemporary).c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+            break;
+        if (attempt == 40) {
+            error = fromWindows(code);
+            break;
+        }
+        ::Sleep(attempt < 10 ? 2 : 25);
     }
     if (error != 0) ::DeleteFileW(wideTemporary.c_str());
     return error;

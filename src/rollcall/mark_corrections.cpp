@@ -75,10 +75,17 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
         if (error != 0 && outcome.error.empty()) outcome.error = path + ": " + describeWriteError(error) + ".";
         return error == 0;
     };
-    if (!replace(logPath, corrected.log)) return outcome;
+    // The journal first, while the log's name still means the file whose turn is held: its appenders
+    // write under the log's turn too, so it is still as it was read. Once the new log has the name, an
+    // appender takes the turn on it at once and appends its journal line, which a journal replaced
+    // after that would lose.
+    if (journalChanges && !replace(files.journalPath, corrected.journal)) return outcome;
+    if (!replace(logPath, corrected.log)) {
+        // Still in the turn: the journal goes back to the lines of the log that stays.
+        if (journalChanges) replaceFileContents(files.journalPath, files.journalBytes);
+        return outcome;
+    }
     outcome.renamed = true;
-    // The journal's appenders write under the log's turn too, so it is still as it was read.
-    if (journalChanges) replace(files.journalPath, corrected.journal);
     // The copy of the old log needs no turn: written after it, the appenders wait the less.
     os::close(log);
     replace(logPath + ".bak", files.logBytes);

@@ -1,0 +1,221 @@
+// What the tests ask of the operating system, on Windows (and under wine).
+#include "test_os.h"
+
+#include "platform/os_files.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <malloc.h>
+#include <string>
+
+namespace testos {
+
+namespace {
+constexpr const wchar_t* roleVariable = L"ATTENDANCE_TEST_ROLE";
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return {};
+    int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
+    return result;
+}
+}  // namespace
+
+const char* const noNamedPipes = "named pipes in a folder are POSIX-only (Windows keeps its pipes in \\\\.\\pipe\\)";
+const char* const noSymbolicLinks =
+    "symbolic links need an administrator or developer mode on Windows, and wine makes none that Windows "
+    "programs see as links";
+const char* const noFileSizeLimit = "Windows has no file-size limit for a process (RLIMIT_FSIZE is POSIX-only)";
+const char* const noPosixDevices = "/dev/zero and /dev/full are POSIX-only (the Windows devices are tested by name)";
+const char* const noCaseSensitiveNames = "Windows' file names ignore case: two names that differ only in case are one file";
+const char* const noReplaceWhileRead =
+    "Windows renames no file over one that a reader holds open; ReplaceFileW, which can, moves the old file "
+    "away first, and under wine the name is then missing for a moment and the old file stays behind as "
+    "rf*.tmp while the reader holds it";
+const char* const noReadOnlyFiles = "";
+const char* const noShareModes = "";
+
+int makeReadOnly(const std::string& path, bool readOnly) {
+    return ::SetFileAttributesW(wide(path).c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL)
+               ? 0
+               : EACCES;
+}
+
+std::string readOnlyReason() {
+    // Found afresh on a file of its own.
+    const std::string path = "read-only.tmp";
+    ::CloseHandle(::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_READONLY,
+                                nullptr));
+    os::Error error = os::replaceFile(path, "x");
+    EXPECT_NE(error, 0) << "a read-only file was replaced";
+    ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(wide(path).c_str());
+    return error != 0 ? os::errorText(error) : "";
+}
+
+HeldFile::HeldFile(const std::string& path) {
+    HANDLE held = ::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(held, INVALID_HANDLE_VALUE) << path << " could not be held: Windows error " << ::GetLastError();
+    if (held != INVALID_HANDLE_VALUE) native_ = reinterpret_cast<std::intptr_t>(held);
+}
+
+void HeldFile::release() {
+    if (native_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+    native_ = -1;
+}
+
+std::string HeldFile::reason() {
+    // Found afresh on a file of its own, held the same way.
+    const std::string path = "held-without-sharing.tmp";
+    std::string text;
+    {
+        HeldFile held(path);
+        os::FileHandle file;
+        os::Error error = os::openForReading(path, false, file);
+        EXPECT_NE(error, 0) << "a file held without sharing was opened";
+        text = error != 0 ? os::errorText(error) : "";
+    }
+    ::DeleteFileW(wide(path).c_str());
+    return text;
+}
+
+int makeNamedPipe(const std::string&) {
+    return ENOSYS;
+}
+
+int makeSymbolicLink(const std::string&, const std::string&) {
+    return ENOSYS;
+}
+
+int replaceByRename(const std::string& from, const std::string& to) {
+    wchar_t fullFrom[MAX_PATH * 4], fullTo[MAX_PATH * 4];
+    ::GetFullPathNameW(wide(from).c_str(), MAX_PATH * 4, fullFrom, nullptr);
+    ::GetFullPathNameW(wide(to).c_str(), MAX_PATH * 4, fullTo, nullptr);
+    return ::ReplaceFileW(fullTo, fullFrom, nullptr, 0, nullptr, nullptr) ? 0 : static_cast<int>(::GetLastError());
+}
+
+int exitStatus(int systemResult) {
+    return systemResult;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t) {
+    ADD_FAILURE() << noFileSizeLimit;
+}
+
+FileSizeLimit::~FileSizeLimit() = default;
+
+Child::Child(const std::string& role) {
+    wchar_t program[MAX_PATH * 4];
+    DWORD length = ::GetModuleFileNameW(nullptr, program, static_cast<DWORD>(std::size(program)));
+    EXPECT_GT(length, 0u);
+    // The child inherits the environment, with its role set only while it starts.
+    ::SetEnvironmentVariableW(roleVariable, wide(role).c_str());
+    std::wstring commandLine = L"\"" + std::wstring(program, length) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    BOOL made = ::CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process);
+    DWORD error = ::GetLastError();
+    ::SetEnvironmentVariableW(roleVariable, nullptr);
+    EXPECT_TRUE(made) << "the child " << role << " did not start: Windows error " << error;
+    if (!made) return;
+    ::CloseHandle(process.hThread);
+    native_ = reinterpret_cast<std::intptr_t>(process.hProcess);
+}
+
+Child::~Child() {
+    if (!started()) return;
+    if (!ended_) wait();
+    ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+}
+
+bool Child::running() {
+    if (!started() || ended_) return false;
+    HANDLE process = reinterpret_cast<HANDLE>(native_);
+    if (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) return true;
+    DWORD code = 0;
+    ended_ = true;
+    status_ = ::GetExitCodeProcess(process, &code) ? static_cast<int>(code) : -1;
+    return false;
+}
+
+int Child::wait() {
+    if (!started() || ended_) return status_;
+    HANDLE process = reinterpret_cast<HANDLE>(native_);
+    ::WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    ended_ = true;
+    status_ = ::GetExitCodeProcess(process, &code) ? static_cast<int>(code) : -1;
+    return status_;
+}
+
+UnreadableFile::UnreadableFile(const std::string& path) : path_(path), held_(new HeldFile(path)) {}
+
+UnreadableFile::~UnreadableFile() {
+    delete held_;
+}
+
+std::string UnreadableFile::runWhereUnreadable(const std::function<std::string()>& body) const {
+    return body();
+}
+
+std::string UnreadableFile::readerPrefix() const {
+    return "";
+}
+
+std::string UnreadableFile::reason() {
+    return HeldFile::reason();
+}
+
+void setTimeZone(const char* zone) {
+    ::_putenv_s("TZ", zone);  // the C runtime reads TZ in POSIX's form, hours west of UTC
+    ::_tzset();
+}
+
+std::int64_t heapInUse() {
+    // The C runtime's heap, block by block.
+    std::int64_t used = 0;
+    _HEAPINFO entry{};
+    while (::_heapwalk(&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY) used += static_cast<std::int64_t>(entry._size);
+    return used;
+}
+
+namespace {
+
+[[noreturn]] void endChild(int status) {
+    std::fflush(nullptr);
+    ::ExitProcess(static_cast<UINT>(status));
+}
+
+// The body of a child's role, run once the test program has started: its statics are all made by then.
+class RoleEnvironment : public ::testing::Environment {
+public:
+    explicit RoleEnvironment(int (*body)()) : body_(body) {}
+    void SetUp() override { endChild(body_()); }
+
+private:
+    int (*body_)();
+};
+
+}  // namespace
+
+bool childRole(const char* role, int (*body)()) {
+    wchar_t asked[256];
+    DWORD length = ::GetEnvironmentVariableW(roleVariable, asked, static_cast<DWORD>(std::size(asked)));
+    if (length > 0 && length < std::size(asked) && std::wstring(asked, length) == wide(role))
+        ::testing::AddGlobalTestEnvironment(new RoleEnvironment(body));
+    return true;
+}
+
+}  // namespace testos

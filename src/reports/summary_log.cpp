@@ -19,6 +19,14 @@
 
 namespace {
 
+// Adds the four counts of from to those of to.
+void addStatusCounts(StatusCounts& to, const StatusCounts& from) {
+    to.present += from.present;
+    to.absent += from.absent;
+    to.late += from.late;
+    to.excused += from.excused;
+}
+
 // Counts a mark whose ID or module code is too long for a MarkKey, looked up at once.
 void countMarkNow(const SummaryTally& tally, SummaryCounts& counts, std::string_view id,
                   std::string_view module, std::int32_t StatusCounts::*counter) {
@@ -62,7 +70,7 @@ inline bool markKeyOf(std::string_view id, std::string_view code, MarkKey& key) 
 // All zero bits in an empty slot.
 struct alignas(32) MarkSlot {
     MarkKey key;
-    std::array<std::int32_t, 4> counts;
+    StatusCounts counts;
 };
 
 // Every student and module of the tally whose ID and code make a MarkKey, in slots searched in
@@ -109,7 +117,7 @@ public:
     // Adds the counts of a table with the same slots.
     void addCounts(const MarkTable& copy) {
         for (std::size_t at = 0; at <= mask_; ++at)
-            for (std::size_t status = 0; status < 4; ++status) slots_[at].counts[status] += copy.slots_[at].counts[status];
+            addStatusCounts(slots_[at].counts, copy.slots_[at].counts);
     }
 
 private:
@@ -126,12 +134,6 @@ private:
     std::size_t mask_ = 0;
     unsigned shift_ = 0;
 };
-
-// The index of a status among the counts of a slot, or 4 for a status that counts nothing.
-inline std::size_t statusIndex(std::string_view status) {
-    const auto index = static_cast<std::size_t>(static_cast<unsigned char>(status.empty() ? 0 : status[0]) - '1');
-    return status.size() == 1 && index < 4 ? index : 4;
-}
 
 #if defined(__SSE2__)
 // Bit i set where data[i] is c, for the 64 bytes from data.
@@ -157,14 +159,14 @@ const char* countPlainMarks(const char* at, const char* last, MarkTable& table, 
     struct PendingMark {
         MarkKey key;
         std::size_t at;
-        std::size_t status;
+        std::int32_t StatusCounts::*counter;
     };
     constexpr std::size_t batchSize = 64;
     std::array<PendingMark, batchSize> batch;
     std::size_t pending = 0;
     auto countBatch = [&]() {
         for (std::size_t i = 0; i < pending; ++i)
-            if (MarkSlot* slot = table.find(batch[i].key, batch[i].at)) ++slot->counts[batch[i].status];
+            if (MarkSlot* slot = table.find(batch[i].key, batch[i].at)) ++(slot->counts.*batch[i].counter);
         pending = 0;
     };
     while (at <= last) {
@@ -185,12 +187,11 @@ const char* countPlainMarks(const char* at, const char* last, MarkTable& table, 
                 return line;
             }
             const std::size_t codeSize = size - idSize - 3;
-            const std::size_t status = statusIndex(std::string_view(line + size - 1, 1));
-            if (status < 4) {
+            if (std::int32_t StatusCounts::*counter = statusCounter(std::string_view(line + size - 1, 1))) {
                 PendingMark& mark = batch[pending];
                 mark.key = markKeyOf(fieldWord(line, idSize), idSize, fieldWord(line + idSize + 1, codeSize), codeSize);
                 mark.at = table.start(mark.key);
-                mark.status = status;
+                mark.counter = counter;
                 table.prefetch(mark.at);
                 if (++pending == batchSize) countBatch();
             }
@@ -218,10 +219,7 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
         if (!markKeyOf(id, module, key)) {
             countMarkNow(tally, counts, id, module, counter);
         } else if (MarkSlot* slot = table.find(key)) {
-            ++slot->counts[counter == &StatusCounts::present ? 0
-                           : counter == &StatusCounts::absent ? 1
-                           : counter == &StatusCounts::late   ? 2
-                                                              : 3];
+            ++(slot->counts.*counter);
         }
     };
     std::size_t lines = 0;
@@ -331,12 +329,7 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
         if (worker.joinable()) worker.join();
         table = std::move(shares[0].table);
         table->addCounts(*shares[1].table);
-        for (std::size_t i = 0; i < shares[1].counts.size(); ++i) {
-            tally.counts[i].present += shares[1].counts[i].present;
-            tally.counts[i].absent += shares[1].counts[i].absent;
-            tally.counts[i].late += shares[1].counts[i].late;
-            tally.counts[i].excused += shares[1].counts[i].excused;
-        }
+        for (std::size_t i = 0; i < shares[1].counts.size(); ++i) addStatusCounts(tally.counts[i], shares[1].counts[i]);
         lines = shares[0].lines + shares[1].lines;
         log.error = shares[0].error != 0 ? shares[0].error : shares[1].error;
         log.byteOrderMark = shares[0].byteOrderMark || shares[1].byteOrderMark;
@@ -346,12 +339,7 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
     forEachStudentModule(tally, [&](std::string_view id, std::string_view code, std::size_t place) {
         MarkKey key;
         if (!markKeyOf(id, code, key)) return;
-        const std::array<std::int32_t, 4>& counted = table->find(key)->counts;
-        StatusCounts& counts = tally.counts[place];
-        counts.present += counted[0];
-        counts.absent += counted[1];
-        counts.late += counted[2];
-        counts.excused += counted[3];
+        addStatusCounts(tally.counts[place], table->find(key)->counts);
     });
     return lines;
 }

@@ -1,6 +1,8 @@
 // attendance-cli's commands that prepare a class folder and correct its marks, run as a program.
 #include "photo_files.h"
+#include "platform/os_files.h"
 #include "rollcall/photo.h"
+#include "test_os.h"
 #include "tool_run.h"
 
 #include <filesystem>
@@ -156,12 +158,32 @@ TEST_F(MarkCommands, AmendChangesTheStatusInLogAndJournalAfterConfirmation) {
     EXPECT_EQ(declined.status, 1);
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
 
+    // Held open as a roll call's appender or a report holds it: a change made in place shows through it.
+    os::FileHandle held;
+    ASSERT_EQ(os::openForReading("AttendanceRecord.txt", false, held), 0);
     ToolRun run = runTool({"amend", "2", "late"}, ".", "y\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1,MA201,1\r\nS2,MA201,3\r\n,MA201,1\r\nS1,MA201,1\r\nS3,MA201,4\r\n");
+    const std::string amended = "S1,MA201,1\r\nS2,MA201,3\r\n,MA201,1\r\nS1,MA201,1\r\nS3,MA201,4\r\n";
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), amended);
+    std::string throughHeld(amended.size() + 1, '\0');
+    std::size_t got = 0;
+    ASSERT_EQ(os::readAt(held, 0, &throughHeld[0], throughHeld.size(), got), 0);
+    EXPECT_EQ(throughHeld.substr(0, got), amended) << "the log was replaced, not changed in place";
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt.bak"), log);
     std::string changedJournal = journal;
     changedJournal[changedJournal.find("S2,2,") + 3] = '3';
     EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), changedJournal);
+}
+
+TEST_F(MarkCommands, AmendNeverWritesThroughALinkAtTheJournal) {
+    if (*testos::noSymbolicLinks) GTEST_SKIP() << testos::noSymbolicLinks;
+    std::filesystem::rename("RollCallJournal.txt", "outside.txt");
+    ASSERT_EQ(testos::makeSymbolicLink("outside.txt", "RollCallJournal.txt"), 0);
+    ToolRun run = runTool({"amend", "2", "late", "--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("RollCallJournal.txt: a symbolic link"), std::string::npos) << run.out;
+    EXPECT_EQ(ScratchFolder::read("outside.txt"), journal);
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
 }
 
 TEST_F(MarkCommands, RemoveByLineAndByRollCallKeepsTheOldLog) {
@@ -170,12 +192,23 @@ TEST_F(MarkCommands, RemoveByLineAndByRollCallKeepsTheOldLog) {
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S2,MA201,2\r\n,MA201,1\r\nS1,MA201,1\r\n");
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt.bak"), log);
     EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), journal.substr(journal.find('\n') + 1));
+    // A log kept from the other users of the folder stays so, and so does its old copy.
+    if (!*testos::noPermissionBits) {
+        ASSERT_EQ(testos::setPermissions("AttendanceRecord.txt", 0600), 0);
+        ASSERT_EQ(testos::setPermissions("RollCallJournal.txt", 0640), 0);
+        std::filesystem::remove("AttendanceRecord.txt.bak");
+    }
 
     ToolRun rollCall = runTool({"remove", "--roll-call", "2026-12-16T10:00:00+01:00", "--yes"});
     EXPECT_EQ(rollCall.status, 0) << rollCall.out << rollCall.err;
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S2,MA201,2\r\n,MA201,1\r\n");
     EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"),
               "2026-12-15T09:00:03+01:00,MA201,1,2,S2,2,2026-12-15T09:00:14+01:00\r\n");
+    if (!*testos::noPermissionBits) {
+        EXPECT_EQ(testos::permissionsOf("AttendanceRecord.txt"), 0600);
+        EXPECT_EQ(testos::permissionsOf("AttendanceRecord.txt.bak"), 0600);
+        EXPECT_EQ(testos::permissionsOf("RollCallJournal.txt"), 0640);
+    }
 }
 
 TEST_F(MarkCommands, RefusesLinesThatAreNoMark) {

@@ -1,6 +1,6 @@
 // Two processes on one attendance log: one appends marks and their journal lines as a roll call does,
-// the other removes marks over and over as attendance-cli remove does. No appended mark may be lost or
-// written twice, and the journal must stay in step with the log.
+// the other removes marks and changes their status over and over as attendance-cli remove and amend do.
+// No appended mark may be lost or written twice, and the journal must stay in step with the log.
 #include "rollcall/attendance_log.h"
 #include "rollcall/data_files.h"
 #include "rollcall/mark_corrections.h"
@@ -22,8 +22,8 @@ std::string journalLine(const std::string& id, int place, char status) {
 
 constexpr int appends = 2000;      // at least; more until the other process has removed enough
 constexpr int appendsMax = 50000;
-constexpr int removalsWanted = 5;
-constexpr const char* enoughRemovals = "enough-removals";  // made by the remover when it has removed enough
+constexpr int removalsWanted = 5;  // and as many changes of status
+constexpr const char* enoughRemovals = "enough-removals";  // made by the corrector when it has corrected enough
 constexpr int fillers = 400;  // marks there beforehand, for the other process to remove
 
 // The other process: appends marks as a roll call does, and their number to the file "appended".
@@ -42,7 +42,7 @@ int appendMarks() {
 
 const bool appenderRole = testos::childRole("appender", appendMarks);
 
-TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
+TEST(MarkCorrections, MarksAppendedDuringCorrectionsAreKeptExactlyOnce) {
     ScratchFolder folder;
     std::string seed, seedJournal;
     for (int i = 0; i < fillers; ++i) {
@@ -56,22 +56,29 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
     testos::Child appender("appender");
     ASSERT_TRUE(appender.started());
 
-    int removals = 0, refusals = 0;
+    int removals = 0, amends = 0, refusals = 0;
     double longest = 0;  // the longest correction, in seconds: the appender waits for its turn that long
     bool appending = true;
     while (appending) {
         appending = appender.running();
         MarkFiles files = readMarkFiles("");
         MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
+        // Every other correction changes a status in place (Absent to Late) instead of removing a mark.
+        const bool amend = amends < removals;
         const Mark* filler = nullptr;
         for (const Mark& mark : log.marks)
-            if (mark.id[0] == 'F') filler = &mark;
+            if (mark.id[0] == 'F' && mark.status == "2") filler = &mark;  // a Late one stays, to be counted
         if (filler == nullptr) continue;
         auto before = std::chrono::steady_clock::now();
-        CorrectionOutcome outcome = correctMarks("", {{{filler->line, 0}, std::string(log.logLines[filler->line - 1].text)}});
+        CorrectionOutcome outcome =
+            correctMarks("", {{{filler->line, amend ? '3' : '\0'}, std::string(log.logLines[filler->line - 1].text)}});
         ASSERT_TRUE(outcome.error.empty() || outcome.error.find("no longer holds") != std::string::npos) << outcome.error;
-        outcome.error.empty() ? ++removals : ++refusals;
-        if (removals == removalsWanted) ScratchFolder::put(enoughRemovals, "");
+        if (!outcome.error.empty())
+            ++refusals;
+        else
+            ++(amend ? amends : removals);
+        if (removals >= removalsWanted && amends >= removalsWanted && !ScratchFolder::exists(enoughRemovals))
+            ScratchFolder::put(enoughRemovals, "");
         longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -81,17 +88,22 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
     MarkFiles files = readMarkFiles("");
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
     std::map<std::string, int> times;
-    int fillersLeft = 0, withoutJournal = 0;
+    int fillersLeft = 0, fillersLate = 0, withoutJournal = 0;
     for (const Mark& mark : log.marks) {
-        if (mark.id[0] == 'F') ++fillersLeft;
-        else ++times[std::string(mark.id)];
-        // Each mark has its own journal line: the same ID, and no two marks share one.
-        withoutJournal += mark.journalLine == 0 || mark.journal.id != mark.id;
+        if (mark.id[0] == 'F') {
+            ++fillersLeft;
+            fillersLate += mark.status == "3";
+        } else {
+            ++times[std::string(mark.id)];
+        }
+        // Each mark has its own journal line: the same ID and status, and no two marks share one.
+        withoutJournal += mark.journalLine == 0 || mark.journal.id != mark.id || mark.journal.status != mark.status;
     }
     EXPECT_EQ(log.notMarks, 0u);
     EXPECT_EQ(withoutJournal, 0);
     EXPECT_EQ(log.journalLines.size(), log.marks.size()) << "journal lines of removed marks were left behind";
     EXPECT_EQ(fillersLeft, fillers - removals);
+    EXPECT_EQ(fillersLate, amends);
     int lost = 0, doubled = 0;
     for (int i = 0; i < appended; ++i) {
         int n = times["A" + std::to_string(i)];
@@ -101,7 +113,8 @@ TEST(MarkCorrections, MarksAppendedDuringRemovalsAreKeptExactlyOnce) {
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(doubled, 0);
     EXPECT_GE(removals, removalsWanted) << "the removals hardly overlapped the appends";
-    std::cout << appended << " appends against " << removals << " removals (" << refusals
+    EXPECT_GE(amends, removalsWanted) << "the changes of status hardly overlapped the appends";
+    std::cout << appended << " appends against " << removals << " removals and " << amends << " changes of status (" << refusals
               << " refused as the log had changed) in " << seconds << " s: " << lost << " lost, " << doubled
               << " written twice; the longest correction took " << longest << " s; " << log.marks.size() << " marks and " << log.journalLines.size() << " journal lines at the end\n";
 }

@@ -20,6 +20,13 @@ extern const char* const noCaseSensitiveNames; // two names that differ only in 
 extern const char* const noReplaceWhileRead;  // a file replaced in one step while a reader holds it open
 extern const char* const noReadOnlyFiles;    // a file whose read-only mark refuses the program's writes
 extern const char* const noShareModes;       // a file held open by another program that shares nothing
+extern const char* const noPermissionBits;   // a file's own permission bits for its owner, group and others
+
+// Sets the permission bits (at most 0777) of a file; 0 or the reason it failed (errno).
+int setPermissions(const std::string& path, unsigned bits);
+
+// The permission bits of a file, or -1 when they cannot be read.
+int permissionsOf(const std::string& path);
 
 // Marks a file read-only, or writable again; 0 or the reason it failed.
 int makeReadOnly(const std::string& path, bool readOnly = true);

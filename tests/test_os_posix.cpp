@@ -53,6 +53,16 @@ const char* const noReadOnlyFiles =
     "POSIX replaces a read-only file by rename and lets root write to it: only Windows' read-only "
     "attribute refuses the program's writes";
 const char* const noShareModes = "POSIX has no share modes: a file another program holds open is still read and written";
+const char* const noPermissionBits = "";
+
+int setPermissions(const std::string& path, unsigned bits) {
+    return ::chmod(path.c_str(), bits) == 0 ? 0 : errno;
+}
+
+int permissionsOf(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 0777) : -1;
+}
 
 int makeReadOnly(const std::string& path, bool readOnly) {
     return ::chmod(path.c_str(), readOnly ? 0444 : 0644) == 0 ? 0 : errno;

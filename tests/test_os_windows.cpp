@@ -42,6 +42,18 @@ const char* const noReplaceWhileRead =
     "rf*.tmp while the reader holds it";
 const char* const noReadOnlyFiles = "";
 const char* const noShareModes = "";
+const char* const noPermissionBits =
+    "Windows files have no permission bits: a new file takes the access list its folder hands down";
+
+int setPermissions(const std::string&, unsigned) {
+    ADD_FAILURE() << noPermissionBits;
+    return ENOSYS;
+}
+
+int permissionsOf(const std::string&) {
+    ADD_FAILURE() << noPermissionBits;
+    return -1;
+}
 
 int makeReadOnly(const std::string& path, bool readOnly) {
     return ::SetFileAttributesW(wide(path).c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL)

@@ -59,6 +59,30 @@ TEST_F(TextFile, FailuresAreReported) {
     EXPECT_FALSE(describeWriteError(ENOSPC).empty());
 }
 
+// A report or log kept from the other users of a shared folder must stay so when it is replaced.
+TEST_F(TextFile, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
+    if (*testos::noPermissionBits) GTEST_SKIP() << testos::noPermissionBits;
+    for (unsigned bits : {0600u, 0640u, 0664u}) {
+        ASSERT_EQ(replaceFileContents(path, "old\r\n"), 0);
+        ASSERT_EQ(testos::setPermissions(path, bits), 0);
+        ASSERT_EQ(replaceFileContents(path, "new\r\n"), 0);
+        EXPECT_EQ(testos::permissionsOf(path), static_cast<int>(bits)) << std::oct << bits;
+        // A new copy of the file takes its permissions from the file it copies.
+        ASSERT_EQ(replaceFileContents(path + ".bak", "old\r\n", path), 0);
+        EXPECT_EQ(testos::permissionsOf(path + ".bak"), static_cast<int>(bits)) << std::oct << bits;
+        std::remove((path + ".bak").c_str());
+    }
+    // A link at the name is replaced by a file of the program's own, not one shaped by the link's target.
+    if (*testos::noSymbolicLinks) return;
+    ASSERT_EQ(replaceFileContents("target.txt", "x"), 0);
+    ASSERT_EQ(testos::setPermissions("target.txt", 0600), 0);
+    ASSERT_EQ(replaceFileContents("fresh.txt", "x"), 0);
+    ASSERT_EQ(testos::makeSymbolicLink("target.txt", "link.txt"), 0);
+    ASSERT_EQ(replaceFileContents("link.txt", "y"), 0);
+    EXPECT_EQ(testos::permissionsOf("link.txt"), testos::permissionsOf("fresh.txt"));
+    EXPECT_EQ(testos::permissionsOf("target.txt"), 0600);
+}
+
 TEST_F(TextFile, FullDiskLeavesTheReplacedFileAsItWasAndNoTemporaryFile) {
     if (*testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
     ASSERT_EQ(replaceFileContents(path, "old\r\n"), 0);

@@ -56,7 +56,7 @@ int runAmend(const std::vector<std::string>& args) {
     }
     CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, std::string(log.logLines[line - 1].text)}});
     if (!outcome.error.empty()) {
-        std::cout << outcome.error << (outcome.renamed ? " The log was corrected, but its old copy not kept.\n"
+        std::cout << outcome.error << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
                                                       : " Nothing changed.\n");
         return exitProblems;
     }

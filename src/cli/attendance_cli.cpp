@@ -133,9 +133,9 @@ const char* const amendHelp =
     "Usage: attendance-cli amend LINE STATUS [FOLDER] [--yes]\n"
     "Changes the status of the mark on line LINE of AttendanceRecord.txt (see 'attendance-cli marks') to\n"
     "STATUS: 1 Present, 2 Absent, 3 Late, 4 Excused (the number or the word). Shows the mark and asks\n"
-    "first unless --yes is given. The journal line of the mark changes with it. The new log is written\n"
-    "as remove writes it, while copies of the program that append to the log wait their turn; the old\n"
-    "log is kept as AttendanceRecord.txt.bak.\n"
+    "first unless --yes is given. The journal line of the mark changes with it. The status is written\n"
+    "in place (it keeps the line's length) while copies of the program that append to the log wait\n"
+    "their turn; the old log is kept as AttendanceRecord.txt.bak.\n"
     "\n"
     "Exit status: 0 when changed (or already so), 1 when the line is no well-formed mark, the answer\n"
     "was no or a file could not be written, 2 on a usage error.\n";

@@ -111,7 +111,7 @@ int runImportRoster(const std::vector<std::string>& args) {
                       << rosterFile << ".bak). Nothing written.\n";
             return exitProblems;
         }
-        if (WriteError error = replaceFileContents(rosterPath + ".bak", previous); error != 0) {
+        if (WriteError error = replaceFileContents(rosterPath + ".bak", previous, rosterPath); error != 0) {
             std::cerr << "attendance-cli: " << rosterPath << ".bak: " << describeWriteError(error) << '\n';
             return exitProblems;
         }

@@ -68,7 +68,7 @@ int runRemove(const std::vector<std::string>& args) {
     for (const Mark* mark : marks) changes.push_back({{mark->line, 0}, std::string(log.logLines[mark->line - 1].text)});
     CorrectionOutcome outcome = correctMarks(folder, changes);
     if (!outcome.error.empty()) {
-        std::cout << outcome.error << (outcome.renamed ? " The log was corrected, but its old copy not kept.\n"
+        std::cout << outcome.error << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
                                                       : " Nothing changed.\n");
         return exitProblems;
     }

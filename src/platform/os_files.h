@@ -65,6 +65,10 @@ Error lastByte(const FileHandle& file, char& last, bool& empty);
 // (symbolicLink) and never blocking; a folder gives EISDIR, anything else but a regular file notRegularFile.
 Error openForAppending(const std::string& path, FileHandle& file);
 
+// Opens an existing regular file to change some of its bytes in place, never through a symbolic link
+// (symbolicLink) and never blocking; a missing file gives ENOENT.
+Error openForChanging(const std::string& path, FileHandle& file);
+
 // Takes the appenders' exclusive lock on the file, held until the handle is closed; gives up after
 // about two seconds (false), for a lock that someone never hands back must not stop a roll call.
 bool lockForAppending(const FileHandle& file);
@@ -75,6 +79,9 @@ bool namesOpenFile(const std::string& path, const FileHandle& file);
 // Writes all the bytes, going on after partial writes.
 Error writeAll(const FileHandle& file, std::string_view bytes);
 
+// Writes all the bytes at offset, over the bytes there, without moving the file's own position.
+Error writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes);
+
 // Waits until the file's bytes are on the disk.
 Error sync(const FileHandle& file);
 
@@ -84,7 +91,9 @@ Error close(FileHandle& file);
 // Replaces the file whole: the contents go to a new file in the same folder, which is synced and
 // renamed over the name, so a link there is replaced (never followed) and a reader sees the old or
 // the new file, never half of one. A folder at the name gives EISDIR, a pipe or device notRegularFile.
-Error replaceFile(const std::string& path, std::string_view contents);
+// The new file gets the permissions of the regular file it replaces, or else of permissionsOf when
+// that names one (a copy of a file kept beside it), so that a file kept from other users stays so.
+Error replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf = {});
 
 // Reads a whole regular file (links followed) of at most maxBytes bytes, or gives tooLarge.
 Error readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes);

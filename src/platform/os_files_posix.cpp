@@ -156,6 +156,18 @@ Error openForAppending(const std::string& path, FileHandle& file) {
     return keepIfRegular(fd, file);
 }
 
+Error openForChanging(const std::string& path, FileHandle& file) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Error error = errno;
+        struct stat status {};
+        if (error == ELOOP && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return symbolicLink;
+        if (error == ENXIO) return notRegularFile;  // a pipe with no reader
+        return error;
+    }
+    return keepIfRegular(fd, file);
+}
+
 bool lockForAppending(const FileHandle& file) {
     for (int attempt = 0; attempt < 2000; ++attempt) {
         if (::flock(fdOf(file), LOCK_EX | LOCK_NB) == 0) return true;
@@ -184,6 +196,20 @@ Error writeAll(const FileHandle& file, std::string_view bytes) {
     return 0;
 }
 
+Error writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t done = ::pwrite(fdOf(file), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (done == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+        offset += static_cast<std::uint64_t>(done);
+    }
+    return 0;
+}
+
 Error sync(const FileHandle& file) {
     return ::fsync(fdOf(file)) != 0 ? errno : 0;
 }
@@ -195,10 +221,18 @@ Error close(FileHandle& file) {
     return ::close(fd) != 0 ? errno : 0;
 }
 
-Error replaceFile(const std::string& path, std::string_view contents) {
+Error replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+    const bool exists = ::lstat(path.c_str(), &status) == 0;
+    if (exists && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
         return S_ISDIR(status.st_mode) ? EISDIR : notRegularFile;
+    // Without a regular file to take them from, a new file gets what the creation mask leaves of 0666.
+    struct stat model {};
+    bool keepPermissions = exists && S_ISREG(status.st_mode);
+    if (keepPermissions)
+        model = status;
+    else
+        keepPermissions = !permissionsOf.empty() && ::lstat(permissionsOf.c_str(), &model) == 0 && S_ISREG(model.st_mode);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -209,7 +243,8 @@ Error replaceFile(const std::string& path, std::string_view contents) {
     if (fd < 0) return EEXIST;
     FileHandle file;
     file.native = fd;
-    Error error = writeAll(file, contents);
+    Error error = keepPermissions && ::fchmod(fd, model.st_mode & 0777) != 0 ? errno : 0;
+    if (error == 0) error = writeAll(file, contents);
     if (error == 0) error = sync(file);
     Error closed = close(file);
     if (error == 0) error = closed;

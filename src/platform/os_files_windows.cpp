@@ -228,18 +228,20 @@ Error lastByte(const FileHandle& file, char& last, bool& empty) {
     return 0;
 }
 
-Error openForAppending(const std::string& path, FileHandle& file) {
+namespace {
+
+// Opens a regular file for writing with access and disposition (CreateFileW's), never through a link.
+Error openForWriting(const std::string& path, DWORD access, DWORD disposition, FileHandle& file) {
     std::wstring wide;
     if (!widePath(path, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
     if (namesDevice(path)) return notRegularFile;
-    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, whoever else appends.
-    // Read access only serves to look at the last byte: a file that grants appending alone is opened without it.
+    // Read access only serves to look at the last byte: a file that grants writing alone is opened without it.
     // The first open takes a link itself rather than its target, so that a link is refused, never followed.
-    const DWORD access = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    access |= FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     auto open = [&](DWORD flags) {
-        HANDLE handle = ::CreateFileW(wide.c_str(), access | FILE_READ_DATA, shareAll, nullptr, OPEN_ALWAYS, flags, nullptr);
+        HANDLE handle = ::CreateFileW(wide.c_str(), access | FILE_READ_DATA, shareAll, nullptr, disposition, flags, nullptr);
         if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
-            handle = ::CreateFileW(wide.c_str(), access, shareAll, nullptr, OPEN_ALWAYS, flags, nullptr);
+            handle = ::CreateFileW(wide.c_str(), access, shareAll, nullptr, disposition, flags, nullptr);
         return handle;
     };
     HANDLE handle = open(FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
@@ -262,6 +264,17 @@ Error openForAppending(const std::string& path, FileHandle& file) {
         if (handle == INVALID_HANDLE_VALUE) return openError(wide);
     }
     return keepIfRegular(handle, file);
+}
+
+}  // namespace
+
+Error openForAppending(const std::string& path, FileHandle& file) {
+    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, whoever else appends.
+    return openForWriting(path, FILE_APPEND_DATA, OPEN_ALWAYS, file);
+}
+
+Error openForChanging(const std::string& path, FileHandle& file) {
+    return openForWriting(path, FILE_WRITE_DATA, OPEN_EXISTING, file);
 }
 
 bool lockForAppending(const FileHandle& file) {
@@ -302,6 +315,21 @@ Error writeAll(const FileHandle& file, std::string_view bytes) {
     return 0;
 }
 
+Error writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD want = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+        DWORD done = 0;
+        if (!::WriteFile(handleOf(file), bytes.data(), want, &done, &at)) return lastError();
+        if (done == 0) return fromWindows(ERROR_WRITE_FAULT);
+        bytes.remove_prefix(done);
+        offset += done;
+    }
+    return 0;
+}
+
 Error sync(const FileHandle& file) {
     return ::FlushFileBuffers(handleOf(file)) ? 0 : lastError();
 }
@@ -317,7 +345,9 @@ Error close(FileHandle& file) {
     return ::CloseHandle(handle) ? 0 : lastError();
 }
 
-Error replaceFile(const std::string& path, std::string_view contents) {
+// The permissions go with the folder: a new file there takes what the folder hands down, as every file
+// the program makes does, so permissionsOf has nothing to add.
+Error replaceFile(const std::string& path, std::string_view contents, const std::string& /*permissionsOf*/) {
     std::wstring wide;
     if (!widePath(path, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
     if (namesDevice(path)) return notRegularFile;

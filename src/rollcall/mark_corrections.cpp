@@ -23,6 +23,45 @@ std::string takeLogTurn(const std::string& logPath, os::FileHandle& log) {
     return logPath + " keeps being replaced by another program; try again.";
 }
 
+// A byte to write in place, and the byte it replaces.
+struct ByteChange {
+    std::size_t offset = 0;
+    char now = 0, before = 0;
+};
+
+// Writes the new bytes of changes into the file at path, or with undo the old ones, and syncs it; empty,
+// or why not.
+std::string writeInPlace(const std::string& path, const std::vector<ByteChange>& changes, bool undo = false) {
+    if (changes.empty()) return {};
+    os::FileHandle file;
+    os::Error error = os::openForChanging(path, file);
+    for (std::size_t i = 0; error == 0 && i < changes.size(); ++i)
+        error = os::writeAt(file, changes[i].offset, std::string_view(undo ? &changes[i].before : &changes[i].now, 1));
+    if (error == 0) error = os::sync(file);
+    os::Error closed = os::close(file);
+    if (error == 0) error = closed;
+    return error == 0 ? std::string() : path + ": " + describeWriteError(error) + ".";
+}
+
+// Changes the statuses of the marks where they stand, without a new file: the journal first, then the
+// log; should the log fail, the journal gets its old statuses back.
+std::string changeStatusesInPlace(const MarkFiles& files, const MarkLog& marks, const std::vector<MarkChange>& changes) {
+    std::vector<ByteChange> log, journal;
+    for (const MarkChange& change : changes) {
+        const Mark& mark = *markOnLine(marks, change.line);
+        std::size_t at = logStatusOffset(marks, mark);
+        log.push_back({at, change.status, files.logBytes[at]});
+        if (mark.journalLine != 0) {
+            at = journalStatusOffset(marks, mark);
+            journal.push_back({at, change.status, files.journalBytes[at]});
+        }
+    }
+    if (std::string error = writeInPlace(files.journalPath, journal); !error.empty()) return error;
+    std::string error = writeInPlace(files.logPath, log);
+    if (!error.empty()) writeInPlace(files.journalPath, journal, true);
+    return error;
+}
+
 }  // namespace
 
 MarkFiles readMarkFiles(const std::string& folder) {
@@ -58,7 +97,7 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
     }
     MarkLog marks = readMarkLog(files.logBytes, files.journalBytes);
     std::vector<MarkChange> made;
-    bool journalChanges = false;
+    bool journalChanges = false, inPlace = true;
     for (const ConfirmedChange& confirmed : changes) {
         const Mark* mark = markOnLine(marks, confirmed.change.line);
         if (mark == nullptr || marks.logLines[mark->line - 1].text != confirmed.shownText) {
@@ -67,7 +106,20 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
             return outcome;
         }
         journalChanges = journalChanges || mark->journalLine != 0;
+        inPlace = inPlace && confirmed.change.status != 0;
         made.push_back(confirmed.change);
+    }
+    auto keepOldLog = [&] {
+        if (WriteError error = replaceFileContents(logPath + ".bak", files.logBytes, logPath); error != 0)
+            outcome.error = logPath + ".bak: " + describeWriteError(error) + ".";
+    };
+    if (inPlace) {
+        // A status keeps the line's length: the log keeps its file, and an appender its place in it.
+        if ((outcome.error = changeStatusesInPlace(files, marks, made)) != "") return outcome;
+        outcome.changed = true;
+        os::close(log);
+        keepOldLog();
+        return outcome;
     }
     CorrectedFiles corrected = correctedFiles(files.logBytes, files.journalBytes, marks, made);
     auto replace = [&](const std::string& path, const std::string& bytes) {
@@ -85,9 +137,9 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
         if (journalChanges) replaceFileContents(files.journalPath, files.journalBytes);
         return outcome;
     }
-    outcome.renamed = true;
+    outcome.changed = true;
     // The copy of the old log needs no turn: written after it, the appenders wait the less.
     os::close(log);
-    replace(logPath + ".bak", files.logBytes);
+    keepOldLog();
     return outcome;
 }

@@ -14,14 +14,15 @@ struct ConfirmedChange {
 
 struct CorrectionOutcome {
     std::string error;  // why nothing was changed; empty when the changes were made
-    bool renamed = false;  // the log was replaced by the corrected one (error then tells only of the .bak)
+    bool changed = false;  // the log was corrected (error then tells only of the .bak)
 };
 
 // Makes the changes to AttendanceRecord.txt and RollCallJournal.txt of folder ("" for the working
 // folder), holding the log's appenders' lock throughout, so that no mark appended meanwhile is lost.
 // The files are read again under the lock, and nothing is changed when a line no longer holds the mark
-// that was shown. The new log is written to a temporary file, synced and renamed over the old one,
-// and the journal likewise; the old log is then kept as AttendanceRecord.txt.bak.
+// that was shown. Changes of status alone are written in place, for a status keeps the line's length;
+// with a removal, the new log is written to a temporary file, synced and renamed over the old one, and
+// the journal likewise. The old log is then kept as AttendanceRecord.txt.bak.
 CorrectionOutcome correctMarks(const std::string& folder, const std::vector<ConfirmedChange>& changes);
 
 // The log and the journal of a class folder, read whole; the views of a MarkLog point into them.

@@ -43,8 +43,8 @@ WriteError closeAfter(os::FileHandle& file, WriteError error) {
 
 }  // namespace
 
-WriteError replaceFileContents(const std::string& path, std::string_view contents) {
-    return os::replaceFile(path, contents);
+WriteError replaceFileContents(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
+    return os::replaceFile(path, contents, permissionsOf);
 }
 
 WriteError appendLineDurably(const std::string& path, std::string_view line) {

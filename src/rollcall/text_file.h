@@ -8,8 +8,9 @@
 // No write goes through a symbolic link, and only regular files are written.
 using WriteError = int;
 
-// Replaces the file whole with contents: a new file in the same folder, synced, renamed over the name.
-WriteError replaceFileContents(const std::string& path, std::string_view contents);
+// Replaces the file whole with contents: a new file in the same folder, synced, renamed over the name,
+// with the permissions of the file it replaces (or of permissionsOf, for a new copy of that file).
+WriteError replaceFileContents(const std::string& path, std::string_view contents, const std::string& permissionsOf = {});
 
 // Appends a line (its line break included) to the file with one write on a descriptor opened for
 // appending, then syncs it to disk. The line starts a line of its own: when the file's last byte is

@@ -6,6 +6,7 @@
 #include "test_os.h"
 #include "gui_driver.h"
 #include "rollcall/data_files.h"
+#include "platform/os_files.h"
 #include "scratch_folder.h"
 #include "test_clocks.h"
 
@@ -332,9 +333,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedModuleNumber,
                                            ModuleCase{"TooLong", std::string(200, '4'), "too long"}),
                          [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
 
-// What keeps the log from taking a mark: a full disk, or Windows' faults, a read-only log and a log
-// that another program holds open without sharing it.
-enum class LogFault { fullDisk, readOnly, heldWithoutSharing };
+// What keeps the log from taking a mark: a full disk, its lock kept by another program past the wait
+// (a correction rewriting a long log), or Windows' faults, a read-only log and a log that another
+// program holds open without sharing it.
+enum class LogFault { fullDisk, lockedByAnother, readOnly, heldWithoutSharing };
 
 struct LogFaultCase {
     const char* name;
@@ -372,6 +374,14 @@ TEST_P(MarkNotSaved, IsAlertedWithTheReasonAndTheStudentStays) {
         pressNext();
         ASSERT_EQ(testos::makeReadOnly("AttendanceRecord.txt", false), 0);
         break;
+    case LogFault::lockedByAnother: {
+        reason = os::errorText(os::lockedByAnother);
+        os::FileHandle holder;
+        ASSERT_EQ(os::openForAppending("AttendanceRecord.txt", holder), 0);
+        ASSERT_EQ(os::lockForAppending(holder), 0);
+        pressNext();
+        break;
+    }
     case LogFault::heldWithoutSharing: {
         reason = testos::HeldFile::reason();
         testos::HeldFile held("AttendanceRecord.txt");
@@ -396,6 +406,7 @@ TEST_P(MarkNotSaved, IsAlertedWithTheReasonAndTheStudentStays) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, MarkNotSaved,
                          ::testing::Values(LogFaultCase{"FullDisk", LogFault::fullDisk},
+                                           LogFaultCase{"LockKeptByAnotherProgram", LogFault::lockedByAnother},
                                            LogFaultCase{"ReadOnlyLog", LogFault::readOnly},
                                            LogFaultCase{"LogHeldWithoutSharing", LogFault::heldWithoutSharing}),
                          [](const ::testing::TestParamInfo<LogFaultCase>& info) { return std::string(info.param.name); });

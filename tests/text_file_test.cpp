@@ -217,7 +217,7 @@ TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName)
     std::filesystem::create_hard_link(path, "old-file");  // keeps the old file readable after the rename
     os::FileHandle holder;
     ASSERT_EQ(os::openForAppending(path, holder), 0);
-    ASSERT_TRUE(os::lockForAppending(holder));
+    ASSERT_EQ(os::lockForAppending(holder), 0);
 
     std::atomic<WriteError> result{-1};
     std::thread appender([&] { result = appendLineDurably(path, "mark\r\n"); });
@@ -230,6 +230,25 @@ TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(contentsOf(path), "new\r\nmark\r\n");
     EXPECT_EQ(contentsOf("old-file"), "old\r\n");
+}
+
+// A turn that another program keeps past the wait (a correction rewriting a long log, say) is not
+// taken by force: the line would go to the file that the correction is about to replace.
+TEST_F(TextFile, AnAppenderThatCannotHaveItsTurnAppendsNothingAndSaysWhy) {
+    ScratchFolder::put(path, "old\r\n");
+    os::FileHandle holder;
+    ASSERT_EQ(os::openForAppending(path, holder), 0);
+    ASSERT_EQ(os::lockForAppending(holder), 0);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(appendLineDurably(path, "mark\r\n"), os::lockedByAnother);
+    EXPECT_EQ(appendLineWithCompanion(path, "mark\r\n", "journal.txt", "entry\r\n").line, os::lockedByAnother);
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "gave up before its wait";
+    EXPECT_EQ(contentsOf(path), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists("journal.txt"));
+    EXPECT_NE(describeWriteError(os::lockedByAnother).find("another program"), std::string::npos);
+    os::close(holder);
+    EXPECT_EQ(appendLineDurably(path, "mark\r\n"), 0);
+    EXPECT_EQ(contentsOf(path), "old\r\nmark\r\n");
 }
 
 // Two reports written at the same time: every reader sees one whole report, never a mix of two.

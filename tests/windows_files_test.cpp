@@ -124,7 +124,7 @@ TEST(WindowsFiles, AReportReadsTheLogWhileAnAppenderHoldsItsLock) {
     ScratchFolder::put("AttendanceRecord.txt", "S1,EE401,1\r\n");
     os::FileHandle appender;
     ASSERT_EQ(os::openForAppending("AttendanceRecord.txt", appender), 0);
-    ASSERT_TRUE(os::lockForAppending(appender));
+    ASSERT_EQ(os::lockForAppending(appender), 0);
     ASSERT_EQ(os::writeAll(appender, "S2,EE401,2\r\n"), 0);
     EXPECT_EQ(readAll("AttendanceRecord.txt"), "S1,EE401,1\r\nS2,EE401,2\r\n");
     char last = 0;
@@ -139,14 +139,14 @@ TEST(WindowsFiles, TheAppendersLockGivesUpAfterAboutTwoSeconds) {
     os::FileHandle first, second;
     ASSERT_EQ(os::openForAppending("AttendanceRecord.txt", first), 0);
     ASSERT_EQ(os::openForAppending("AttendanceRecord.txt", second), 0);
-    ASSERT_TRUE(os::lockForAppending(first));
+    ASSERT_EQ(os::lockForAppending(first), 0);
     auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(os::lockForAppending(second));
+    EXPECT_EQ(os::lockForAppending(second), os::lockedByAnother);
     auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GT(waited, std::chrono::milliseconds(1500));
     EXPECT_LT(waited, std::chrono::seconds(10));
     ASSERT_EQ(os::close(first), 0);
-    EXPECT_TRUE(os::lockForAppending(second)) << "closing did not hand the lock back";
+    EXPECT_EQ(os::lockForAppending(second), 0) << "closing did not hand the lock back";
 }
 
 TEST(WindowsFiles, AppendersInParallelLoseAndTearNoLine) {

@@ -18,6 +18,7 @@ using Error = int;
 constexpr Error notRegularFile = -1001;  // a folder, a named pipe or a device where a file belongs
 constexpr Error symbolicLink = -1002;    // a link where a file is appended to
 constexpr Error tooLarge = -1003;        // a file larger than the caller reads whole
+constexpr Error lockedByAnother = -1004; // the appenders' lock, kept by another program past the wait
 
 // An open file; closed when it goes out of scope. native is a descriptor or a handle, -1 when closed.
 struct FileHandle {
@@ -69,9 +70,10 @@ Error openForAppending(const std::string& path, FileHandle& file);
 // (symbolicLink) and never blocking; a missing file gives ENOENT.
 Error openForChanging(const std::string& path, FileHandle& file);
 
-// Takes the appenders' exclusive lock on the file, held until the handle is closed; gives up after
-// about two seconds (false), for a lock that someone never hands back must not stop a roll call.
-bool lockForAppending(const FileHandle& file);
+// Takes the appenders' exclusive lock on the file, held until the handle is closed. Gives up after
+// about two seconds (lockedByAnother), so that a lock someone keeps does not freeze the roll call;
+// another error says that the file system has no such locks.
+Error lockForAppending(const FileHandle& file);
 
 // True when path, not following links, still names the file held open.
 bool namesOpenFile(const std::string& path, const FileHandle& file);

@@ -168,13 +168,13 @@ Error openForChanging(const std::string& path, FileHandle& file) {
     return keepIfRegular(fd, file);
 }
 
-bool lockForAppending(const FileHandle& file) {
+Error lockForAppending(const FileHandle& file) {
     for (int attempt = 0; attempt < 2000; ++attempt) {
-        if (::flock(fdOf(file), LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (::flock(fdOf(file), LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno != EWOULDBLOCK && errno != EINTR) return errno;
         ::usleep(1000);
     }
-    return false;
+    return lockedByAnother;
 }
 
 bool namesOpenFile(const std::string& path, const FileHandle& file) {
@@ -321,6 +321,7 @@ std::string errorText(Error error) {
     case notRegularFile: return "not a regular file (a folder, a named pipe or a device)";
     case symbolicLink: return "a symbolic link, which the program never writes through";
     case tooLarge: return "larger than the program reads";
+    case lockedByAnother: return "kept locked by another program, which may be correcting the marks; try again in a moment";
     default: return std::strerror(error);
     }
 }

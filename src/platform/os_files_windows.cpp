@@ -277,16 +277,16 @@ Error openForChanging(const std::string& path, FileHandle& file) {
     return openForWriting(path, FILE_WRITE_DATA, OPEN_EXISTING, file);
 }
 
-bool lockForAppending(const FileHandle& file) {
+Error lockForAppending(const FileHandle& file) {
     for (int attempt = 0; attempt < 2000; ++attempt) {
         OVERLAPPED at{};
         at.OffsetHigh = lockOffsetHigh;
-        if (::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
+        if (::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
         DWORD code = ::GetLastError();
-        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) return false;
+        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) return fromWindows(code);
         ::Sleep(1);
     }
-    return false;
+    return lockedByAnother;
 }
 
 bool namesOpenFile(const std::string& path, const FileHandle& file) {
@@ -488,6 +488,7 @@ std::string errorText(Error error) {
     case notRegularFile: return "not a regular file (a folder, a named pipe or a device)";
     case symbolicLink: return "a symbolic link, which the program never writes through";
     case tooLarge: return "larger than the program reads";
+    case lockedByAnother: return "kept locked by another program, which may be correcting the marks; try again in a moment";
     case ENOENT: error = windowsErrorBase + ERROR_FILE_NOT_FOUND; break;
     case EEXIST: error = windowsErrorBase + ERROR_FILE_EXISTS; break;
     default: break;

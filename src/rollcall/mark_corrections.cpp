@@ -16,7 +16,7 @@ constexpr int reopenAttemptsMax = 50;
 std::string takeLogTurn(const std::string& logPath, os::FileHandle& log) {
     for (int attempt = 1; attempt <= reopenAttemptsMax; ++attempt) {
         if (os::Error error = os::openForAppending(logPath, log)) return logPath + ": " + os::errorText(error) + ".";
-        if (!os::lockForAppending(log)) return logPath + " is being written by another program; try again.";
+        if (os::Error error = os::lockForAppending(log)) return logPath + ": " + os::errorText(error) + ".";
         if (os::namesOpenFile(logPath, log)) return {};
         os::close(log);
     }

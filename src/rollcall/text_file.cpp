@@ -12,11 +12,16 @@ namespace {
 constexpr int reopenAttemptsMax = 100;
 
 // Opens path for appending and takes its appenders' turn, on the file that the name still names
-// once the turn is taken.
+// once the turn is taken. Without the turn nothing is appended: its holder may be replacing the
+// file, and a line appended to the file it replaces would be lost with it. A file system without
+// locks has no turns to take, and every appender goes on.
 WriteError openInTurn(const std::string& path, os::FileHandle& file) {
     for (int attempt = 1;; ++attempt) {
         if (WriteError error = os::openForAppending(path, file)) return error;
-        os::lockForAppending(file);
+        if (os::lockForAppending(file) == os::lockedByAnother) {
+            os::close(file);
+            return os::lockedByAnother;
+        }
         if (attempt == reopenAttemptsMax || os::namesOpenFile(path, file)) return 0;
         os::close(file);
     }

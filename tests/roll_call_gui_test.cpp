@@ -671,6 +671,26 @@ INSTANTIATE_TEST_SUITE_P(
                       JournalCase{"RosterChangedSince", journalOf(1, "S1002", "1", earlier), false}),
     [](const ::testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
 
+// A journal that is there but cannot be read might hold a roll call to continue: the lecturer is told
+// and chooses, rather than the roll call starting again at the first student without a word.
+TEST_F(RollCall, JournalThatCannotBeReadIsSaidAtStartAndTheLecturerChooses) {
+    ScratchFolder::put("studentList.txt", roster);
+    ASSERT_TRUE(std::filesystem::create_directory("RollCallJournal.txt"));
+    answer = 0;  // Escape
+    startClassOfModuleAndGroupC();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("RollCallJournal.txt could not be read (" + os::errorText(EISDIR) + ")"),
+              std::string::npos)
+        << questions[0];
+    EXPECT_NE(questions[0].find("module EE401, group C"), std::string::npos) << questions[0];
+    EXPECT_EQ(shownName(), "") << "cancelled, yet the roll call started";
+
+    answer = 1;
+    startClassOfModuleAndGroupC();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(shownName(), "Ann Lee");
+}
+
 TEST_F(RollCall, ContinuingGoesOnAtTheNextUnmarkedStudentOfTheSameRollCall) {
     ScratchFolder::put("studentList.txt", roster);
     ScratchFolder::put("AttendanceRecord.txt", "S1001,EE401,1\r\n");

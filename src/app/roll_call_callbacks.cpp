@@ -67,12 +67,25 @@ std::string recordProblemMessage(RecordProblem problem) {
     return {};
 }
 
-// The last roll call of the class in the journal; none when the folder has no journal, which is not created here.
-LastRollCall lastRollCallOf(const std::string& module, const std::string& group) {
+// The last roll call of the class in the journal; none when the folder has no journal, which is not
+// created here. error tells why a journal that is there could not be read.
+LastRollCall lastRollCallOf(const std::string& module, const std::string& group, os::Error& error) {
+    error = 0;
     os::FileStatus status;
-    if (os::fileStatus(rollCallJournalFile, true, status) != 0 || status.kind != os::FileKind::regular) return {};
+    if (os::fileStatus(rollCallJournalFile, true, status) != 0 || status.kind == os::FileKind::missing) return {};
     RecordStream journal = openRecordStream(rollCallJournalFile);
-    return findLastRollCall(journal, module, group);
+    LastRollCall last = findLastRollCall(journal, module, group);
+    error = journal.error;
+    return last;
+}
+
+// Asks whether to start at the first student although the journal, which would tell of a roll call
+// of the class that stopped short today, cannot be read: true to start.
+bool startWithoutJournal(const std::string& module, const std::string& group, os::Error error) {
+    const std::string question = std::string(rollCallJournalFile) + " could not be read (" + os::errorText(error) +
+                                 "), so whether a roll call of module " + module + ", group " + group +
+                                 " stopped short today is not known.\n\nStart at the first student?";
+    return askChoice(question, "Cancel", "Start at the first student", nullptr) == 1;
 }
 
 // "1st", "2nd", "3rd", "4th"...
@@ -130,7 +143,9 @@ void startRollCall(Fl_Widget*, void*) {
     std::string startedAt = now;
     int skip = 0;
     const std::vector<std::string> ids = classListIds(classList);
-    const LastRollCall last = lastRollCallOf(module, group);
+    os::Error journalError = 0;
+    const LastRollCall last = lastRollCallOf(module, group, journalError);
+    if (journalError != 0 && !startWithoutJournal(module, group, journalError)) return;
     if (int place = placeToContinue(last, ids, timestampDate(now))) {
         const int answer =
             askToContinue(module, group, last, place, static_cast<int>(ids.size()), nameAtPlace(classList, place));

@@ -114,6 +114,7 @@ struct ProblemCase {
     std::string rows;  // below the header
     std::size_t line;
     const char* says;
+    RosterNames roster = {};  // the names of the folder's roster now
 };
 
 TEST(RosterImport, RowsThatCannotBecomeRosterLines) {
@@ -127,6 +128,8 @@ TEST(RosterImport, RowsThatCannotBecomeRosterLines) {
         {"line break in ID", "\"S\n1\",A B,1,A,,M1\n", 2, "holds a comma, slash"},
         {"empty ID", ",A B,1,A,,M1\n", 2, "no ID"},
         {"ID of another name", "S1,A B,1,A,,M1\nS1,C D,1,A,,M2\n", 3, "is \"A B\" on line 2"},
+        {"ID the roster has for another name", "S2,C D,1,A,,M1\nS1,\"B, A\",1,A,,M1\nS3,E F,1,A,,M1\n", 3,
+         "is \"Aoife Lynch\" in studentList.txt, not \"A B\"", {{"S1", "Aoife Lynch"}, {"S2", "C D"}}},
         {"two commas in name", "S1,\"B, A, C\",1,A,,M1\n", 2, "more than one comma"},
         {"line break in name", "S1,\"A\nB\",1,A,,M1\n", 2, "holds a line break"},
         {"long name", "S1," + std::string(100, 'n') + ",1,A,,M1\n", 2, "longer than 99"},
@@ -140,7 +143,7 @@ TEST(RosterImport, RowsThatCannotBecomeRosterLines) {
          "would be 208 characters"},
     };
     for (const ProblemCase& c : cases) {
-        RosterImport roster = importRoster(readCsv(header + c.rows), standardColumns(), {});
+        RosterImport roster = importRoster(readCsv(header + c.rows), standardColumns(), {}, c.roster);
         ASSERT_EQ(roster.problems.size(), 1u) << c.name;
         EXPECT_EQ(roster.problems[0].line, c.line) << c.name;
         EXPECT_NE(roster.problems[0].message.find(c.says), std::string::npos) << c.name << ": "

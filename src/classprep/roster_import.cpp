@@ -1,5 +1,6 @@
 #include "classprep/roster_import.h"
 
+#include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
 
 #include <algorithm>
@@ -100,7 +101,8 @@ std::string groupCodeFor(std::string_view value, GroupKind kind, const GroupMapp
     return {};
 }
 
-RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, const GroupMapping& mapping) {
+RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, const GroupMapping& mapping,
+                          const RosterNames& rosterNames) {
     RosterImport result;
     if (table.rows.empty()) {
         result.columnError = "the file has no header row";
@@ -208,6 +210,12 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
         }
         if (result.problems.size() != problemsBefore) continue;
 
+        if (auto onRoster = rosterNames.find(id); onRoster != rosterNames.end() && onRoster->second != name) {
+            problem("ID " + quoted(id) + " is " + quoted(onRoster->second) + " in " + rosterFile + ", not " +
+                    quoted(name) + ": the marks of the ID would be shown as this student's (if the name has "
+                    "changed, change it in " + rosterFile + " first)");
+            continue;
+        }
         auto [known, isNew] = studentOfId.try_emplace(std::string(id), students.size());
         if (isNew) {
             students.push_back({row.line, name, std::string(id), lecture, lab, strand, {}, false});

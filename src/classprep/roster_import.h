@@ -4,6 +4,8 @@
 #include "classprep/csv_table.h"
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,7 +49,13 @@ struct RosterImport {
     std::size_t modules = 0;  // distinct module codes
 };
 
+// The names that a roster gives its IDs (the first line of an ID wins).
+using RosterNames = std::map<std::string, std::string, std::less<>>;
+
 // The roster lines of the table's rows: "name,ID,lecture,lab,module...,strand". Rows of the same ID
 // are one student, their module codes gathered in order. Every row that cannot give a line that the
-// roll call and the reports read back as it was meant is a problem, and then no line is of use.
-RosterImport importRoster(const CsvTable& table, const RosterColumns& columns, const GroupMapping& mapping);
+// roll call and the reports read back as it was meant is a problem, and then no line is of use; so is
+// a row that gives an ID of the folder's roster (rosterNames) another name, since the marks of that
+// ID would then be shown as another student's.
+RosterImport importRoster(const CsvTable& table, const RosterColumns& columns, const GroupMapping& mapping,
+                          const RosterNames& rosterNames = {});

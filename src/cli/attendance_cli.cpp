@@ -101,8 +101,9 @@ const char* const importRosterHelp =
     "  --replace               replace a roster that holds lines; the old one is kept as studentList.txt.bak\n"
     "\n"
     "Every row that cannot become a roster line is printed as CSV:LINE: message, and then nothing is\n"
-    "written. Without --write the lines are printed, not written. After writing, the checks of\n"
-    "'attendance-cli check' run on the class folder.\n"
+    "written; so is a row that gives an ID of the roster now in FOLDER another name, since the ID's\n"
+    "marks would be shown as another student's. Without --write the lines are printed, not written.\n"
+    "After writing, the checks of 'attendance-cli check' run on the class folder.\n"
     "\n"
     "Exit status: 0 when the roster was made, 1 when rows cannot be imported or a file cannot be\n"
     "written, 2 on a usage error or a CSV file that cannot be read.\n";

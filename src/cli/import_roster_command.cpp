@@ -3,6 +3,7 @@
 #include "classprep/class_files.h"
 #include "classprep/roster_import.h"
 #include "cli/command_line.h"
+#include "cli/mark_listing.h"
 #include "rollcall/data_files.h"
 
 #include <iostream>
@@ -74,7 +75,7 @@ int runImportRoster(const std::vector<std::string>& args) {
         std::cout << csvPath << ':' << table.errorLine << ": " << table.error << "\nNothing written.\n";
         return exitProblems;
     }
-    RosterImport roster = importRoster(table, columns, mapping);
+    RosterImport roster = importRoster(table, columns, mapping, rosterNames(folder));
     if (!roster.columnError.empty()) {
         std::cerr << "attendance-cli: " << csvPath << ": " << roster.columnError << '\n';
         return exitUsage;

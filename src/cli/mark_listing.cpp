@@ -7,8 +7,8 @@
 
 #include <iomanip>
 
-std::map<std::string, std::string, std::less<>> rosterNames(const std::string& folder) {
-    std::map<std::string, std::string, std::less<>> names;
+RosterNames rosterNames(const std::string& folder) {
+    RosterNames names;
     RecordStream roster;
     if (openExistingRecordStream(pathIn(folder, rosterFile), roster) != 0) return names;
     std::string_view line;

@@ -1,20 +1,18 @@
 #include "check/class_check.h"
 #include "classprep/class_files.h"
 
+#include "check/check_reporter.h"
 #include "check/photo_hints.h"
 #include "check/journal_check.h"
-#include "check/escaped_text.h"
+#include "check/roster_line_checks.h"
 #include "platform/os_files.h"
 #include "reports/student_report.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
-#include "rollcall/photo.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -22,143 +20,11 @@
 #include <unordered_set>
 #include <vector>
 
+namespace class_check {
+
 namespace {
 
 constexpr std::size_t readBlockSize = 1 << 16;
-
-// Fields 4 to 11 of a roster line are the student's module codes.
-constexpr std::size_t firstModuleField = 4;
-constexpr std::size_t lastModuleField = 11;
-
-// The codes that the group buttons put into the roll-call selection.
-constexpr std::array<std::string_view, 10> groupCodes = {"1", "2", "3", "4", "A", "B", "C", "D", "E", "CP"};
-
-bool isGroupCode(std::string_view field) {
-    for (std::string_view code : groupCodes)
-        if (field == code) return true;
-    return false;
-}
-
-enum Kind : std::size_t {
-    unreadableFile,
-    rosterMissing,
-    longRosterLine,
-    shiftingComma,
-    noModule,
-    duplicateId,
-    duplicateModule,
-    noGroup,
-    noPhoto,
-    badPhoto,
-    slowPhoto,
-    noTotal,
-    totalsMissing,
-    longTotalsLine,
-    totalWithoutValue,
-    totalNotWhole,
-    conflictingTotal,
-    longLogLine,
-    emptyId,
-    tooFewFields,
-    unknownStatus,
-    unknownId,
-    unknownModule,
-    moduleNotTaken,
-    kindCount
-};
-
-// How the line after the first few problems of a kind names the ones not shown.
-constexpr std::array<const char*, kindCount> hiddenKindText = {
-    "files that cannot be read",
-    "missing rosters",
-    "roster lines over 199 characters",
-    "roster lines with a doubled or leading comma",
-    "roster lines without a module code",
-    "roster lines with an ID that an earlier line has",
-    "roster lines with a module code written twice",
-    "roster lines that no group button selects",
-    "students without a photo",
-    "photos that cannot be shown",
-    "photos that are slow to show",
-    "module codes without a lesson total",
-    "missing lesson total files",
-    "lesson total lines over 99 characters",
-    "lesson total lines without a total",
-    "lesson totals that are not whole numbers",
-    "modules with two different totals",
-    "attendance lines over 199 characters",
-    "attendance records with an empty ID",
-    "attendance records with too few fields",
-    "attendance records with an unknown status",
-    "attendance records of IDs on no roster line",
-    "attendance records of modules on no roster line",
-    "attendance records of a module the student does not take",
-};
-
-// Prints problems as "FILE:LINE: message", the first few of each kind, and counts them all.
-struct Reporter {
-    std::ostream* out = nullptr;
-    std::array<std::size_t, kindCount> seen{};
-    std::array<std::size_t, kindCount> hiddenReported{};
-    std::size_t* fileProblems = nullptr;  // the counter of the file being checked
-    std::size_t total = 0;
-
-    // Counts one problem; only when it is among the first few of its kind is writeMessage called to print it.
-    template <typename WriteMessage>
-    void report(Kind kind, const std::string& file, std::size_t line, WriteMessage writeMessage) {
-        ++total;
-        ++*fileProblems;
-        if (seen[kind]++ >= shownPerKind) return;
-        std::ostringstream message;
-        message << file;
-        if (line > 0) message << ':' << line;
-        message << ": ";
-        writeMessage(message);
-        *out << escapedText(message.str()) << '\n';
-    }
-
-    // Prints a line about the file that is no problem, counted nowhere.
-    void note(const std::string& file, std::string_view text) { *out << escapedText(file) << ": " << text << '\n'; }
-
-    // Prints, for each kind that went over the limit since the last call, how many were not shown.
-    void reportHidden(const std::string& file) {
-        for (std::size_t kind = 0; kind < kindCount; ++kind) {
-            std::size_t hidden = seen[kind] > shownPerKind ? seen[kind] - shownPerKind : 0;
-            if (hidden == hiddenReported[kind]) continue;
-            *out << escapedText(file) << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
-                 << " (not shown)\n";
-            hiddenReported[kind] = hidden;
-        }
-    }
-};
-
-// A value of the files in a message: in single quotes, and cut short when it is long.
-struct Quoted {
-    std::string_view text;
-};
-
-Quoted quoted(std::string_view text) { return Quoted{text}; }
-
-std::ostream& operator<<(std::ostream& out, Quoted value) {
-    constexpr std::size_t shownChars = 40;
-    out << '\'';
-    if (value.text.size() <= shownChars)
-        out << value.text;
-    else
-        out << value.text.substr(0, shownChars) << "...";
-    return out << '\'';
-}
-
-// "1st", "2nd", "3rd", "4th", ... for the 1-based position of a field.
-std::string ordinal(std::size_t position) {
-    const char* suffix = "th";
-    if (position % 100 < 11 || position % 100 > 13) {
-        if (position % 10 == 1) suffix = "st";
-        if (position % 10 == 2) suffix = "nd";
-        if (position % 10 == 3) suffix = "rd";
-    }
-    return std::to_string(position) + suffix;
-}
 
 // Reads the pieces of a file by the line rule and numbers them by the physical line they come from:
 // a piece as long as the maximum is followed by the rest of its line.
@@ -178,114 +44,10 @@ struct PhysicalLines {
     }
 };
 
-struct RosterLine {
-    std::size_t lineNumber;
-    std::size_t length;  // of the physical line
-    std::string text;    // the part read as this student's line
-    std::vector<std::string_view> fields;
-};
-
 struct LessonTotal {
     std::size_t lineNumber;
     std::string text;
 };
-
-void writeShiftMessage(std::ostream& out, bool leading, std::string_view field, std::size_t index) {
-    if (leading)
-        out << "leading comma: empty fields do not count, so " << quoted(field) << " is read as the name";
-    else
-        out << "doubled comma before " << quoted(field) << ": empty fields do not count, so it is read as the "
-            << ordinal(index + 1) << " field";
-    out << " and every field after it moves down one place (the ID is the 2nd field, module codes the 5th to "
-           "12th)";
-}
-
-// Reports a doubled or leading comma that moves the ID or a module code to another field.
-void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterLine& line) {
-    std::string_view text = line.text;
-    std::size_t index = 0;
-    bool gap = false;
-    bool leading = false;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t comma = text.find(',', start);
-        std::size_t stop = comma == std::string_view::npos ? text.size() : comma;
-        std::string_view raw = text.substr(start, stop - start);
-        if (raw.empty()) {
-            if (comma != std::string_view::npos) {
-                if (index == 0) leading = true;
-                gap = true;
-            }
-        } else {
-            if (gap && index <= lastModuleField) {
-                reporter.report(shiftingComma, file, line.lineNumber,
-                                [&](std::ostream& out) { writeShiftMessage(out, leading, raw, index); });
-                return;
-            }
-            gap = false;
-            ++index;
-        }
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-}
-
-// A line can be selected for one of its modules when another of its fields holds a group code.
-bool someGroupSelects(const std::vector<std::string_view>& fields) {
-    std::size_t groupFields = 0;
-    std::size_t lastGroupField = 0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (isGroupCode(fields[i])) {
-            ++groupFields;
-            lastGroupField = i;
-        }
-    }
-    std::size_t moduleFields = fields.size() > firstModuleField
-                                   ? std::min(fields.size(), lastModuleField + 1) - firstModuleField
-                                   : 0;
-    if (groupFields == 0 || moduleFields == 0) return false;
-    bool onlyTheSameField = groupFields == 1 && moduleFields == 1 && lastGroupField == firstModuleField;
-    return !onlyTheSameField;
-}
-
-// The photo of an ID, judged the way the roll call will load it.
-void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line,
-                PhotoCandidates& candidates) {
-    std::string_view id = line.fields[1];
-    std::string name = photoFileName(id);
-    if (name.empty()) {
-        reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
-            out << "ID " << quoted(id) << " " << photoNameRefusal(id) << ", so no photo is ever loaded for it";
-        });
-        return;
-    }
-    std::string path = pathIn(folder, name);
-    os::FileStatus status;
-    if (os::fileStatus(path, false, status) != 0 || status.kind == os::FileKind::missing) {
-        std::vector<std::string> others = photoCandidatesFor(candidates, folder, id);
-        reporter.report(noPhoto, file, line.lineNumber, [&](std::ostream& out) {
-            out << "no photo: " << name << " is missing, so the photo box stays empty for this student";
-            if (others.empty()) return;
-            out << "; " << others.front() << " is there: 'attendance-cli photos "
-                << (folder.empty() ? std::string(".") : folder + " " + folder) << "' makes " << name << " of it";
-        });
-        return;
-    }
-    if (!isSoundBitmapFile(path)) {
-        reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
-            out << "photo " << name << " cannot be shown: it is not a Windows bitmap of a size and layout "
-                   "the program reads, or it is shorter than its header says";
-        });
-    } else if (os::FileStatus shown; os::fileStatus(path, true, shown) == 0 && shown.size >= slowPhotoBytes) {
-        reporter.report(slowPhoto, file, line.lineNumber, [&](std::ostream& out) {
-            char figures[64];
-            std::snprintf(figures, sizeof figures, "%.1f MB, about %.2f s", shown.size / 1048576.0,
-                          photoShowingSeconds(shown.size));
-            out << "photo " << name << " is large (" << figures << " to show at every Next): 'attendance-cli photos' "
-                << "shrinks it to the 450x450 photo box";
-        });
-    }
-}
 
 struct FolderCheck {
     std::string folder;
@@ -672,16 +434,18 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 
 }  // namespace
 
+}  // namespace class_check
+
 int openExistingRecordStream(const std::string& path, RecordStream& stream) {
     RecordStream opened;
     if (os::Error error = os::openForReading(path, false, opened.file)) return error;
-    opened.buffer.resize(readBlockSize);
+    opened.buffer.resize(class_check::readBlockSize);
     stream = std::move(opened);
     return 0;
 }
 
 CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
-    FolderCheck check;
+    class_check::FolderCheck check;
     check.folder = folder;
     check.rosterFileName = pathIn(folder, rosterFile);
     check.totalsFileName = pathIn(folder, modulesTotalFile);
@@ -695,6 +459,6 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
     check.checkLog();
     check.totals.warnings = checkLabCAndStrandComm(folder, out) + checkRollCallJournal(folder, out);
     check.totals.problems = check.reporter.total;
-    printSummary(out, check.totals, check);
+    class_check::printSummary(out, check.totals, check);
     return check.totals;
 }

@@ -1,0 +1,76 @@
+#include "check/check_reporter.h"
+
+#include <iterator>
+
+namespace class_check {
+
+namespace {
+
+// How the line after the first few problems of a kind names the ones not shown.
+constexpr const char* hiddenKindText[] = {
+    "files that cannot be read",
+    "missing rosters",
+    "roster lines over 199 characters",
+    "roster lines with a doubled or leading comma",
+    "roster lines without a module code",
+    "roster lines with an ID that an earlier line has",
+    "roster lines with a module code written twice",
+    "roster lines that no group button selects",
+    "students without a photo",
+    "photos that cannot be shown",
+    "photos that are slow to show",
+    "module codes without a lesson total",
+    "missing lesson total files",
+    "lesson total lines over 99 characters",
+    "lesson total lines without a total",
+    "lesson totals that are not whole numbers",
+    "modules with two different totals",
+    "attendance lines over 199 characters",
+    "attendance records with an empty ID",
+    "attendance records with too few fields",
+    "attendance records with an unknown status",
+    "attendance records of IDs on no roster line",
+    "attendance records of modules on no roster line",
+    "attendance records of a module the student does not take",
+};
+static_assert(std::size(hiddenKindText) == kindCount, "every kind of problem needs its text");
+
+}  // namespace
+
+void Reporter::note(const std::string& file, std::string_view text) {
+    *out << escapedText(file) << ": " << text << '\n';
+}
+
+void Reporter::reportHidden(const std::string& file) {
+    for (std::size_t kind = 0; kind < kindCount; ++kind) {
+        std::size_t hidden = seen[kind] > shownPerKind ? seen[kind] - shownPerKind : 0;
+        if (hidden == hiddenReported[kind]) continue;
+        *out << escapedText(file) << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
+             << " (not shown)\n";
+        hiddenReported[kind] = hidden;
+    }
+}
+
+Quoted quoted(std::string_view text) { return Quoted{text}; }
+
+std::ostream& operator<<(std::ostream& out, Quoted value) {
+    constexpr std::size_t shownChars = 40;
+    out << '\'';
+    if (value.text.size() <= shownChars)
+        out << value.text;
+    else
+        out << value.text.substr(0, shownChars) << "...";
+    return out << '\'';
+}
+
+std::string ordinal(std::size_t position) {
+    const char* suffix = "th";
+    if (position % 100 < 11 || position % 100 > 13) {
+        if (position % 10 == 1) suffix = "st";
+        if (position % 10 == 2) suffix = "nd";
+        if (position % 10 == 3) suffix = "rd";
+    }
+    return std::to_string(position) + suffix;
+}
+
+}  // namespace class_check

@@ -1,0 +1,120 @@
+#include "check/roster_line_checks.h"
+
+#include "classprep/class_files.h"
+#include "platform/os_files.h"
+#include "rollcall/photo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace class_check {
+
+namespace {
+
+// The codes that the group buttons put into the roll-call selection.
+constexpr std::array<std::string_view, 10> groupCodes = {"1", "2", "3", "4", "A", "B", "C", "D", "E", "CP"};
+
+void writeShiftMessage(std::ostream& out, bool leading, std::string_view field, std::size_t index) {
+    if (leading)
+        out << "leading comma: empty fields do not count, so " << quoted(field) << " is read as the name";
+    else
+        out << "doubled comma before " << quoted(field) << ": empty fields do not count, so it is read as the "
+            << ordinal(index + 1) << " field";
+    out << " and every field after it moves down one place (the ID is the 2nd field, module codes the 5th to "
+           "12th)";
+}
+
+}  // namespace
+
+bool isGroupCode(std::string_view field) {
+    for (std::string_view code : groupCodes)
+        if (field == code) return true;
+    return false;
+}
+
+void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterLine& line) {
+    std::string_view text = line.text;
+    std::size_t index = 0;
+    bool gap = false;
+    bool leading = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        std::size_t stop = comma == std::string_view::npos ? text.size() : comma;
+        std::string_view raw = text.substr(start, stop - start);
+        if (raw.empty()) {
+            if (comma != std::string_view::npos) {
+                if (index == 0) leading = true;
+                gap = true;
+            }
+        } else {
+            if (gap && index <= lastModuleField) {
+                reporter.report(shiftingComma, file, line.lineNumber,
+                                [&](std::ostream& out) { writeShiftMessage(out, leading, raw, index); });
+                return;
+            }
+            gap = false;
+            ++index;
+        }
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+}
+
+bool someGroupSelects(const std::vector<std::string_view>& fields) {
+    std::size_t groupFields = 0;
+    std::size_t lastGroupField = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (isGroupCode(fields[i])) {
+            ++groupFields;
+            lastGroupField = i;
+        }
+    }
+    std::size_t moduleFields = fields.size() > firstModuleField
+                                   ? std::min(fields.size(), lastModuleField + 1) - firstModuleField
+                                   : 0;
+    if (groupFields == 0 || moduleFields == 0) return false;
+    bool onlyTheSameField = groupFields == 1 && moduleFields == 1 && lastGroupField == firstModuleField;
+    return !onlyTheSameField;
+}
+
+void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line,
+                PhotoCandidates& candidates) {
+    std::string_view id = line.fields[1];
+    std::string name = photoFileName(id);
+    if (name.empty()) {
+        reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
+            out << "ID " << quoted(id) << " " << photoNameRefusal(id) << ", so no photo is ever loaded for it";
+        });
+        return;
+    }
+    std::string path = pathIn(folder, name);
+    os::FileStatus status;
+    if (os::fileStatus(path, false, status) != 0 || status.kind == os::FileKind::missing) {
+        std::vector<std::string> others = photoCandidatesFor(candidates, folder, id);
+        reporter.report(noPhoto, file, line.lineNumber, [&](std::ostream& out) {
+            out << "no photo: " << name << " is missing, so the photo box stays empty for this student";
+            if (others.empty()) return;
+            out << "; " << others.front() << " is there: 'attendance-cli photos "
+                << (folder.empty() ? std::string(".") : folder + " " + folder) << "' makes " << name << " of it";
+        });
+        return;
+    }
+    if (!isSoundBitmapFile(path)) {
+        reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
+            out << "photo " << name << " cannot be shown: it is not a Windows bitmap of a size and layout "
+                   "the program reads, or it is shorter than its header says";
+        });
+    } else if (os::FileStatus shown; os::fileStatus(path, true, shown) == 0 && shown.size >= slowPhotoBytes) {
+        reporter.report(slowPhoto, file, line.lineNumber, [&](std::ostream& out) {
+            char figures[64];
+            std::snprintf(figures, sizeof figures, "%.1f MB, about %.2f s", shown.size / 1048576.0,
+                          photoShowingSeconds(shown.size));
+            out << "photo " << name << " is large (" << figures << " to show at every Next): 'attendance-cli photos' "
+                << "shrinks it to the 450x450 photo box";
+        });
+    }
+}
+
+}  // namespace class_check

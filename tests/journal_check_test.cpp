@@ -1,9 +1,11 @@
 #include "check/journal_check.h"
 
 #include "scratch_folder.h"
+#include "test_os.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
                     line(nine, "C", 1, "S1", "1") + "S1,EE401,1\r\n",
                     {"RollCallJournal.txt:2: warning: not a journal line"}}),
     [](const ::testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
+
+// A folder's name goes into every warning line: a control character in it is shown escaped, as in
+// the problem lines, never sent to the terminal.
+TEST(JournalCheckOutput, EscapesControlCharactersOfTheFolderName) {
+    if (*testos::noControlCharactersInNames) GTEST_SKIP() << testos::noControlCharactersInNames;
+    ScratchFolder folder;
+    const std::string classFolder = "class\x1b[2J";
+    std::filesystem::create_directory(classFolder);
+    ScratchFolder::put(classFolder + "/AttendanceRecord.txt", "S1,EE401,1\r\nS2,EE401,1\r\nS3,EE401,1\r\nS4,EE401,1\r\n");
+    ScratchFolder::put(classFolder + "/RollCallJournal.txt", "not a journal line\r\n");
+    std::ostringstream out;
+    EXPECT_EQ(checkRollCallJournal(classFolder, out), 5u);
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("class\\x1b[2J/RollCallJournal.txt:1: warning:"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("class\\x1b[2J/AttendanceRecord.txt: 1 more"), std::string::npos) << out.str();
+}
 
 TEST(LabCAndStrandComm, NamesTheCommStudentsOfOtherLabsInModulesWithALabC) {
     ScratchFolder folder;

@@ -21,6 +21,7 @@ extern const char* const noReplaceWhileRead;  // a file replaced in one step whi
 extern const char* const noReadOnlyFiles;    // a file whose read-only mark refuses the program's writes
 extern const char* const noShareModes;       // a file held open by another program that shares nothing
 extern const char* const noPermissionBits;   // a file's own permission bits for its owner, group and others
+extern const char* const noControlCharactersInNames;  // a folder whose name holds a control character
 
 // Sets the permission bits (at most 0777) of a file; 0 or the reason it failed (errno).
 int setPermissions(const std::string& path, unsigned bits);

@@ -54,6 +54,7 @@ const char* const noReadOnlyFiles =
     "attribute refuses the program's writes";
 const char* const noShareModes = "POSIX has no share modes: a file another program holds open is still read and written";
 const char* const noPermissionBits = "";
+const char* const noControlCharactersInNames = "";
 
 int setPermissions(const std::string& path, unsigned bits) {
     return ::chmod(path.c_str(), bits) == 0 ? 0 : errno;

@@ -44,6 +44,7 @@ const char* const noReadOnlyFiles = "";
 const char* const noShareModes = "";
 const char* const noPermissionBits =
     "Windows files have no permission bits: a new file takes the access list its folder hands down";
+const char* const noControlCharactersInNames = "Windows file names cannot hold the characters 1 to 31";
 
 int setPermissions(const std::string&, unsigned) {
     ADD_FAILURE() << noPermissionBits;

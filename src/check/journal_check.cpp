@@ -2,6 +2,8 @@
 
 #include "check/class_check.h"
 #include "check/escaped_text.h"
+#include "check/roster_line_checks.h"
+#include "classprep/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 #include "rollcall/record_format.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -18,15 +21,11 @@ namespace {
 // How many findings of one kind are printed before the rest are only counted.
 constexpr std::size_t shownPerFinding = 3;
 
-// Fields 5 to 12 of a roster line (4 to 11 counted from 0) are the module codes that the reports read.
-constexpr std::size_t firstModuleField = 4;
-constexpr std::size_t lastModuleField = 11;
+using class_check::firstModuleField;
+using class_check::lastModuleField;
 
-std::string pathIn(const std::string& folder, const char* name) {
-    return folder.empty() ? std::string(name) : folder + "/" + name;
-}
-
-// Prints the first few findings of one kind and counts the rest.
+// Prints the first few findings of one kind and counts the rest; each printed line, the file's name
+// included, with its control characters and invalid bytes escaped.
 struct Findings {
     std::ostream* out;
     std::string file;
@@ -36,15 +35,17 @@ struct Findings {
     template <typename WriteMessage>
     void add(std::size_t line, WriteMessage writeMessage) {
         if (count++ >= shownPerFinding) return;
-        *out << file;
-        if (line > 0) *out << ':' << line;
-        *out << ": warning: ";
-        writeMessage(*out);
-        *out << '\n';
+        std::ostringstream message;
+        message << file;
+        if (line > 0) message << ':' << line;
+        message << ": warning: ";
+        writeMessage(message);
+        *out << escapedText(message.str()) << '\n';
     }
 
     std::size_t finish() {
-        if (count > shownPerFinding) *out << file << ": " << count - shownPerFinding << " more " << hiddenText << " (not shown)\n";
+        if (count > shownPerFinding)
+            *out << escapedText(file) << ": " << count - shownPerFinding << " more " << hiddenText << " (not shown)\n";
         return count;
     }
 };

@@ -35,6 +35,19 @@ Error keepIfRegular(int fd, FileHandle& file) {
     return 0;
 }
 
+// The descriptor that an open for writing (never through a link) gave for path, as a handle, or the
+// reason it is none: a link, a pipe with no reader, or anything but a regular file.
+Error keepWrittenFile(int fd, const std::string& path, FileHandle& file) {
+    if (fd < 0) {
+        Error error = errno;
+        struct stat status {};
+        if (error == ELOOP && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return symbolicLink;
+        if (error == ENXIO) return notRegularFile;  // a pipe with no reader
+        return error;
+    }
+    return keepIfRegular(fd, file);
+}
+
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -146,26 +159,11 @@ Error openForAppending(const std::string& path, FileHandle& file) {
     // Read access only serves to look at the last byte: a file that grants writing alone is opened without it.
     int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | flags, 0666);
-    if (fd < 0) {
-        Error error = errno;
-        struct stat status {};
-        if (error == ELOOP && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return symbolicLink;
-        if (error == ENXIO) return notRegularFile;  // a pipe with no reader
-        return error;
-    }
-    return keepIfRegular(fd, file);
+    return keepWrittenFile(fd, path, file);
 }
 
 Error openForChanging(const std::string& path, FileHandle& file) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        Error error = errno;
-        struct stat status {};
-        if (error == ELOOP && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return symbolicLink;
-        if (error == ENXIO) return notRegularFile;  // a pipe with no reader
-        return error;
-    }
-    return keepIfRegular(fd, file);
+    return keepWrittenFile(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), path, file);
 }
 
 Error lockForAppending(const FileHandle& file) {

@@ -22,7 +22,7 @@ set(TEST_SCRATCH_DIR ${CMAKE_BINARY_DIR}/test-scratch)
 file(MAKE_DIRECTORY ${TEST_SCRATCH_DIR})
 
 # What the tests ask of the operating system beyond the program's file calls (tests/test_os.h).
-add_library(attendance_test_os STATIC tests/test_os_windows.cpp)
+add_library(attendance_test_os STATIC tests/test_os.cpp tests/test_os_windows.cpp)
 target_include_directories(attendance_test_os PUBLIC tests)
 target_link_libraries(attendance_test_os PUBLIC attendance_core GTest::gtest)
 

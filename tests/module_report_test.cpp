@@ -2,6 +2,7 @@
 
 #include "platform/os_files.h"
 #include "test_os.h"
+#include "report_write_failure.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -205,59 +206,26 @@ TEST(ModuleSlots, EveryLineTakesASlotEvenWithoutAnId) {
     EXPECT_EQ(table.ids, (std::vector<std::string>{"S1", "", "", "S3"}));
 }
 
-// How an output file is made unwritable.
-// ReadOnly: Windows' read-only mark, which POSIX has not (error 0: the reason is Windows' own text).
-enum class Blocker { Directory, FullDisk, ReadOnly };
-
-struct WriteFailureCase {
-    const char* name;
-    const char* blockedFile;
-    Blocker blocker;
-    int error;
-    bool reportWritten;  // whether ModuleReport.xls still gets its new contents
-};
-
-void PrintTo(const WriteFailureCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 // The extract of the test's roster; on a full disk that has room for it alone, the report fails.
 const std::string extractOfRoster = "A,S1,1,A,M1\r\n";
-
-void block(const char* file, Blocker blocker, std::optional<testos::FileSizeLimit>& fullDisk) {
-    if (blocker == Blocker::Directory) {
-        ASSERT_TRUE(std::filesystem::create_directory(file));
-    } else if (blocker == Blocker::ReadOnly) {
-        ScratchFolder::put(file, "old read-only file");
-        ASSERT_EQ(testos::makeReadOnly(file), 0);
-    } else {
-        fullDisk.emplace(std::string(file) == "ModuleReport.xls" ? extractOfRoster.size() : 0);
-    }
-}
 
 class ModuleReportWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
 TEST_P(ModuleReportWriteFailure, NamesTheFileAndTheError) {
     const WriteFailureCase& c = GetParam();
-    if (c.blocker == Blocker::FullDisk && *testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
-    if (c.blocker == Blocker::ReadOnly && *testos::noReadOnlyFiles) GTEST_SKIP() << testos::noReadOnlyFiles;
+    if (*cannotBlock(c.blocker)) GTEST_SKIP() << cannotBlock(c.blocker);
     ScratchFolder folder;
     folder.put("studentList.txt", "A,S1,1,A,M1\r\n");
     folder.put("AttendanceRecord.txt", "S1,M1,1\r\n");
     if (std::string(c.blockedFile) != "ModuleReport.xls") folder.put("ModuleReport.xls", "old report");
     std::optional<testos::FileSizeLimit> fullDisk;
-    block(c.blockedFile, c.blocker, fullDisk);
+    block(c.blockedFile, c.blocker, std::string(c.blockedFile) == "ModuleReport.xls" ? extractOfRoster.size() : 0,
+          fullDisk);
     ModuleReportOutcome outcome = makeModuleReport("M1");
     fullDisk.reset();
     EXPECT_TRUE(outcome.moduleInRoster);
     EXPECT_EQ(outcome.failure.file, c.blockedFile);
-    if (c.blocker == Blocker::ReadOnly) {
-        EXPECT_EQ(os::errorText(outcome.failure.error), testos::readOnlyReason());
-        EXPECT_EQ(folder.read(c.blockedFile), "old read-only file");
-        testos::makeReadOnly(c.blockedFile, false);
-    } else {
-        EXPECT_EQ(outcome.failure.error, c.error);
-    }
+    expectBlockedFailure(c, outcome.failure.error);
     if (c.reportWritten) {
         EXPECT_EQ(folder.read("ReportModuleInfo.txt"), extractOfRoster);
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/os_files.h"
 #include "test_os.h"
+#include "report_write_failure.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -335,51 +336,22 @@ TEST(LessonTotal, ReadsLikeAtoiAndStaysInRange) {
     EXPECT_EQ(lessonTotal("-" + std::string(90, '9')), INT_MIN);
 }
 
-// ReadOnly: Windows' read-only mark, which POSIX has not (error 0: the reason is Windows' own text).
-enum class Blocker { Directory, FullDisk, ReadOnly };
-
-struct WriteFailureCase {
-    const char* name;
-    const char* blockedFile;
-    Blocker blocker;
-    int error;
-    bool reportWritten;
-};
-
-void PrintTo(const WriteFailureCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class StudentReportWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
 TEST_P(StudentReportWriteFailure, NamesTheFileAndTheError) {
     const WriteFailureCase& c = GetParam();
-    if (c.blocker == Blocker::FullDisk && *testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
-    if (c.blocker == Blocker::ReadOnly && *testos::noReadOnlyFiles) GTEST_SKIP() << testos::noReadOnlyFiles;
+    if (*cannotBlock(c.blocker)) GTEST_SKIP() << cannotBlock(c.blocker);
     ScratchFolder folder;
     folder.put("studentList.txt", "Ann,S1,1,A,C1\r\n");
     if (std::string(c.blockedFile) != "StudentReport.xls") folder.put("StudentReport.xls", "old report");
     // A full disk with room for the extract alone, or for nothing when the extract is the file blocked.
     const std::string extract = "Ann,S1,1,A,C1";
     std::optional<testos::FileSizeLimit> fullDisk;
-    if (c.blocker == Blocker::Directory) {
-        ASSERT_TRUE(std::filesystem::create_directory(c.blockedFile));
-    } else if (c.blocker == Blocker::ReadOnly) {
-        ScratchFolder::put(c.blockedFile, "old read-only file");
-        ASSERT_EQ(testos::makeReadOnly(c.blockedFile), 0);
-    } else {
-        fullDisk.emplace(std::string(c.blockedFile) == "StudentReport.xls" ? extract.size() : 0);
-    }
+    block(c.blockedFile, c.blocker, std::string(c.blockedFile) == "StudentReport.xls" ? extract.size() : 0, fullDisk);
     StudentReportOutcome outcome = makeStudentReport("S1");
     fullDisk.reset();
     EXPECT_EQ(outcome.failure.file, c.blockedFile);
-    if (c.blocker == Blocker::ReadOnly) {
-        EXPECT_EQ(os::errorText(outcome.failure.error), testos::readOnlyReason());
-        EXPECT_EQ(folder.read(c.blockedFile), "old read-only file");
-        testos::makeReadOnly(c.blockedFile, false);
-    } else {
-        EXPECT_EQ(outcome.failure.error, c.error);
-    }
+    expectBlockedFailure(c, outcome.failure.error);
     if (c.reportWritten) {
         EXPECT_EQ(folder.read("ReportStudentInfo.txt"), extract);
     } else {

@@ -1,8 +1,9 @@
 // What the tests ask of the operating system beyond the program's own file calls: named pipes,
 // symbolic links, a file-size limit, files held open or marked read-only, a file that cannot be read,
 // a second process of the test program, a command's exit status, the time zone, the heap in use.
-// One implementation a platform (test_os_posix.cpp, test_os_windows.cpp), picked by CMake. What a
-// platform cannot make is named by a reason, empty where it can, for the cases that need it to skip:
+// One implementation a platform (test_os_posix.cpp, test_os_windows.cpp), picked by CMake, beside
+// test_os.cpp, the part common to all. What a platform cannot make is named by a reason, empty where
+// it can, for the cases that need it to skip:
 //     if (*testos::noNamedPipes) GTEST_SKIP() << testos::noNamedPipes;
 #pragma once
 

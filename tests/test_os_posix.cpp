@@ -1,5 +1,6 @@
 // What the tests ask of the operating system, on Linux and other POSIX systems.
 #include "test_os.h"
+#include "test_os_platform.h"
 
 #include "platform/os_files.h"
 #include "unprivileged.h"
@@ -194,29 +195,14 @@ std::int64_t heapInUse() {
 #endif
 }
 
-namespace {
-
-[[noreturn]] void endChild(int status) {
+void endChild(int status) {
     std::fflush(nullptr);
     ::_exit(status);
 }
 
-// The body of a child's role, run once the test program has started: its statics are all made by then.
-class RoleEnvironment : public ::testing::Environment {
-public:
-    explicit RoleEnvironment(int (*body)()) : body_(body) {}
-    void SetUp() override { endChild(body_()); }
-
-private:
-    int (*body_)();
-};
-
-}  // namespace
-
-bool childRole(const char* role, int (*body)()) {
+bool roleAsked(const char* role) {
     const char* asked = std::getenv(roleVariable);
-    if (asked != nullptr && std::strcmp(asked, role) == 0) ::testing::AddGlobalTestEnvironment(new RoleEnvironment(body));
-    return true;
+    return asked != nullptr && std::strcmp(asked, role) == 0;
 }
 
 }  // namespace testos

@@ -1,5 +1,6 @@
 // What the tests ask of the operating system, on Windows (and under wine).
 #include "test_os.h"
+#include "test_os_platform.h"
 
 #include "platform/os_files.h"
 
@@ -204,31 +205,15 @@ std::int64_t heapInUse() {
     return used;
 }
 
-namespace {
-
-[[noreturn]] void endChild(int status) {
+void endChild(int status) {
     std::fflush(nullptr);
     ::ExitProcess(static_cast<UINT>(status));
 }
 
-// The body of a child's role, run once the test program has started: its statics are all made by then.
-class RoleEnvironment : public ::testing::Environment {
-public:
-    explicit RoleEnvironment(int (*body)()) : body_(body) {}
-    void SetUp() override { endChild(body_()); }
-
-private:
-    int (*body_)();
-};
-
-}  // namespace
-
-bool childRole(const char* role, int (*body)()) {
+bool roleAsked(const char* role) {
     wchar_t asked[256];
     DWORD length = ::GetEnvironmentVariableW(roleVariable, asked, static_cast<DWORD>(std::size(asked)));
-    if (length > 0 && length < std::size(asked) && std::wstring(asked, length) == wide(role))
-        ::testing::AddGlobalTestEnvironment(new RoleEnvironment(body));
-    return true;
+    return length > 0 && length < std::size(asked) && std::wstring(asked, length) == wide(role);
 }
 
 }  // namespace testos

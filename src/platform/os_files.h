@@ -9,16 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace os {
-
-// An errno value (on every platform), one of the program's own codes below, or 0 for success.
-using Error = int;
-
-// The program's own reasons, beyond the errno values; negative, so that they never clash with one.
-constexpr Error notRegularFile = -1001;  // a folder, a named pipe or a device where a file belongs
-constexpr Error symbolicLink = -1002;    // a link where a file is appended to
-constexpr Error tooLarge = -1003;        // a file larger than the caller reads whole
-constexpr Error lockedByAnother = -1004; // the appenders' lock, kept by another program past the wait
 
 // An open file; closed when it goes out of scope. native is a descriptor or a handle, -1 when closed.
 struct FileHandle {
@@ -108,8 +101,5 @@ Error listFolder(const std::string& folder, std::vector<std::string>& names);
 
 // Makes folder the working folder of the process.
 Error changeFolder(const std::string& folder);
-
-// A short text for an error, for the messages shown to the lecturer.
-std::string errorText(Error error);
 
 }  // namespace os

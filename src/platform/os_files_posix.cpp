@@ -320,6 +320,7 @@ std::string errorText(Error error) {
     case symbolicLink: return "a symbolic link, which the program never writes through";
     case tooLarge: return "larger than the program reads";
     case lockedByAnother: return "kept locked by another program, which may be correcting the marks; try again in a moment";
+    case describedFailure: return "failed";
     default: return std::strerror(error);
     }
 }

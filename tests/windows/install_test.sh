@@ -28,6 +28,11 @@ zip=$build/attendance-$version-win64.zip
 listing=$(unzip -l "$zip")
 grep -q 'bin/attendance.exe' <<<"$listing" || fail "the .zip lacks attendance.exe"
 grep -q 'bin/attendance-cli.exe' <<<"$listing" || fail "the .zip lacks attendance-cli.exe"
+# The licence, the libraries' notices and texts, and libcsv's source (LGPL 2.1) go with the programs.
+for file in LICENSE.txt THIRD-PARTY-NOTICES.txt licences/FLTK.txt licences/libcsv.txt licences/libxlsxwriter.txt \
+  source/libcsv-3.0.3.tar.gz; do
+  grep -q "/$file\$" <<<"$listing" || fail "the .zip lacks $file"
+done
 
 "$wine_run" cmd /c exit   # makes the wine prefix when there is none yet
 export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "$wine_run")/.." && pwd)/build-windows/wine}
@@ -44,6 +49,8 @@ rm -rf "$installed" "$classes" "$home/Desktop/Attendance.lnk"
 
 run "$setup" /S
 [ -f "$installed/bin/attendance.exe" ] || fail "attendance.exe was not installed"
+[ -f "$installed/LICENSE.txt" ] && [ -f "$installed/THIRD-PARTY-NOTICES.txt" ] ||
+  fail "the setup did not install LICENSE.txt and THIRD-PARTY-NOTICES.txt"
 help=$("$wine_run" "$installed/bin/attendance-cli.exe" --help)
 grep -q 'Usage: attendance-cli' <<<"$help" || fail "the installed attendance-cli.exe does not run"
 [ -f "$howto" ] || fail "Documents\\Attendance holds no how-to text"

@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     }
     const std::string path = std::string(argv[1]) + "/S12MP.bmp";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
-    if (WriteError error = replaceFileContents(path, twelveMegapixelBitmap())) {
-        std::fprintf(stderr, "photo_time: %s: %s\n", path.c_str(), describeWriteError(error).c_str());
+    if (Status written = replaceFileContents(path, twelveMegapixelBitmap()); !written.ok()) {
+        std::fprintf(stderr, "photo_time: %s\n", written.message().c_str());
         return 1;
     }
     std::vector<double> seconds;

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     }
     RecordStream roster = openRecordStream(rosterFile);
     const std::string classList = buildClassList(roster, argv[1], argv[2]);
-    if (WriteError error = replaceFileContents(classListFile, classList)) {
-        std::cerr << "select_class_list: " << classListFile << ": " << describeWriteError(error) << '\n';
+    if (Status written = replaceFileContents(classListFile, classList); !written.ok()) {
+        std::cerr << "select_class_list: " << written.message() << '\n';
         return 1;
     }
     return 0;

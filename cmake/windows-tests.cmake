@@ -102,6 +102,7 @@ target_compile_definitions(class_prep_cli_test PRIVATE ATTENDANCE_CLI="$<TARGET_
 # alone) take the longest, soak_test about two minutes under wine.
 attendance_whole_test(record_format_test attendance_core)
 attendance_whole_test(text_file_test attendance_core)
+attendance_whole_test(status_test attendance_core)
 attendance_whole_test(attendance_log_test attendance_core)
 attendance_whole_test(photo_test attendance_core)
 attendance_whole_test(module_report_test attendance_core)

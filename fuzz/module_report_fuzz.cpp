@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     ModuleReportOutcome outcome = makeModuleReport(moduleNumber);
-    expect(!outcome.failure.failed(), "a report file of the scratch folder could not be written");
+    expect(outcome.failure.ok(), "a report file of the scratch folder could not be written");
     expect(outcome.moduleInRoster == !info.empty(), "the alert does not follow whether a roster line holds the module");
     expect(fuzz::readFile("ReportModuleInfo.txt") == info, "ReportModuleInfo.txt is not the module's roster lines");
     expect(fuzz::readFile("ModuleReport.xls") == expectedReport(moduleNumber, slotIds, counts),

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int orientation = exifOrientation(bytes);
     expect(orientation >= 1 && orientation <= 8, "an orientation outside 1 to 8");
     ConvertedPhoto photo;
-    std::string error;
-    if (convertPhoto(bytes, photo, error)) {
+    const Status converted = convertPhoto(bytes, photo);
+    if (converted.ok()) {
         const RgbImage& image = photo.image;
         expect(image.width >= 1 && image.height >= 1 && image.width <= photoBoxSide && image.height <= photoBoxSide,
                "a converted photo outside the photo box");
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expect(encodeBitmap(image).size() == 54 + static_cast<std::size_t>((image.width * 3 + 3) / 4 * 4) * image.height,
                "a bitmap of the wrong size");
     } else {
-        expect(!error.empty(), "a photo refused without a reason");
+        expect(!converted.text().empty(), "a photo refused without a reason");
     }
     return 0;
 }

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     StudentReportOutcome outcome = makeStudentReport(number);
-    expect(!outcome.failure.failed(), "a report file of the scratch folder could not be written");
+    expect(outcome.failure.ok(), "a report file of the scratch folder could not be written");
     expect(fuzz::readFile("ReportStudentInfo.txt") == info, "ReportStudentInfo.txt is not the student's roster lines");
 
     const std::string report = fuzz::readFile("StudentReport.xls");

@@ -122,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        ModuleReportOutcome outcome = makeModuleReport("MA101");
                        EXPECT_TRUE(outcome.moduleInRoster);
-                       EXPECT_FALSE(outcome.failure.failed());
+                       EXPECT_TRUE(outcome.failure.ok());
                    }},
         ReaderCase{"StudentReport", putClassFolder,
-                   [] { EXPECT_FALSE(makeStudentReport("S100000").failure.failed()); }},
+                   [] { EXPECT_TRUE(makeStudentReport("S100000").failure.ok()); }},
         ReaderCase{"ClassListSelection",
                    [](std::size_t lines) { ScratchFolder::put(rosterFile, selectionRoster(lines)); },
                    [] {

@@ -93,7 +93,7 @@ TEST(AttendanceRecord, EveryAcceptedRecordReadsBackAsItsThreeFields) {
             ++refused;
             continue;
         }
-        ASSERT_EQ(appendAttendanceRecord("AttendanceRecord.txt", mark.id, mark.moduleNumber, mark.statusCode), 0);
+        ASSERT_EQ(appendAttendanceRecord("AttendanceRecord.txt", mark.id, mark.moduleNumber, mark.statusCode).code(), 0);
         written.push_back(mark);
     }
     ASSERT_GT(refused, 0);
@@ -119,7 +119,7 @@ int appendMarksOfModule(int which) {
     const auto started = std::chrono::steady_clock::now();
     int i = 0;
     for (; i < marksEach && std::chrono::steady_clock::now() - started < appendingTimeMax; ++i)
-        if (appendAttendanceRecord("AttendanceRecord.txt", "S" + std::to_string(i), appendedModules[which], "1") != 0)
+        if (appendAttendanceRecord("AttendanceRecord.txt", "S" + std::to_string(i), appendedModules[which], "1").code() != 0)
             return 1;
     ScratchFolder::put("appended" + std::to_string(which), std::to_string(i));
     return 0;

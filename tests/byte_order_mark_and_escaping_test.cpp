@@ -77,8 +77,8 @@ TEST(ByteOrderMark, ChangesNoReport) {
         ScratchFolder::put(rosterFile, prefix + roster);
         ScratchFolder::put(modulesTotalFile, prefix + totals);
         ScratchFolder::put(attendanceLogFile, prefix + log);
-        makeModuleReport("M1");
-        makeStudentReport("S1");
+        EXPECT_TRUE(makeModuleReport("M1").failure.ok());
+        EXPECT_TRUE(makeStudentReport("S1").failure.ok());
         return ScratchFolder::read(moduleReportFile) + "|" + ScratchFolder::read(studentReportFile);
     };
     const std::string without = reports("");

@@ -160,14 +160,14 @@ TEST_F(MarkCommands, AmendChangesTheStatusInLogAndJournalAfterConfirmation) {
 
     // Held open as a roll call's appender or a report holds it: a change made in place shows through it.
     os::FileHandle held;
-    ASSERT_EQ(os::openForReading("AttendanceRecord.txt", false, held), 0);
+    ASSERT_EQ(os::openForReading("AttendanceRecord.txt", false, held).code(), 0);
     ToolRun run = runTool({"amend", "2", "late"}, ".", "y\n");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const std::string amended = "S1,MA201,1\r\nS2,MA201,3\r\n,MA201,1\r\nS1,MA201,1\r\nS3,MA201,4\r\n";
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), amended);
     std::string throughHeld(amended.size() + 1, '\0');
     std::size_t got = 0;
-    ASSERT_EQ(os::readAt(held, 0, &throughHeld[0], throughHeld.size(), got), 0);
+    ASSERT_EQ(os::readAt(held, 0, &throughHeld[0], throughHeld.size(), got).code(), 0);
     EXPECT_EQ(throughHeld.substr(0, got), amended) << "the log was replaced, not changed in place";
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt.bak"), log);
     std::string changedJournal = journal;

@@ -26,7 +26,7 @@ TEST_P(MarkAfterLogEnd, StartsALineOfItsOwnAndKeepsEveryByte) {
     ScratchFolder folder;
     const LogEndCase& c = GetParam();
     if (c.before != "-") ScratchFolder::put("AttendanceRecord.txt", c.before);
-    ASSERT_EQ(appendAttendanceRecord("AttendanceRecord.txt", "S2", "EE401", "3"), 0);
+    ASSERT_EQ(appendAttendanceRecord("AttendanceRecord.txt", "S2", "EE401", "3").code(), 0);
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), c.after);
 
     RecordStream log = openRecordStream("AttendanceRecord.txt");

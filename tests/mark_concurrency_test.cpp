@@ -34,7 +34,7 @@ int appendMarks() {
         std::string id = "A" + std::to_string(i);
         AppendOutcome outcome = appendLineWithCompanion(attendanceLogFile, attendanceRecord(id, "MA201", "1"),
                                                         rollCallJournalFile, journalLine(id, i + 1, '1'));
-        if (outcome.line != 0 || outcome.companion != 0) return 1;
+        if (!outcome.line.ok() || !outcome.companion.ok()) return 1;
     }
     ScratchFolder::put("appended", std::to_string(i));
     return 0;
@@ -72,8 +72,9 @@ TEST(MarkCorrections, MarksAppendedDuringCorrectionsAreKeptExactlyOnce) {
         auto before = std::chrono::steady_clock::now();
         CorrectionOutcome outcome =
             correctMarks("", {{{filler->line, amend ? '3' : '\0'}, std::string(log.logLines[filler->line - 1].text)}});
-        ASSERT_TRUE(outcome.error.empty() || outcome.error.find("no longer holds") != std::string::npos) << outcome.error;
-        if (!outcome.error.empty())
+        ASSERT_TRUE(outcome.status.ok() || outcome.status.text().find("no longer holds") != std::string::npos)
+            << outcome.status.message();
+        if (!outcome.status.ok())
             ++refusals;
         else
             ++(amend ? amends : removals);

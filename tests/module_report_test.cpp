@@ -44,7 +44,7 @@ TEST(ModuleReport, WorkedExampleByteForByte) {
                                        "S1001,EE201,1\r\n");
     ModuleReportOutcome outcome = makeModuleReport("EE201");
     EXPECT_TRUE(outcome.moduleInRoster);
-    EXPECT_FALSE(outcome.failure.failed());
+    EXPECT_TRUE(outcome.failure.ok());
     EXPECT_EQ(folder.read("ReportModuleInfo.txt"),
               "Ann Bell,S1001,1,A,EE201,MA100\r\nBob Cole,S1002,2,B,MA100,EE201\r\n");
 
@@ -90,7 +90,7 @@ TEST_P(ModuleReportCases, WritesTheRosterExtractAndTheReport) {
     if (!c.log.empty()) folder.put("AttendanceRecord.txt", c.log);
     ModuleReportOutcome outcome = makeModuleReport(c.module);
     EXPECT_EQ(outcome.moduleInRoster, c.inRoster);
-    EXPECT_FALSE(outcome.failure.failed()) << outcome.failure.file;
+    EXPECT_TRUE(outcome.failure.ok()) << outcome.failure.file();
     EXPECT_EQ(folder.read("ReportModuleInfo.txt"), c.info);
     EXPECT_EQ(folder.read("ModuleReport.xls"), reportBytes(c.module, c.rows));
 }
@@ -224,8 +224,8 @@ TEST_P(ModuleReportWriteFailure, NamesTheFileAndTheError) {
     ModuleReportOutcome outcome = makeModuleReport("M1");
     fullDisk.reset();
     EXPECT_TRUE(outcome.moduleInRoster);
-    EXPECT_EQ(outcome.failure.file, c.blockedFile);
-    expectBlockedFailure(c, outcome.failure.error);
+    EXPECT_EQ(outcome.failure.file(), c.blockedFile);
+    expectBlockedFailure(c, outcome.failure.code());
     if (c.reportWritten) {
         EXPECT_EQ(folder.read("ReportModuleInfo.txt"), extractOfRoster);
     } else {

@@ -82,8 +82,8 @@ TEST(ExifOrientation, ReadsEitherByteOrderAndToleratesDamage) {
 
 TEST(DecodeJpeg, LargePicturesAreDecodedScaledButStillCoverTheBox) {
     JpegPicture picture;
-    std::string error;
-    ASSERT_TRUE(decodeJpeg(encodeJpeg(phonePicture(1000, 800), 6), 450, 450, picture, error)) << error;
+    Status decoded = decodeJpeg(encodeJpeg(phonePicture(1000, 800), 6), 450, 450, picture);
+    ASSERT_TRUE(decoded.ok()) << decoded.message();
     // Half size still covers 450x360; a quarter would not.
     EXPECT_EQ(picture.image.width, 500);
     EXPECT_EQ(picture.image.height, 400);
@@ -94,8 +94,8 @@ TEST(DecodeJpeg, LargePicturesAreDecodedScaledButStillCoverTheBox) {
 TEST(ConvertPhoto, PhonePhotoEndsUprightInTheBox) {
     // The bright block is stored top left; a phone held upright stores the picture turned, orientation 6.
     ConvertedPhoto photo;
-    std::string error;
-    ASSERT_TRUE(convertPhoto(encodeJpeg(phonePicture(1200, 900), 6), photo, error)) << error;
+    Status converted = convertPhoto(encodeJpeg(phonePicture(1200, 900), 6), photo);
+    ASSERT_TRUE(converted.ok()) << converted.message();
     EXPECT_EQ(photo.image.width, 338);
     EXPECT_EQ(photo.image.height, 450);
     auto red = [&](int x, int y) { return photo.image.pixels[(static_cast<std::size_t>(y) * 338 + x) * 3]; };
@@ -106,10 +106,11 @@ TEST(ConvertPhoto, PhonePhotoEndsUprightInTheBox) {
 TEST(ConvertPhoto, PngKeepsItsPixelsAndLaysTransparencyOnWhite) {
     RgbImage small = grayImage(2, 1, {10, 200});
     ConvertedPhoto photo;
-    std::string error;
-    ASSERT_TRUE(convertPhoto(encodePng(small), photo, error)) << error;
+    Status converted = convertPhoto(encodePng(small), photo);
+    ASSERT_TRUE(converted.ok()) << converted.message();
     EXPECT_EQ(photo.image.pixels, small.pixels);
-    ASSERT_TRUE(convertPhoto(encodePng(small, 0), photo, error)) << error;
+    converted = convertPhoto(encodePng(small, 0), photo);
+    ASSERT_TRUE(converted.ok()) << converted.message();
     EXPECT_EQ(grays(photo.image), (std::vector<unsigned char>{255, 255}));
 }
 
@@ -118,9 +119,9 @@ TEST(ConvertPhoto, DamagedFilesAreReported) {
     const std::string cases[] = {"", "plain text", jpeg.substr(0, 100), std::string("\x89PNG\r\n\x1A\n", 8) + "junk"};
     for (const std::string& bytes : cases) {
         ConvertedPhoto photo;
-        std::string error;
-        EXPECT_FALSE(convertPhoto(bytes, photo, error)) << bytes.size();
-        EXPECT_FALSE(error.empty());
+        Status refused = convertPhoto(bytes, photo);
+        EXPECT_FALSE(refused.ok()) << bytes.size();
+        EXPECT_FALSE(refused.text().empty());
     }
 }
 

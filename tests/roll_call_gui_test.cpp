@@ -377,8 +377,8 @@ TEST_P(MarkNotSaved, IsAlertedWithTheReasonAndTheStudentStays) {
     case LogFault::lockedByAnother: {
         reason = os::errorText(os::lockedByAnother);
         os::FileHandle holder;
-        ASSERT_EQ(os::openForAppending("AttendanceRecord.txt", holder), 0);
-        ASSERT_EQ(os::lockForAppending(holder), 0);
+        ASSERT_EQ(os::openForAppending("AttendanceRecord.txt", holder).code(), 0);
+        ASSERT_EQ(os::lockForAppending(holder).code(), 0);
         pressNext();
         break;
     }

@@ -87,8 +87,8 @@ TEST(Spreadsheet, EveryCountAndPercentageStandsUnderItsHeading) {
     mark("S1002", "C1", "3", 1);
     mark("S1002", "C1", "4", 4);
     folder.put("AttendanceRecord.txt", log);
-    ASSERT_FALSE(makeModuleReport("C1").failure.failed());
-    ASSERT_FALSE(makeStudentReport("S1001").failure.failed());
+    ASSERT_TRUE(makeModuleReport("C1").failure.ok());
+    ASSERT_TRUE(makeStudentReport("S1001").failure.ok());
 
     convertWithCalc(folder.path(), {"ModuleReport.xls", "StudentReport.xls"});
 

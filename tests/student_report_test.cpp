@@ -47,7 +47,7 @@ TEST(StudentReport, WorkedExampleByteForByte) {
                                            marks("S1002", "CS1", "2", 4) + marks("S1001", "CS1", "3", 1) +
                                            marks("S1001", "CS1", "4", 1));
     StudentReportOutcome outcome = makeStudentReport("S1001");
-    EXPECT_FALSE(outcome.failure.failed());
+    EXPECT_TRUE(outcome.failure.ok());
     EXPECT_EQ(folder.read("ReportStudentInfo.txt"), "Ann Bell,S1001,1,A,CS1");
     EXPECT_EQ(folder.read("StudentReport.xls"), reportTop +
                                                     "\t\t  CS1\t 15\t3  \t  1\t 1 \t              15.00          \r\n"
@@ -139,7 +139,7 @@ TEST(StudentReport, EmptyNameAndNumberAreWrittenAsEmpty) {
 
 TEST(StudentReport, MissingInputsGiveAnEmptyReportAndAreCreated) {
     ScratchFolder folder;
-    EXPECT_FALSE(makeStudentReport("S1").failure.failed());
+    EXPECT_TRUE(makeStudentReport("S1").failure.ok());
     EXPECT_EQ(folder.read("StudentReport.xls"), "                          Student Name: \r\n"
                                                 "\r\n"
                                                 "                          StudentID    :  S1\r\n"
@@ -350,8 +350,8 @@ TEST_P(StudentReportWriteFailure, NamesTheFileAndTheError) {
     block(c.blockedFile, c.blocker, std::string(c.blockedFile) == "StudentReport.xls" ? extract.size() : 0, fullDisk);
     StudentReportOutcome outcome = makeStudentReport("S1");
     fullDisk.reset();
-    EXPECT_EQ(outcome.failure.file, c.blockedFile);
-    expectBlockedFailure(c, outcome.failure.error);
+    EXPECT_EQ(outcome.failure.file(), c.blockedFile);
+    expectBlockedFailure(c, outcome.failure.code());
     if (c.reportWritten) {
         EXPECT_EQ(folder.read("ReportStudentInfo.txt"), extract);
     } else {

@@ -83,7 +83,7 @@ void expectRowsMatchStudentReports(const std::string& classFolder) {
     for (const char* file : {"studentList.txt", "modulesTotal.txt", "AttendanceRecord.txt"})
         scratch.put(file, fileText(classFolder + "/" + file));
     for (const auto& [id, modules] : summaryRowsById) {
-        ASSERT_FALSE(makeStudentReport(id).failure.failed());
+        ASSERT_TRUE(makeStudentReport(id).failure.ok());
         EXPECT_EQ(studentReportRows(scratch.read("StudentReport.xls")), modules) << "student " << id;
     }
 }

@@ -68,11 +68,11 @@ std::string readOnlyReason() {
     const std::string path = "read-only.tmp";
     ::CloseHandle(::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_READONLY,
                                 nullptr));
-    os::Error error = os::replaceFile(path, "x");
-    EXPECT_NE(error, 0) << "a read-only file was replaced";
+    Status refused = os::replaceFile(path, "x");
+    EXPECT_FALSE(refused.ok()) << "a read-only file was replaced";
     ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(wide(path).c_str());
-    return error != 0 ? os::errorText(error) : "";
+    return refused.text();
 }
 
 HeldFile::HeldFile(const std::string& path) {
@@ -94,9 +94,9 @@ std::string HeldFile::reason() {
     {
         HeldFile held(path);
         os::FileHandle file;
-        os::Error error = os::openForReading(path, false, file);
-        EXPECT_NE(error, 0) << "a file held without sharing was opened";
-        text = error != 0 ? os::errorText(error) : "";
+        Status refused = os::openForReading(path, false, file);
+        EXPECT_FALSE(refused.ok()) << "a file held without sharing was opened";
+        text = refused.text();
     }
     ::DeleteFileW(wide(path).c_str());
     return text;

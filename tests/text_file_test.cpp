@@ -30,10 +30,11 @@ std::string contentsOf(const std::string& path) {
 
 // The names in the working folder, sorted.
 std::vector<std::string> folderNames() {
-    std::vector<std::string> names;
-    EXPECT_EQ(os::listFolder(".", names), 0);
-    std::sort(names.begin(), names.end());
-    return names;
+    Result<std::vector<std::string>> names = os::listFolder(".");
+    EXPECT_TRUE(names.ok()) << names.status().message();
+    if (!names.ok()) return {};
+    std::sort(names->begin(), names->end());
+    return *names;
 }
 
 class TextFile : public ::testing::Test {
@@ -43,53 +44,58 @@ protected:
 };
 
 TEST_F(TextFile, ReplaceTruncatesAndAppendAdds) {
-    ASSERT_EQ(replaceFileContents(path, "first line\r\nsecond\r\n"), 0);
-    ASSERT_EQ(replaceFileContents(path, "new\r\n"), 0);
+    ASSERT_EQ(replaceFileContents(path, "first line\r\nsecond\r\n").code(), 0);
+    ASSERT_EQ(replaceFileContents(path, "new\r\n").code(), 0);
     EXPECT_EQ(contentsOf(path), "new\r\n");
-    ASSERT_EQ(appendLineDurably(path, "a,b,1\r\n"), 0);
-    ASSERT_EQ(appendToFile(path, "c\r\n"), 0);
+    ASSERT_EQ(appendLineDurably(path, "a,b,1\r\n").code(), 0);
+    ASSERT_EQ(appendToFile(path, "c\r\n").code(), 0);
     EXPECT_EQ(contentsOf(path), "new\r\na,b,1\r\nc\r\n");
 }
 
 TEST_F(TextFile, FailuresAreReported) {
     ASSERT_TRUE(std::filesystem::create_directory(path));
-    EXPECT_EQ(replaceFileContents(path, "x"), EISDIR);
-    EXPECT_EQ(appendLineDurably(path, "x"), EISDIR);
-    EXPECT_EQ(replaceFileContents("no-such-folder/file.txt", "x"), ENOENT);
-    EXPECT_FALSE(describeWriteError(ENOSPC).empty());
+    const Status replaced = replaceFileContents(path, "x");
+    EXPECT_EQ(replaced.code(), EISDIR);
+    EXPECT_EQ(replaced.file(), path);
+    EXPECT_EQ(replaced.message(), path + ": " + os::errorText(EISDIR));
+    EXPECT_EQ(appendLineDurably(path, "x").code(), EISDIR);
+    const Status missingFolder = replaceFileContents("no-such-folder/file.txt", "x");
+    EXPECT_EQ(missingFolder.code(), ENOENT);
+    EXPECT_EQ(missingFolder.file(), "no-such-folder/file.txt");
+    EXPECT_FALSE(Status(ENOSPC).text().empty());
 }
 
 // A report or log kept from the other users of a shared folder must stay so when it is replaced.
 TEST_F(TextFile, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
     if (*testos::noPermissionBits) GTEST_SKIP() << testos::noPermissionBits;
     for (unsigned bits : {0600u, 0640u, 0664u}) {
-        ASSERT_EQ(replaceFileContents(path, "old\r\n"), 0);
+        ASSERT_EQ(replaceFileContents(path, "old\r\n").code(), 0);
         ASSERT_EQ(testos::setPermissions(path, bits), 0);
-        ASSERT_EQ(replaceFileContents(path, "new\r\n"), 0);
+        ASSERT_EQ(replaceFileContents(path, "new\r\n").code(), 0);
         EXPECT_EQ(testos::permissionsOf(path), static_cast<int>(bits)) << std::oct << bits;
         // A new copy of the file takes its permissions from the file it copies.
-        ASSERT_EQ(replaceFileContents(path + ".bak", "old\r\n", path), 0);
+        ASSERT_EQ(replaceFileContents(path + ".bak", "old\r\n", path).code(), 0);
         EXPECT_EQ(testos::permissionsOf(path + ".bak"), static_cast<int>(bits)) << std::oct << bits;
         std::remove((path + ".bak").c_str());
     }
     // A link at the name is replaced by a file of the program's own, not one shaped by the link's target.
     if (*testos::noSymbolicLinks) return;
-    ASSERT_EQ(replaceFileContents("target.txt", "x"), 0);
+    ASSERT_EQ(replaceFileContents("target.txt", "x").code(), 0);
     ASSERT_EQ(testos::setPermissions("target.txt", 0600), 0);
-    ASSERT_EQ(replaceFileContents("fresh.txt", "x"), 0);
+    ASSERT_EQ(replaceFileContents("fresh.txt", "x").code(), 0);
     ASSERT_EQ(testos::makeSymbolicLink("target.txt", "link.txt"), 0);
-    ASSERT_EQ(replaceFileContents("link.txt", "y"), 0);
+    ASSERT_EQ(replaceFileContents("link.txt", "y").code(), 0);
     EXPECT_EQ(testos::permissionsOf("link.txt"), testos::permissionsOf("fresh.txt"));
     EXPECT_EQ(testos::permissionsOf("target.txt"), 0600);
 }
 
 TEST_F(TextFile, FullDiskLeavesTheReplacedFileAsItWasAndNoTemporaryFile) {
     if (*testos::noFileSizeLimit) GTEST_SKIP() << testos::noFileSizeLimit;
-    ASSERT_EQ(replaceFileContents(path, "old\r\n"), 0);
+    ASSERT_EQ(replaceFileContents(path, "old\r\n").code(), 0);
     {
         testos::FileSizeLimit fullDisk(4);
-        EXPECT_EQ(replaceFileContents(path, "a longer new text\r\n"), EFBIG);
-        EXPECT_EQ(appendLineDurably(path, "x\r\n"), EFBIG);
+        EXPECT_EQ(replaceFileContents(path, "a longer new text\r\n").code(), EFBIG);
+        EXPECT_EQ(appendLineDurably(path, "x\r\n").code(), EFBIG);
     }
     EXPECT_EQ(contentsOf(path), "old\r\n");
     EXPECT_EQ(folderNames(), std::vector<std::string>{path});
@@ -147,11 +153,11 @@ protected:
 TEST_P(WriteRule, ReplacingNeverWritesThroughAndNeverHangs) {
     const WriteRuleCase& c = GetParam();
     putAtTheName("ModuleReport.xls");
-    EXPECT_EQ(replaceFileContents("ModuleReport.xls", "report\r\n"), c.replaceError);
+    EXPECT_EQ(replaceFileContents("ModuleReport.xls", "report\r\n").code(), c.replaceError);
     if (c.replaceError == 0) {
-        os::FileStatus status;
-        ASSERT_EQ(os::fileStatus("ModuleReport.xls", false, status), 0);
-        EXPECT_EQ(status.kind, os::FileKind::regular);
+        Result<os::FileStatus> status = os::fileStatus("ModuleReport.xls", false);
+        ASSERT_TRUE(status.ok()) << status.status().message();
+        EXPECT_EQ(status->kind, os::FileKind::regular);
         EXPECT_EQ(ScratchFolder::read("ModuleReport.xls"), "report\r\n");
     }
     expectNothingOutsideChanged();
@@ -160,11 +166,11 @@ TEST_P(WriteRule, ReplacingNeverWritesThroughAndNeverHangs) {
 TEST_P(WriteRule, AppendingNeverGoesThroughAndNeverHangs) {
     const WriteRuleCase& c = GetParam();
     putAtTheName("AttendanceRecord.txt");
-    EXPECT_EQ(appendLineDurably("AttendanceRecord.txt", "S1,M1,1\r\n"), c.appendError);
-    EXPECT_EQ(appendToFile("AttendanceRecord.txt", "S1\r\n"), c.appendError);
+    EXPECT_EQ(appendLineDurably("AttendanceRecord.txt", "S1,M1,1\r\n").code(), c.appendError);
+    EXPECT_EQ(appendToFile("AttendanceRecord.txt", "S1\r\n").code(), c.appendError);
     AppendOutcome outcome = appendLineWithCompanion("AttendanceRecord.txt", "S1,M1,1\r\n", "journal.txt", "j\r\n");
-    EXPECT_EQ(outcome.line, c.appendError);
-    EXPECT_EQ(outcome.companion, 0);
+    EXPECT_EQ(outcome.line.code(), c.appendError);
+    EXPECT_EQ(outcome.companion.code(), 0);
     EXPECT_FALSE(ScratchFolder::exists("journal.txt")) << "a companion line without its line";
     expectNothingOutsideChanged();
 }
@@ -197,16 +203,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextFile, CompanionLineFollowsItsLineAndIsRefusedThroughALink) {
     if (*testos::noSymbolicLinks) GTEST_SKIP() << testos::noSymbolicLinks;
     AppendOutcome both = appendLineWithCompanion(path, "mark\r\n", "journal.txt", "entry\r\n");
-    EXPECT_EQ(both.line, 0);
-    EXPECT_EQ(both.companion, 0);
+    EXPECT_EQ(both.line.code(), 0);
+    EXPECT_EQ(both.companion.code(), 0);
     EXPECT_EQ(contentsOf(path), "mark\r\n");
     EXPECT_EQ(contentsOf("journal.txt"), "entry\r\n");
 
     ASSERT_EQ(std::remove("journal.txt"), 0);
     ASSERT_EQ(testos::makeSymbolicLink(path, "journal.txt"), 0);
     AppendOutcome refused = appendLineWithCompanion(path, "second\r\n", "journal.txt", "entry\r\n");
-    EXPECT_EQ(refused.line, 0);
-    EXPECT_EQ(refused.companion, os::symbolicLink);
+    EXPECT_EQ(refused.line.code(), 0);
+    EXPECT_EQ(refused.companion.code(), os::symbolicLink);
+    EXPECT_EQ(refused.companion.file(), "journal.txt");
     EXPECT_EQ(contentsOf(path), "mark\r\nsecond\r\n");
 }
 
@@ -216,15 +223,15 @@ TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName)
     ScratchFolder::put(path, "old\r\n");
     std::filesystem::create_hard_link(path, "old-file");  // keeps the old file readable after the rename
     os::FileHandle holder;
-    ASSERT_EQ(os::openForAppending(path, holder), 0);
-    ASSERT_EQ(os::lockForAppending(holder), 0);
+    ASSERT_EQ(os::openForAppending(path, holder).code(), 0);
+    ASSERT_EQ(os::lockForAppending(holder).code(), 0);
 
-    std::atomic<WriteError> result{-1};
-    std::thread appender([&] { result = appendLineDurably(path, "mark\r\n"); });
+    std::atomic<os::Error> result{-1};
+    std::thread appender([&] { result = appendLineDurably(path, "mark\r\n").code(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ScratchFolder::put("replacement", "new\r\n");
     EXPECT_EQ(testos::replaceByRename("replacement", path), 0);
-    os::close(holder);  // hands the turn over
+    ASSERT_EQ(os::close(holder).code(), 0);  // hands the turn over
     appender.join();
 
     EXPECT_EQ(result, 0);
@@ -237,17 +244,17 @@ TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName)
 TEST_F(TextFile, AnAppenderThatCannotHaveItsTurnAppendsNothingAndSaysWhy) {
     ScratchFolder::put(path, "old\r\n");
     os::FileHandle holder;
-    ASSERT_EQ(os::openForAppending(path, holder), 0);
-    ASSERT_EQ(os::lockForAppending(holder), 0);
+    ASSERT_EQ(os::openForAppending(path, holder).code(), 0);
+    ASSERT_EQ(os::lockForAppending(holder).code(), 0);
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(appendLineDurably(path, "mark\r\n"), os::lockedByAnother);
-    EXPECT_EQ(appendLineWithCompanion(path, "mark\r\n", "journal.txt", "entry\r\n").line, os::lockedByAnother);
+    EXPECT_EQ(appendLineDurably(path, "mark\r\n").code(), os::lockedByAnother);
+    EXPECT_EQ(appendLineWithCompanion(path, "mark\r\n", "journal.txt", "entry\r\n").line.code(), os::lockedByAnother);
     EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "gave up before its wait";
     EXPECT_EQ(contentsOf(path), "old\r\n");
     EXPECT_FALSE(std::filesystem::exists("journal.txt"));
-    EXPECT_NE(describeWriteError(os::lockedByAnother).find("another program"), std::string::npos);
-    os::close(holder);
-    EXPECT_EQ(appendLineDurably(path, "mark\r\n"), 0);
+    EXPECT_NE(Status(os::lockedByAnother).text().find("another program"), std::string::npos);
+    ASSERT_EQ(os::close(holder).code(), 0);
+    EXPECT_EQ(appendLineDurably(path, "mark\r\n").code(), 0);
     EXPECT_EQ(contentsOf(path), "old\r\nmark\r\n");
 }
 
@@ -258,12 +265,12 @@ TEST_F(TextFile, ReplacementsAtTheSameTimeNeverMixAndReadersSeeWholeFiles) {
     if (!reading) std::cout << "writers without a reader: " << testos::noReplaceWhileRead << "\n";
     const std::string first = "first header\r\n" + std::string(100000, 'a') + "\r\n";
     const std::string second = "second header\r\n" + std::string(50000, 'b') + "\r\n";
-    ASSERT_EQ(replaceFileContents(path, first), 0);
+    ASSERT_EQ(replaceFileContents(path, first).code(), 0);
     std::atomic<bool> stop{false};
     std::atomic<int> failures{0};
     auto writer = [&](const std::string& contents) {
         for (int i = 0; i < 100; ++i)
-            if (replaceFileContents(path, contents) != 0) ++failures;
+            if (replaceFileContents(path, contents).code() != 0) ++failures;
     };
     std::thread one(writer, first), two(writer, second);
     int mixed = 0, reads = 0;

@@ -50,8 +50,8 @@ TEST_P(Unreadable, ReportStopsNamingTheFileAndLeavesThePreviousReports) {
     {
         testos::UnreadableFile unreadable(c.file);
         std::string result = unreadable.runWhereUnreadable([&] {
-            ReadFailure failure = c.moduleReport ? makeModuleReport("M1").unreadable : makeStudentReport("S1").unreadable;
-            return failure.file + ":" + os::errorText(failure.error);
+            Status failure = c.moduleReport ? makeModuleReport("M1").unreadable : makeStudentReport("S1").unreadable;
+            return failure.file() + ":" + failure.text();
         });
         EXPECT_EQ(result, std::string(c.file) + ":" + reason);
     }
@@ -96,8 +96,8 @@ TEST(MissingInput, StillReadsAsEmptyAndTheReportIsWritten) {
     ScratchFolder folder;
     ScratchFolder::put(rosterFile, "Ann Lee,S1,1,A,M1\r\n");
     StudentReportOutcome outcome = makeStudentReport("S1");
-    EXPECT_FALSE(outcome.unreadable.failed());
-    EXPECT_FALSE(outcome.failure.failed());
+    EXPECT_TRUE(outcome.unreadable.ok());
+    EXPECT_TRUE(outcome.failure.ok());
     EXPECT_TRUE(ScratchFolder::exists(attendanceLogFile));
     EXPECT_NE(ScratchFolder::read(studentReportFile), "");
 }

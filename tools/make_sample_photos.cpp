@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
         std::string_view id = fields[1];
         if (id.find('/') != std::string_view::npos || id.find('\\') != std::string_view::npos) continue;
         std::string path = outDir + "/" + std::string(id) + ".bmp";
-        if (WriteError error = replaceFileContents(path, drawPhoto(id)); error != 0) {
-            std::cerr << "make_sample_photos: " << path << ": " << describeWriteError(error) << '\n';
+        if (Status written = replaceFileContents(path, drawPhoto(id)); !written.ok()) {
+            std::cerr << "make_sample_photos: " << written.message() << '\n';
             return 1;
         }
     }

@@ -7,16 +7,16 @@
 
 void getModuleReport(Fl_Widget*, void*) {
     ModuleReportOutcome outcome = makeModuleReport(selectionState.reportModuleNumber);
-    if (outcome.unreadable.failed()) {
+    if (!outcome.unreadable.ok()) {
         showAlert(reportNotReadMessage("module report", outcome.unreadable));
         return;
     }
     if (!outcome.moduleInRoster) showAlert(moduleNotInRosterMessage);
-    if (outcome.failure.failed()) showAlert(reportNotWrittenMessage("module report", outcome.failure));
+    if (!outcome.failure.ok()) showAlert(reportNotWrittenMessage("module report", outcome.failure));
 }
 
 void getStudentReport(Fl_Widget*, void*) {
     StudentReportOutcome outcome = makeStudentReport(selectionState.reportStudentNumber);
-    if (outcome.unreadable.failed()) showAlert(reportNotReadMessage("student report", outcome.unreadable));
-    if (outcome.failure.failed()) showAlert(reportNotWrittenMessage("student report", outcome.failure));
+    if (!outcome.unreadable.ok()) showAlert(reportNotReadMessage("student report", outcome.unreadable));
+    if (!outcome.failure.ok()) showAlert(reportNotWrittenMessage("student report", outcome.failure));
 }

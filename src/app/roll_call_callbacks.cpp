@@ -71,8 +71,8 @@ std::string recordProblemMessage(RecordProblem problem) {
 // created here. error tells why a journal that is there could not be read.
 LastRollCall lastRollCallOf(const std::string& module, const std::string& group, os::Error& error) {
     error = 0;
-    os::FileStatus status;
-    if (os::fileStatus(rollCallJournalFile, true, status) != 0 || status.kind == os::FileKind::missing) return {};
+    Result<os::FileStatus> status = os::fileStatus(rollCallJournalFile, true);
+    if (!status.ok() || status->kind == os::FileKind::missing) return {};
     RecordStream journal = openRecordStream(rollCallJournalFile);
     LastRollCall last = findLastRollCall(journal, module, group);
     error = journal.error;
@@ -118,11 +118,11 @@ int askToContinue(const std::string& module, const std::string& group, const Las
 }
 
 // Alerts, once a run, that the journal line of a mark could not be written.
-void alertJournalNotWritten(WriteError error) {
+void alertJournalNotWritten(const Status& failure) {
     if (rollCallRun.journalAlerted) return;
     rollCallRun.journalAlerted = true;
     showAlert(std::string("The marks are saved, but the time of the marks is not being kept: ") +
-              rollCallJournalFile + " could not be written (" + describeWriteError(error) +
+              rollCallJournalFile + " could not be written (" + failure.text() +
               "). The roll call goes on.");
 }
 
@@ -156,9 +156,9 @@ void startRollCall(Fl_Widget*, void*) {
         }
     }
 
-    if (WriteError error = replaceFileContents(classListFile, classList)) {
+    if (Status written = replaceFileContents(classListFile, classList); !written.ok()) {
         showAlert(std::string("The roll call has not started: the class list could not be written to ") +
-                  classListFile + " (" + describeWriteError(error) + ").");
+                  classListFile + " (" + written.text() + ").");
         return;
     }
     // The keyboard goes to "Next": a deactivated button hands the focus to the window's first input,
@@ -201,12 +201,12 @@ void recordAttendance(Fl_Widget*, void*) {
             appendLineWithCompanion(attendanceLogFile, attendanceRecord(currentStudent.id, selection.moduleNumber,
                                                                         selection.statusCode),
                                     rollCallJournalFile, journalLine(entry));
-        if (outcome.line != 0) {
+        if (!outcome.line.ok()) {
             showAlert("The mark of " + currentStudent.name + " was not saved: " + attendanceLogFile +
-                      " could not be written (" + describeWriteError(outcome.line) + "). Press Next again to retry.");
+                      " could not be written (" + outcome.line.text() + "). Press Next again to retry.");
             return;
         }
-        if (outcome.companion != 0) alertJournalNotWritten(outcome.companion);
+        if (!outcome.companion.ok()) alertJournalNotWritten(outcome.companion);
     }
     showNextStudent();
 }

@@ -437,7 +437,7 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 
 int openExistingRecordStream(const std::string& path, RecordStream& stream) {
     RecordStream opened;
-    if (os::Error error = os::openForReading(path, false, opened.file)) return error;
+    if (Status done = os::openForReading(path, false, opened.file); !done.ok()) return done.code();
     opened.buffer.resize(class_check::readBlockSize);
     stream = std::move(opened);
     return 0;

@@ -22,9 +22,9 @@ std::string lowered(std::string_view text) {
 std::vector<std::string> photoCandidatesFor(PhotoCandidates& candidates, const std::string& folder, std::string_view id) {
     if (!candidates.listed) {
         candidates.listed = true;
-        std::vector<std::string> names;
-        os::listFolder(folder.empty() ? "." : folder, names);  // a folder that cannot be listed gives no hint
-        for (const std::string& name : names) {
+        // A folder that cannot be listed gives no hint.
+        Result<std::vector<std::string>> names = os::listFolder(folder.empty() ? "." : folder);
+        for (const std::string& name : names.ok() ? *names : std::vector<std::string>()) {
             if (photoKindOf(name) == PhotoKind::none) continue;
             candidates.byLowerStem[lowered(name.substr(0, name.rfind('.')))].push_back(name);
         }

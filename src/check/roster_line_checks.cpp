@@ -90,8 +90,7 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
         return;
     }
     std::string path = pathIn(folder, name);
-    os::FileStatus status;
-    if (os::fileStatus(path, false, status) != 0 || status.kind == os::FileKind::missing) {
+    if (Result<os::FileStatus> status = os::fileStatus(path, false); !status.ok() || status->kind == os::FileKind::missing) {
         std::vector<std::string> others = photoCandidatesFor(candidates, folder, id);
         reporter.report(noPhoto, file, line.lineNumber, [&](std::ostream& out) {
             out << "no photo: " << name << " is missing, so the photo box stays empty for this student";
@@ -106,11 +105,11 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
             out << "photo " << name << " cannot be shown: it is not a Windows bitmap of a size and layout "
                    "the program reads, or it is shorter than its header says";
         });
-    } else if (os::FileStatus shown; os::fileStatus(path, true, shown) == 0 && shown.size >= slowPhotoBytes) {
+    } else if (Result<os::FileStatus> shown = os::fileStatus(path, true); shown.ok() && shown->size >= slowPhotoBytes) {
         reporter.report(slowPhoto, file, line.lineNumber, [&](std::ostream& out) {
             char figures[64];
-            std::snprintf(figures, sizeof figures, "%.1f MB, about %.2f s", shown.size / 1048576.0,
-                          photoShowingSeconds(shown.size));
+            std::snprintf(figures, sizeof figures, "%.1f MB, about %.2f s", shown->size / 1048576.0,
+                          photoShowingSeconds(shown->size));
             out << "photo " << name << " is large (" << figures << " to show at every Next): 'attendance-cli photos' "
                 << "shrinks it to the 450x450 photo box";
         });

@@ -1,7 +1,8 @@
 #include "classprep/class_files.h"
 
 #include "platform/os_files.h"
-int readWholeFile(const std::string& path, std::string& bytes) {
+
+Status readWholeFile(const std::string& path, std::string& bytes) {
     return os::readWholeFile(path, wholeFileMax, bytes);
 }
 
@@ -11,6 +12,6 @@ std::string pathIn(const std::string& folder, const std::string& name) {
 }
 
 bool pathExists(const std::string& path) {
-    os::FileStatus status;
-    return os::fileStatus(path, false, status) == 0 && status.kind != os::FileKind::missing;
+    Result<os::FileStatus> status = os::fileStatus(path, false);
+    return status.ok() && status->kind != os::FileKind::missing;
 }

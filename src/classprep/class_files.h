@@ -10,8 +10,8 @@
 // The largest file read whole: a CSV export or a photo.
 constexpr std::size_t wholeFileMax = std::size_t{256} << 20;
 
-// Reads a regular file whole into bytes; 0, or why not (a WriteError that describeWriteError tells).
-int readWholeFile(const std::string& path, std::string& bytes);
+// Reads a regular file whole into bytes, or says why not.
+Status readWholeFile(const std::string& path, std::string& bytes);
 
 // The path of name inside folder ("" for the working folder).
 std::string pathIn(const std::string& folder, const std::string& name);

@@ -143,27 +143,32 @@ RgbImage turnUpright(const RgbImage& image, int orientation) {
     return turned;
 }
 
-bool decodeJpeg(std::string_view bytes, int fitWidth, int fitHeight, JpegPicture& picture, std::string& error) {
+namespace {
+
+// A decoder's refusal in its own words, or in general ones when it gave none.
+Status notDecoded(const char* message) {
+    return Status::described(message[0] != '\0' ? message : "cannot be decoded");
+}
+
+}  // namespace
+
+Status decodeJpeg(std::string_view bytes, int fitWidth, int fitHeight, JpegPicture& picture) {
     jpeg_decompress_struct info;
     JpegErrors errors;
     errors.message[0] = '\0';
-    if (decodeJpegInto(info, errors, bytes, fitWidth, fitHeight, picture)) return true;
-    error = errors.message;
+    if (decodeJpegInto(info, errors, bytes, fitWidth, fitHeight, picture)) return {};
     picture.image = RgbImage();
-    return false;
+    return notDecoded(errors.message);
 }
 
-bool decodePng(std::string_view bytes, RgbImage& image, std::string& error) {
+Status decodePng(std::string_view bytes, RgbImage& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        error = png.message;
-        return false;
-    }
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return notDecoded(png.message);
     if (static_cast<long long>(png.width) * png.height > decodedPixelsMax) {
         png_image_free(&png);
-        error = std::to_string(png.width) + "x" + std::to_string(png.height) + " pixels is more than a photo has";
-        return false;
+        return Status::described(std::to_string(png.width) + "x" + std::to_string(png.height) +
+                                 " pixels is more than a photo has");
     }
     png.format = PNG_FORMAT_RGB;
     image.width = static_cast<int>(png.width);
@@ -171,11 +176,11 @@ bool decodePng(std::string_view bytes, RgbImage& image, std::string& error) {
     image.pixels.resize(PNG_IMAGE_SIZE(png));
     const png_color white = {255, 255, 255};
     if (!png_image_finish_read(&png, &white, image.pixels.data(), 0, nullptr)) {
-        error = png.message;
+        Status failure = notDecoded(png.message);
         image = RgbImage();
         png_image_free(&png);
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 

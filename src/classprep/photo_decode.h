@@ -1,6 +1,7 @@
 // Decoding the photos a department has (JPEG, PNG) into RGB pixels, turned upright.
 #pragma once
 
+#include "platform/status.h"
 #include "rollcall/rgb_image.h"
 
 #include <string>
@@ -13,16 +14,16 @@ constexpr long long decodedPixelsMax = 200'000'000;
 // (which averages as it scales), as far as the result still covers fitWidth x fitHeight once it is
 // shrunk to fit that box; fullWidth and fullHeight are the picture's own size, orientation its EXIF
 // orientation (1 to 8, 1 when there is none).
-// False, with error, for a file that is no JPEG the library can read.
+// Fails, saying why, for a file that is no JPEG the library can read.
 struct JpegPicture {
     RgbImage image;
     int fullWidth = 0, fullHeight = 0;
     int orientation = 1;
 };
-bool decodeJpeg(std::string_view bytes, int fitWidth, int fitHeight, JpegPicture& picture, std::string& error);
+Status decodeJpeg(std::string_view bytes, int fitWidth, int fitHeight, JpegPicture& picture);
 
-// Decodes a PNG; transparent parts are laid on white. False, with error, when it cannot.
-bool decodePng(std::string_view bytes, RgbImage& image, std::string& error);
+// Decodes a PNG; transparent parts are laid on white. Fails, saying why, when it cannot.
+Status decodePng(std::string_view bytes, RgbImage& image);
 
 // The orientation tag (1 to 8) of an EXIF block (an APP1 segment's contents, "Exif\0\0" first); 1 when
 // it has none or cannot be read.

@@ -24,33 +24,30 @@ PhotoKind photoKindOf(std::string_view fileName) {
     return PhotoKind::none;
 }
 
-bool convertPhoto(std::string_view bytes, ConvertedPhoto& photo, std::string& error) {
+Status convertPhoto(std::string_view bytes, ConvertedPhoto& photo) {
     RgbImage decoded;
     if (bytes.substr(0, 3) == "\xFF\xD8\xFF") {
         JpegPicture picture;
-        if (!decodeJpeg(bytes, photoBoxSide, photoBoxSide, picture, error)) return false;
+        if (Status decodedJpeg = decodeJpeg(bytes, photoBoxSide, photoBoxSide, picture); !decodedJpeg.ok())
+            return decodedJpeg;
         decoded = std::move(picture.image);
         photo.sourceWidth = picture.fullWidth;
         photo.sourceHeight = picture.fullHeight;
         photo.orientation = picture.orientation;
     } else if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) {
-        if (!decodePng(bytes, decoded, error)) return false;
+        if (Status decodedPng = decodePng(bytes, decoded); !decodedPng.ok()) return decodedPng;
         photo.sourceWidth = decoded.width;
         photo.sourceHeight = decoded.height;
     } else if (bytes.substr(0, 2) == "BM") {
-        if (!decodeBitmap(bytes, decoded)) {
-            error = "not a Windows bitmap that the window can show";
-            return false;
-        }
+        if (!decodeBitmap(bytes, decoded)) return Status::described("not a Windows bitmap that the window can show");
         photo.sourceWidth = decoded.width;
         photo.sourceHeight = decoded.height;
     } else {
-        error = "not a JPEG, PNG or BMP file";
-        return false;
+        return Status::described("not a JPEG, PNG or BMP file");
     }
     // Shrinking first is cheaper, and the box is square: turning does not change what fits.
     photo.image = turnUpright(shrinkToFit(decoded, photoBoxSide, photoBoxSide), photo.orientation);
-    return true;
+    return {};
 }
 
 std::string encodeBitmap(const RgbImage& image) {

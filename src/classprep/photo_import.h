@@ -1,6 +1,7 @@
 // Turning a department's photos into the <ID>.bmp files the roll call shows.
 #pragma once
 
+#include "platform/status.h"
 #include "rollcall/rgb_image.h"
 
 #include <string>
@@ -21,9 +22,9 @@ struct ConvertedPhoto {
 };
 
 // Decodes a photo (a JPEG, a PNG or a Windows bitmap, told by its first bytes), turns it upright by its
-// EXIF orientation and shrinks it to fit the photo box by area averaging. False, with error, when the
+// EXIF orientation and shrinks it to fit the photo box by area averaging. Fails, saying why, when the
 // bytes cannot be decoded.
-bool convertPhoto(std::string_view bytes, ConvertedPhoto& photo, std::string& error);
+Status convertPhoto(std::string_view bytes, ConvertedPhoto& photo);
 
 // A 24-bit Windows bitmap of the image: rows bottom to top, each padded to four bytes.
 std::string encodeBitmap(const RgbImage& image);

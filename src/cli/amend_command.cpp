@@ -34,8 +34,8 @@ int runAmend(const std::vector<std::string>& args) {
     std::string folder = parsed.operands.size() > 2 ? parsed.operands[2] : std::string();
 
     MarkFiles files = readMarkFiles(folder);
-    if (files.error != 0) {
-        std::cerr << "attendance-cli: " << files.failedPath << ": " << describeWriteError(files.error) << '\n';
+    if (!files.status.ok()) {
+        std::cerr << "attendance-cli: " << files.status.message() << '\n';
         return exitUsage;
     }
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
@@ -55,8 +55,8 @@ int runAmend(const std::vector<std::string>& args) {
         return exitProblems;
     }
     CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, std::string(log.logLines[line - 1].text)}});
-    if (!outcome.error.empty()) {
-        std::cout << outcome.error << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
+    if (!outcome.status.ok()) {
+        std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
                                                       : " Nothing changed.\n");
         return exitProblems;
     }

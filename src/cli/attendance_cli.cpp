@@ -161,12 +161,13 @@ int usageError(const std::string& problem, const std::string& helpCommand) {
 
 // The folder must exist and be a folder; says why not in one line.
 bool usableFolder(const std::string& folder) {
-    os::FileStatus status;
-    if (os::Error error = os::fileStatus(folder, true, status); error != 0 || status.kind == os::FileKind::missing) {
-        printError("attendance-cli: class folder '" + folder + "': " + os::errorText(error != 0 ? error : ENOENT));
+    Result<os::FileStatus> status = os::fileStatus(folder, true);
+    if (!status.ok() || status->kind == os::FileKind::missing) {
+        const Status failure = status.ok() ? Status(ENOENT, folder) : status.status();
+        printError("attendance-cli: class folder '" + folder + "': " + failure.text());
         return false;
     }
-    if (status.kind != os::FileKind::directory) {
+    if (status->kind != os::FileKind::directory) {
         printError("attendance-cli: class folder '" + folder + "' is not a folder");
         return false;
     }
@@ -177,8 +178,8 @@ bool usableFolder(const std::string& folder) {
 bool enterFolder(const std::string& folder) {
     if (folder.empty()) return true;
     if (!usableFolder(folder)) return false;
-    if (os::Error error = os::changeFolder(folder)) {
-        printError("attendance-cli: class folder '" + folder + "': " + os::errorText(error));
+    if (Status entered = os::changeFolder(folder); !entered.ok()) {
+        printError("attendance-cli: class folder '" + folder + "': " + entered.text());
         return false;
     }
     return true;
@@ -195,7 +196,7 @@ int runCheck(const std::vector<std::string>& args) {
 int runModuleReport(const std::vector<std::string>& args) {
     if (!enterFolder(args.size() > 1 ? args[1] : std::string())) return exitUsage;
     ModuleReportOutcome outcome = makeModuleReport(args[0]);
-    if (outcome.unreadable.failed()) {
+    if (!outcome.unreadable.ok()) {
         printError(reportNotReadMessage("module report", outcome.unreadable));
         return exitProblems;
     }
@@ -204,7 +205,7 @@ int runModuleReport(const std::vector<std::string>& args) {
         printError(moduleNotInRosterMessage);
         status = exitProblems;
     }
-    if (outcome.failure.failed()) {
+    if (!outcome.failure.ok()) {
         printError(reportNotWrittenMessage("module report", outcome.failure));
         status = exitProblems;
     }
@@ -214,9 +215,9 @@ int runModuleReport(const std::vector<std::string>& args) {
 int runStudentReport(const std::vector<std::string>& args) {
     if (!enterFolder(args.size() > 1 ? args[1] : std::string())) return exitUsage;
     StudentReportOutcome outcome = makeStudentReport(args[0]);
-    if (outcome.unreadable.failed())
+    if (!outcome.unreadable.ok())
         printError(reportNotReadMessage("student report", outcome.unreadable));
-    else if (outcome.failure.failed())
+    else if (!outcome.failure.ok())
         printError(reportNotWrittenMessage("student report", outcome.failure));
     else
         return 0;

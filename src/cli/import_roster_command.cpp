@@ -66,8 +66,8 @@ int runImportRoster(const std::vector<std::string>& args) {
         return commandUsageError(command, "--separator is one of ',' ';' 'tab'");
 
     std::string bytes;
-    if (int error = readWholeFile(csvPath, bytes); error != 0) {
-        std::cerr << "attendance-cli: " << csvPath << ": " << describeWriteError(error) << '\n';
+    if (Status read = readWholeFile(csvPath, bytes); !read.ok()) {
+        std::cerr << "attendance-cli: " << read.message() << '\n';
         return exitUsage;
     }
     CsvTable table = readCsv(bytes, separator);
@@ -100,9 +100,8 @@ int runImportRoster(const std::vector<std::string>& args) {
 
     std::string rosterPath = pathIn(folder, rosterFile);
     std::string previous;
-    int readError = readWholeFile(rosterPath, previous);
-    if (readError != 0 && readError != ENOENT) {
-        std::cerr << "attendance-cli: " << rosterPath << ": " << describeWriteError(readError) << '\n';
+    if (Status read = readWholeFile(rosterPath, previous); !read.ok() && read.code() != ENOENT) {
+        std::cerr << "attendance-cli: " << read.message() << '\n';
         return exitProblems;
     }
     // The window leaves an empty roster behind when it starts without one: that is nothing to keep.
@@ -112,13 +111,13 @@ int runImportRoster(const std::vector<std::string>& args) {
                       << rosterFile << ".bak). Nothing written.\n";
             return exitProblems;
         }
-        if (WriteError error = replaceFileContents(rosterPath + ".bak", previous, rosterPath); error != 0) {
-            std::cerr << "attendance-cli: " << rosterPath << ".bak: " << describeWriteError(error) << '\n';
+        if (Status kept = replaceFileContents(rosterPath + ".bak", previous, rosterPath); !kept.ok()) {
+            std::cerr << "attendance-cli: " << kept.message() << '\n';
             return exitProblems;
         }
     }
-    if (WriteError error = replaceFileContents(rosterPath, contents); error != 0) {
-        std::cerr << "attendance-cli: " << rosterPath << ": " << describeWriteError(error) << '\n';
+    if (Status written = replaceFileContents(rosterPath, contents); !written.ok()) {
+        std::cerr << "attendance-cli: " << written.message() << '\n';
         return exitProblems;
     }
     std::cout << summary << ": " << rosterPath << " written" << (previous.empty() ? "" : ", the old roster kept as ")

@@ -12,8 +12,8 @@ int runMarks(const std::vector<std::string>& args) {
     if (parsed.operands.size() > 1)
         return commandUsageError("marks", "usage: attendance-cli marks [FOLDER] [--id ID] [--module CODE]");
     MarkFiles files = readMarkFiles(parsed.operands.empty() ? std::string() : parsed.operands[0]);
-    if (files.error != 0) {
-        std::cerr << "attendance-cli: " << files.failedPath << ": " << describeWriteError(files.error) << '\n';
+    if (!files.status.ok()) {
+        std::cerr << "attendance-cli: " << files.status.message() << '\n';
         return exitUsage;
     }
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);

@@ -47,8 +47,8 @@ std::vector<std::string> rosterIds(const std::string& folder, int& error) {
 bool readPhotoMap(const std::string& path, const std::set<std::string, std::less<>>& ids,
                   std::map<std::string, std::string>& idOfFile) {
     std::string bytes;
-    if (int error = readWholeFile(path, bytes); error != 0) {
-        std::cerr << "attendance-cli: " << path << ": " << describeWriteError(error) << '\n';
+    if (Status read = readWholeFile(path, bytes); !read.ok()) {
+        std::cerr << "attendance-cli: " << read.message() << '\n';
         return false;
     }
     CsvTable table = readCsv(bytes);
@@ -83,7 +83,7 @@ int runPhotos(const std::vector<std::string>& args) {
     int rosterError = 0;
     std::vector<std::string> ids = rosterIds(folder, rosterError);
     if (rosterError != 0) {
-        std::cerr << "attendance-cli: " << pathIn(folder, rosterFile) << ": " << describeWriteError(rosterError) << '\n';
+        std::cerr << "attendance-cli: " << Status(rosterError, pathIn(folder, rosterFile)).message() << '\n';
         return exitUsage;
     }
     std::set<std::string, std::less<>> idSet(ids.begin(), ids.end());
@@ -93,15 +93,17 @@ int runPhotos(const std::vector<std::string>& args) {
         return exitProblems;
     }
 
-    std::vector<std::string> names;
-    if (os::Error listError = os::listFolder(source, names); listError != 0) {
-        std::cerr << "attendance-cli: photo folder '" << source << "': " << os::errorText(listError) << '\n';
+    Result<std::vector<std::string>> listed = os::listFolder(source);
+    if (!listed.ok()) {
+        std::cerr << "attendance-cli: photo folder '" << source << "': " << listed.status().text() << '\n';
         return exitUsage;
     }
+    std::vector<std::string>& names = *listed;
     std::sort(names.begin(), names.end());
 
-    std::map<std::string, std::string> convertedFrom;  // ID -> the file its photo came from
     std::string bytes;  // one buffer for every file, so that its memory is mapped once
+
+    std::map<std::string, std::string> convertedFrom;  // ID -> the file its photo came from
     std::size_t converted = 0, skipped = 0, failed = 0;
     for (const std::string& name : names) {
         if (photoKindOf(name) == PhotoKind::none) continue;
@@ -125,20 +127,17 @@ int runPhotos(const std::vector<std::string>& args) {
             skip(target + " is there already (--replace to replace it)");
             continue;
         }
-        std::string error;
         ConvertedPhoto photo;
-        if (int readError = readWholeFile(pathIn(source, name), bytes); readError != 0)
-            error = describeWriteError(readError);
-        else if (!convertPhoto(bytes, photo, error) && error.empty())
-            error = "cannot be decoded";
-        if (!error.empty()) {
-            skip("cannot be read: " + error);
+        Status decoded = readWholeFile(pathIn(source, name), bytes);
+        if (decoded.ok()) decoded = convertPhoto(bytes, photo);
+        if (!decoded.ok()) {
+            skip("cannot be read: " + decoded.text());
             ++failed;
             continue;
         }
         std::string bitmap = encodeBitmap(photo.image);
-        if (WriteError writeError = replaceFileContents(targetPath, bitmap); writeError != 0) {
-            skip(targetPath + " cannot be written: " + describeWriteError(writeError));
+        if (Status written = replaceFileContents(targetPath, bitmap); !written.ok()) {
+            skip(targetPath + " cannot be written: " + written.text());
             ++failed;
             continue;
         }

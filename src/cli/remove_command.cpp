@@ -25,8 +25,8 @@ int runRemove(const std::vector<std::string>& args) {
             return commandUsageError("remove", "LINE is a line number of the log, not '" + operand + "'");
 
     MarkFiles files = readMarkFiles(folder);
-    if (files.error != 0) {
-        std::cerr << "attendance-cli: " << files.failedPath << ": " << describeWriteError(files.error) << '\n';
+    if (!files.status.ok()) {
+        std::cerr << "attendance-cli: " << files.status.message() << '\n';
         return exitUsage;
     }
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
@@ -67,8 +67,8 @@ int runRemove(const std::vector<std::string>& args) {
     std::vector<ConfirmedChange> changes;
     for (const Mark* mark : marks) changes.push_back({{mark->line, 0}, std::string(log.logLines[mark->line - 1].text)});
     CorrectionOutcome outcome = correctMarks(folder, changes);
-    if (!outcome.error.empty()) {
-        std::cout << outcome.error << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
+    if (!outcome.status.ok()) {
+        std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
                                                       : " Nothing changed.\n");
         return exitProblems;
     }

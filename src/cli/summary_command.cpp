@@ -181,9 +181,9 @@ int runSummary(const std::vector<std::string>& args) {
     about.madeAt = localTimeNow();
     std::ostringstream ignored;
     about.problems = checkClassFolder(folder, ignored).problems;
-    std::string failure;
-    if (!writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about, failure)) {
-        std::cerr << "attendance-cli: " << workbookFile << ": " << failure << '\n';
+    if (Status written = writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about);
+        !written.ok()) {
+        std::cerr << "attendance-cli: " << written.message() << '\n';
         return exitFailure;
     }
     return 0;

@@ -13,9 +13,11 @@
 
 namespace os {
 
-// An open file; closed when it goes out of scope. native is a descriptor or a handle, -1 when closed.
+// An open file; closed when it goes out of scope. native is a descriptor or a handle, -1 when closed;
+// path is the name it was opened by, which the failures of its calls name.
 struct FileHandle {
     std::intptr_t native = -1;
+    std::string path;
 
     FileHandle() = default;
     FileHandle(const FileHandle&) = delete;
@@ -33,73 +35,76 @@ struct FileStatus {
     std::uint64_t size = 0;
 };
 
+// Every call gives success or a failure naming the file (see status.h).
+
 // Opens a regular file for reading, following links, without ever blocking. With createMissing, a
 // missing file is created empty as a plain file in its folder (never at a dangling link's target,
-// which stays missing). Gives ENOENT for a missing file, EISDIR for a folder, notRegularFile for
+// which stays missing). Fails with ENOENT for a missing file, EISDIR for a folder, notRegularFile for
 // anything else that is not a regular file.
-Error openForReading(const std::string& path, bool createMissing, FileHandle& file);
+Status openForReading(const std::string& path, bool createMissing, FileHandle& file);
 
 // Reads up to size bytes; got is 0 at the end of the file.
-Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got);
+Status readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got);
 
 // Reads up to size bytes from offset on, without moving the file's own position, so that threads
 // can read parts of one open file at once; got is 0 at or past the end of the file.
-Error readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got);
+Status readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got);
 
 // The size of the open file.
-Error fileSize(const FileHandle& file, std::uint64_t& size);
+Result<std::uint64_t> fileSize(const FileHandle& file);
 
 // Goes back to the first byte.
-Error rewind(const FileHandle& file);
+Status rewind(const FileHandle& file);
 
 // The last byte of the file; empty when the file has none (or cannot be read through this handle).
-Error lastByte(const FileHandle& file, char& last, bool& empty);
+Status lastByte(const FileHandle& file, char& last, bool& empty);
 
 // Opens a regular file for appending, creating it when missing, never through a symbolic link
 // (symbolicLink) and never blocking; a folder gives EISDIR, anything else but a regular file notRegularFile.
-Error openForAppending(const std::string& path, FileHandle& file);
+Status openForAppending(const std::string& path, FileHandle& file);
 
 // Opens an existing regular file to change some of its bytes in place, never through a symbolic link
 // (symbolicLink) and never blocking; a missing file gives ENOENT.
-Error openForChanging(const std::string& path, FileHandle& file);
+Status openForChanging(const std::string& path, FileHandle& file);
 
 // Takes the appenders' exclusive lock on the file, held until the handle is closed. Gives up after
 // about two seconds (lockedByAnother), so that a lock someone keeps does not freeze the roll call;
 // another error says that the file system has no such locks.
-Error lockForAppending(const FileHandle& file);
+Status lockForAppending(const FileHandle& file);
 
 // True when path, not following links, still names the file held open.
 bool namesOpenFile(const std::string& path, const FileHandle& file);
 
 // Writes all the bytes, going on after partial writes.
-Error writeAll(const FileHandle& file, std::string_view bytes);
+Status writeAll(const FileHandle& file, std::string_view bytes);
 
 // Writes all the bytes at offset, over the bytes there, without moving the file's own position.
-Error writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes);
+Status writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes);
 
 // Waits until the file's bytes are on the disk.
-Error sync(const FileHandle& file);
+Status sync(const FileHandle& file);
 
-// Closes the file, with the error that closing met.
-Error close(FileHandle& file);
+// Closes the file, with the failure that closing met; closing a closed handle succeeds.
+Status close(FileHandle& file);
 
 // Replaces the file whole: the contents go to a new file in the same folder, which is synced and
 // renamed over the name, so a link there is replaced (never followed) and a reader sees the old or
 // the new file, never half of one. A folder at the name gives EISDIR, a pipe or device notRegularFile.
 // The new file gets the permissions of the regular file it replaces, or else of permissionsOf when
 // that names one (a copy of a file kept beside it), so that a file kept from other users stays so.
-Error replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf = {});
+Status replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf = {});
 
-// Reads a whole regular file (links followed) of at most maxBytes bytes, or gives tooLarge.
-Error readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
+// Reads a whole regular file (links followed) of at most maxBytes bytes into bytes, whose memory is
+// reused from one file to the next; larger fails with tooLarge.
+Status readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
 
-// What path names; with followLinks false a link is reported as a link.
-Error fileStatus(const std::string& path, bool followLinks, FileStatus& status);
+// What path names (FileKind::missing when nothing); with followLinks false a link is reported as a link.
+Result<FileStatus> fileStatus(const std::string& path, bool followLinks);
 
 // The names in a folder, without "." and "..", in no particular order.
-Error listFolder(const std::string& folder, std::vector<std::string>& names);
+Result<std::vector<std::string>> listFolder(const std::string& folder);
 
 // Makes folder the working folder of the process.
-Error changeFolder(const std::string& folder);
+Status changeFolder(const std::string& folder);
 
 }  // namespace os

@@ -17,35 +17,47 @@ int fdOf(const FileHandle& file) {
     return static_cast<int>(file.native);
 }
 
+// Success for 0, or the failure of the reason about path.
+Status statusOf(Error error, const std::string& path) {
+    return error == 0 ? Status() : Status(error, path);
+}
+
+// The failure of the last call, errno, about path.
+Status lastFailure(const std::string& path) {
+    return Status(errno, path);
+}
+
 // The open descriptor as a handle, or the reason it is not one: anything but a regular file is closed.
-Error keepIfRegular(int fd, FileHandle& file) {
+Status keepIfRegular(int fd, const std::string& path, FileHandle& file) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
-        Error error = errno;
+        Status failure = lastFailure(path);
         ::close(fd);
-        return error;
+        return failure;
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        return S_ISDIR(status.st_mode) ? EISDIR : notRegularFile;
+        return Status(S_ISDIR(status.st_mode) ? EISDIR : notRegularFile, path);
     }
     FileHandle opened;
     opened.native = fd;
+    opened.path = path;
     file = std::move(opened);
-    return 0;
+    return {};
 }
 
 // The descriptor that an open for writing (never through a link) gave for path, as a handle, or the
 // reason it is none: a link, a pipe with no reader, or anything but a regular file.
-Error keepWrittenFile(int fd, const std::string& path, FileHandle& file) {
+Status keepWrittenFile(int fd, const std::string& path, FileHandle& file) {
     if (fd < 0) {
         Error error = errno;
         struct stat status {};
-        if (error == ELOOP && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return symbolicLink;
-        if (error == ENXIO) return notRegularFile;  // a pipe with no reader
-        return error;
+        if (error == ELOOP && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+            return Status(symbolicLink, path);
+        if (error == ENXIO) return Status(notRegularFile, path);  // a pipe with no reader
+        return Status(error, path);
     }
-    return keepIfRegular(fd, file);
+    return keepIfRegular(fd, path, file);
 }
 
 std::string folderOf(const std::string& path) {
@@ -74,7 +86,7 @@ void syncFolderOf(const std::string& path) {
 
 }  // namespace
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : native(other.native) {
+FileHandle::FileHandle(FileHandle&& other) noexcept : native(other.native), path(std::move(other.path)) {
     other.native = -1;
 }
 
@@ -82,6 +94,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         if (isOpen()) ::close(fdOf(*this));
         native = other.native;
+        path = std::move(other.path);
         other.native = -1;
     }
     return *this;
@@ -91,7 +104,7 @@ FileHandle::~FileHandle() {
     if (isOpen()) ::close(fdOf(*this));
 }
 
-Error openForReading(const std::string& path, bool createMissing, FileHandle& file) {
+Status openForReading(const std::string& path, bool createMissing, FileHandle& file) {
     // Not blocking, so that a named pipe cannot hold the program up; it is refused below anyway.
     const int readFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.c_str(), readFlags);
@@ -101,60 +114,59 @@ Error openForReading(const std::string& path, bool createMissing, FileHandle& fi
         if (made >= 0)
             ::close(made);
         else if (errno != EEXIST)
-            return errno;
+            return lastFailure(path);
         fd = ::open(path.c_str(), readFlags);
     }
-    if (fd < 0) return errno;
-    return keepIfRegular(fd, file);
+    if (fd < 0) return lastFailure(path);
+    return keepIfRegular(fd, path, file);
 }
 
-Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got) {
+Status readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got) {
     got = 0;
     for (;;) {
         ssize_t done = ::read(fdOf(file), dst, size);
         if (done >= 0) {
             got = static_cast<std::size_t>(done);
-            return 0;
+            return {};
         }
-        if (errno != EINTR) return errno;
+        if (errno != EINTR) return lastFailure(file.path);
     }
 }
 
-Error readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got) {
+Status readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got) {
     got = 0;
     for (;;) {
         ssize_t done = ::pread(fdOf(file), dst, size, static_cast<off_t>(offset));
         if (done >= 0) {
             got = static_cast<std::size_t>(done);
-            return 0;
+            return {};
         }
-        if (errno != EINTR) return errno;
+        if (errno != EINTR) return lastFailure(file.path);
     }
 }
 
-Error fileSize(const FileHandle& file, std::uint64_t& size) {
+Result<std::uint64_t> fileSize(const FileHandle& file) {
     struct stat status {};
-    if (::fstat(fdOf(file), &status) != 0) return errno;
-    size = static_cast<std::uint64_t>(status.st_size);
-    return 0;
+    if (::fstat(fdOf(file), &status) != 0) return lastFailure(file.path);
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
-Error rewind(const FileHandle& file) {
-    return ::lseek(fdOf(file), 0, SEEK_SET) < 0 ? errno : 0;
+Status rewind(const FileHandle& file) {
+    return ::lseek(fdOf(file), 0, SEEK_SET) < 0 ? lastFailure(file.path) : Status();
 }
 
-Error lastByte(const FileHandle& file, char& last, bool& empty) {
+Status lastByte(const FileHandle& file, char& last, bool& empty) {
     empty = true;
     struct stat status {};
-    if (::fstat(fdOf(file), &status) != 0) return errno;
-    if (status.st_size == 0) return 0;
+    if (::fstat(fdOf(file), &status) != 0) return lastFailure(file.path);
+    if (status.st_size == 0) return {};
     ssize_t got = ::pread(fdOf(file), &last, 1, status.st_size - 1);
-    if (got < 0) return errno;
+    if (got < 0) return lastFailure(file.path);
     empty = got != 1;
-    return 0;
+    return {};
 }
 
-Error openForAppending(const std::string& path, FileHandle& file) {
+Status openForAppending(const std::string& path, FileHandle& file) {
     const int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     // Read access only serves to look at the last byte: a file that grants writing alone is opened without it.
     int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
@@ -162,17 +174,17 @@ Error openForAppending(const std::string& path, FileHandle& file) {
     return keepWrittenFile(fd, path, file);
 }
 
-Error openForChanging(const std::string& path, FileHandle& file) {
+Status openForChanging(const std::string& path, FileHandle& file) {
     return keepWrittenFile(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), path, file);
 }
 
-Error lockForAppending(const FileHandle& file) {
+Status lockForAppending(const FileHandle& file) {
     for (int attempt = 0; attempt < 2000; ++attempt) {
-        if (::flock(fdOf(file), LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+        if (::flock(fdOf(file), LOCK_EX | LOCK_NB) == 0) return {};
+        if (errno != EWOULDBLOCK && errno != EINTR) return lastFailure(file.path);
         ::usleep(1000);
     }
-    return lockedByAnother;
+    return Status(lockedByAnother, file.path);
 }
 
 bool namesOpenFile(const std::string& path, const FileHandle& file) {
@@ -181,49 +193,49 @@ bool namesOpenFile(const std::string& path, const FileHandle& file) {
            named.st_ino == held.st_ino;
 }
 
-Error writeAll(const FileHandle& file, std::string_view bytes) {
+Status writeAll(const FileHandle& file, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t done = ::write(fdOf(file), bytes.data(), bytes.size());
         if (done < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return lastFailure(file.path);
         }
-        if (done == 0) return EIO;
+        if (done == 0) return Status(EIO, file.path);
         bytes.remove_prefix(static_cast<std::size_t>(done));
     }
-    return 0;
+    return {};
 }
 
-Error writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes) {
+Status writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t done = ::pwrite(fdOf(file), bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (done < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return lastFailure(file.path);
         }
-        if (done == 0) return EIO;
+        if (done == 0) return Status(EIO, file.path);
         bytes.remove_prefix(static_cast<std::size_t>(done));
         offset += static_cast<std::uint64_t>(done);
     }
-    return 0;
+    return {};
 }
 
-Error sync(const FileHandle& file) {
-    return ::fsync(fdOf(file)) != 0 ? errno : 0;
+Status sync(const FileHandle& file) {
+    return ::fsync(fdOf(file)) != 0 ? lastFailure(file.path) : Status();
 }
 
-Error close(FileHandle& file) {
-    if (!file.isOpen()) return 0;
+Status close(FileHandle& file) {
+    if (!file.isOpen()) return {};
     int fd = fdOf(file);
     file.native = -1;
-    return ::close(fd) != 0 ? errno : 0;
+    return ::close(fd) != 0 ? lastFailure(file.path) : Status();
 }
 
-Error replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
+Status replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
     struct stat status {};
     const bool exists = ::lstat(path.c_str(), &status) == 0;
     if (exists && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
-        return S_ISDIR(status.st_mode) ? EISDIR : notRegularFile;
+        return Status(S_ISDIR(status.st_mode) ? EISDIR : notRegularFile, path);
     // Without a regular file to take them from, a new file gets what the creation mask leaves of 0666.
     struct stat model {};
     bool keepPermissions = exists && S_ISREG(status.st_mode);
@@ -236,54 +248,58 @@ Error replaceFile(const std::string& path, std::string_view contents, const std:
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = temporaryNameFor(path);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return errno;
+        if (fd < 0 && errno != EEXIST) return lastFailure(path);
     }
-    if (fd < 0) return EEXIST;
+    if (fd < 0) return Status(EEXIST, path);
+    // The failures of the new file are said about the name it replaces, which the lecturer knows.
     FileHandle file;
     file.native = fd;
-    Error error = keepPermissions && ::fchmod(fd, model.st_mode & 0777) != 0 ? errno : 0;
-    if (error == 0) error = writeAll(file, contents);
-    if (error == 0) error = sync(file);
-    Error closed = close(file);
-    if (error == 0) error = closed;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
+    file.path = path;
+    Status done = keepPermissions && ::fchmod(fd, model.st_mode & 0777) != 0 ? lastFailure(path) : Status();
+    if (done.ok()) done = writeAll(file, contents);
+    if (done.ok()) done = sync(file);
+    Status closed = close(file);
+    if (done.ok()) done = closed;
+    if (done.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) done = lastFailure(path);
+    if (!done.ok()) {
         ::unlink(temporary.c_str());
-        return error;
+        return done;
     }
     syncFolderOf(path);
-    return 0;
+    return {};
 }
 
-Error readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+Status readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();
     FileHandle file;
-    if (Error error = openForReading(path, false, file)) return error;
+    if (Status opened = openForReading(path, false, file); !opened.ok()) return opened;
     struct stat status {};
-    if (::fstat(fdOf(file), &status) != 0) return errno;
-    if (static_cast<std::uint64_t>(status.st_size) > maxBytes) return tooLarge;
+    if (::fstat(fdOf(file), &status) != 0) return lastFailure(path);
+    if (static_cast<std::uint64_t>(status.st_size) > maxBytes) return Status(tooLarge, path);
     bytes.resize(static_cast<std::size_t>(status.st_size) + 1);  // a byte to spare shows a file that grew
     std::size_t have = 0;
     for (;;) {
         if (have == bytes.size()) {
-            if (bytes.size() > maxBytes) return tooLarge;
+            if (bytes.size() > maxBytes) return Status(tooLarge, path);
             bytes.resize(bytes.size() * 2 > maxBytes + 1 ? maxBytes + 1 : bytes.size() * 2);
         }
         std::size_t got = 0;
-        if (Error error = readSome(file, &bytes[have], bytes.size() - have, got)) return error;
+        if (Status read = readSome(file, &bytes[have], bytes.size() - have, got); !read.ok()) return read;
         if (got == 0) break;
         have += got;
     }
     bytes.resize(have);
-    return 0;
+    return {};
 }
 
-Error fileStatus(const std::string& path, bool followLinks, FileStatus& result) {
-    result = FileStatus{};
+Result<FileStatus> fileStatus(const std::string& path, bool followLinks) {
+    FileStatus result;
     struct stat status {};
     int done = followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
-    if (done != 0) return errno == ENOENT ? 0 : errno;
+    if (done != 0) {
+        if (errno == ENOENT) return result;
+        return lastFailure(path);
+    }
     if (S_ISREG(status.st_mode))
         result.kind = FileKind::regular;
     else if (S_ISLNK(status.st_mode))
@@ -293,25 +309,26 @@ Error fileStatus(const std::string& path, bool followLinks, FileStatus& result) 
     else
         result.kind = FileKind::other;
     result.size = static_cast<std::uint64_t>(status.st_size);
-    return 0;
+    return result;
 }
 
-Error listFolder(const std::string& folder, std::vector<std::string>& names) {
-    names.clear();
+Result<std::vector<std::string>> listFolder(const std::string& folder) {
+    std::vector<std::string> names;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return errno;
+    if (dir == nullptr) return lastFailure(folder);
     errno = 0;
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(std::move(name));
     }
-    Error error = errno;
+    Status failure = statusOf(errno, folder);
     ::closedir(dir);
-    return error;
+    if (!failure.ok()) return failure;
+    return names;
 }
 
-Error changeFolder(const std::string& folder) {
-    return ::chdir(folder.c_str()) != 0 ? errno : 0;
+Status changeFolder(const std::string& folder) {
+    return ::chdir(folder.c_str()) != 0 ? lastFailure(folder) : Status();
 }
 
 std::string errorText(Error error) {

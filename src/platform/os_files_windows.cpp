@@ -139,7 +139,7 @@ std::string temporaryNameFor(const std::string& path) {
 
 }  // namespace
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : native(other.native) {
+FileHandle::FileHandle(FileHandle&& other) noexcept : native(other.native), path(std::move(other.path)) {
     other.native = -1;
 }
 
@@ -147,6 +147,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         if (isOpen()) ::CloseHandle(handleOf(*this));
         native = other.native;
+        path = std::move(other.path);
         other.native = -1;
     }
     return *this;
@@ -156,7 +157,7 @@ FileHandle::~FileHandle() {
     if (isOpen()) ::CloseHandle(handleOf(*this));
 }
 
-Error openForReading(const std::string& path, bool createMissing, FileHandle& file) {
+static Error openForReadingCode(const std::string& path, bool createMissing, FileHandle& file) {
     std::wstring wide;
     if (!widePath(path, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
     if (namesDevice(path)) return notRegularFile;
@@ -177,7 +178,7 @@ Error openForReading(const std::string& path, bool createMissing, FileHandle& fi
     return keepIfRegular(handle, file);
 }
 
-Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got) {
+static Error readSomeCode(const FileHandle& file, char* dst, std::size_t size, std::size_t& got) {
     got = 0;
     DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD done = 0;
@@ -186,7 +187,7 @@ Error readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t&
     return 0;
 }
 
-Error readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got) {
+static Error readAtCode(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got) {
     got = 0;
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
@@ -201,19 +202,19 @@ Error readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_
     return 0;
 }
 
-Error rewind(const FileHandle& file) {
+static Error rewindCode(const FileHandle& file) {
     LARGE_INTEGER start{};
     return ::SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN) ? 0 : lastError();
 }
 
-Error fileSize(const FileHandle& file, std::uint64_t& size) {
+static Error fileSizeCode(const FileHandle& file, std::uint64_t& size) {
     LARGE_INTEGER bytes{};
     if (!::GetFileSizeEx(handleOf(file), &bytes)) return lastError();
     size = static_cast<std::uint64_t>(bytes.QuadPart);
     return 0;
 }
 
-Error lastByte(const FileHandle& file, char& last, bool& empty) {
+static Error lastByteCode(const FileHandle& file, char& last, bool& empty) {
     empty = true;
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handleOf(file), &size)) return lastError();
@@ -268,16 +269,16 @@ Error openForWriting(const std::string& path, DWORD access, DWORD disposition, F
 
 }  // namespace
 
-Error openForAppending(const std::string& path, FileHandle& file) {
+static Error openForAppendingCode(const std::string& path, FileHandle& file) {
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, whoever else appends.
     return openForWriting(path, FILE_APPEND_DATA, OPEN_ALWAYS, file);
 }
 
-Error openForChanging(const std::string& path, FileHandle& file) {
+static Error openForChangingCode(const std::string& path, FileHandle& file) {
     return openForWriting(path, FILE_WRITE_DATA, OPEN_EXISTING, file);
 }
 
-Error lockForAppending(const FileHandle& file) {
+static Error lockForAppendingCode(const FileHandle& file) {
     for (int attempt = 0; attempt < 2000; ++attempt) {
         OVERLAPPED at{};
         at.OffsetHigh = lockOffsetHigh;
@@ -304,7 +305,7 @@ bool namesOpenFile(const std::string& path, const FileHandle& file) {
     return same;
 }
 
-Error writeAll(const FileHandle& file, std::string_view bytes) {
+static Error writeAllCode(const FileHandle& file, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD want = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
         DWORD done = 0;
@@ -315,7 +316,7 @@ Error writeAll(const FileHandle& file, std::string_view bytes) {
     return 0;
 }
 
-Error writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes) {
+static Error writeAtCode(const FileHandle& file, std::uint64_t offset, std::string_view bytes) {
     while (!bytes.empty()) {
         OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(offset);
@@ -330,11 +331,11 @@ Error writeAt(const FileHandle& file, std::uint64_t offset, std::string_view byt
     return 0;
 }
 
-Error sync(const FileHandle& file) {
+static Error syncCode(const FileHandle& file) {
     return ::FlushFileBuffers(handleOf(file)) ? 0 : lastError();
 }
 
-Error close(FileHandle& file) {
+static Error closeCode(FileHandle& file) {
     if (!file.isOpen()) return 0;
     HANDLE handle = handleOf(file);
     file.native = -1;
@@ -347,7 +348,7 @@ Error close(FileHandle& file) {
 
 // The permissions go with the folder: a new file there takes what the folder hands down, as every file
 // the program makes does, so permissionsOf has nothing to add.
-Error replaceFile(const std::string& path, std::string_view contents, const std::string& /*permissionsOf*/) {
+static Error replaceFileCode(const std::string& path, std::string_view contents, const std::string& /*permissionsOf*/) {
     std::wstring wide;
     if (!widePath(path, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
     if (namesDevice(path)) return notRegularFile;
@@ -368,9 +369,9 @@ Error replaceFile(const std::string& path, std::string_view contents, const std:
     }
     if (handle == INVALID_HANDLE_VALUE) return EEXIST;
     FileHandle file = adopt(handle);
-    Error error = writeAll(file, contents);
-    if (error == 0) error = sync(file);
-    Error closed = close(file);
+    Error error = writeAllCode(file, contents);
+    if (error == 0) error = syncCode(file);
+    Error closed = closeCode(file);
     if (error == 0) error = closed;
     // The new file is renamed over the name: one step, so that a reader and another copy of the program
     // replacing the same file see the old file or a new one, never none and never a mix, and a link at
@@ -401,10 +402,10 @@ Error replaceFile(const std::string& path, std::string_view contents, const std:
     return error;
 }
 
-Error readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+static Error readWholeFileCode(const std::string& path, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();
     FileHandle file;
-    if (Error error = openForReading(path, false, file)) return error;
+    if (Error error = openForReadingCode(path, false, file)) return error;
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handleOf(file), &size)) return lastError();
     if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) return tooLarge;
@@ -416,7 +417,7 @@ Error readWholeFile(const std::string& path, std::size_t maxBytes, std::string& 
             bytes.resize(bytes.size() * 2 > maxBytes + 1 ? maxBytes + 1 : bytes.size() * 2);
         }
         std::size_t got = 0;
-        if (Error error = readSome(file, &bytes[have], bytes.size() - have, got)) return error;
+        if (Error error = readSomeCode(file, &bytes[have], bytes.size() - have, got)) return error;
         if (got == 0) break;
         have += got;
     }
@@ -424,7 +425,7 @@ Error readWholeFile(const std::string& path, std::size_t maxBytes, std::string& 
     return 0;
 }
 
-Error fileStatus(const std::string& path, bool followLinks, FileStatus& result) {
+static Error fileStatusCode(const std::string& path, bool followLinks, FileStatus& result) {
     result = FileStatus{};
     std::wstring wide;
     if (!widePath(path, wide)) return 0;  // no file can have such a name: missing
@@ -459,7 +460,7 @@ Error fileStatus(const std::string& path, bool followLinks, FileStatus& result) 
     return 0;
 }
 
-Error listFolder(const std::string& folder, std::vector<std::string>& names) {
+static Error listFolderCode(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     std::wstring wide;
     if (!widePath(folder.empty() ? std::string(".") : folder, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
@@ -477,10 +478,105 @@ Error listFolder(const std::string& folder, std::vector<std::string>& names) {
     return error;
 }
 
-Error changeFolder(const std::string& folder) {
+static Error changeFolderCode(const std::string& folder) {
     std::wstring wide;
     if (!widePath(folder, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
     return ::SetCurrentDirectoryW(wide.c_str()) ? 0 : lastError();
+}
+
+// The calls of the file seam: the Windows code of each failure, said about the file it concerns.
+
+namespace {
+
+Status statusOf(Error error, const std::string& path) {
+    return error == 0 ? Status() : Status(error, path);
+}
+
+// The status of an open, which gives the handle the name the failures of its calls name.
+Status opened(Error error, const std::string& path, FileHandle& file) {
+    if (error == 0) file.path = path;
+    return statusOf(error, path);
+}
+
+}  // namespace
+
+Status openForReading(const std::string& path, bool createMissing, FileHandle& file) {
+    return opened(openForReadingCode(path, createMissing, file), path, file);
+}
+
+Status readSome(const FileHandle& file, char* dst, std::size_t size, std::size_t& got) {
+    return statusOf(readSomeCode(file, dst, size, got), file.path);
+}
+
+Status readAt(const FileHandle& file, std::uint64_t offset, char* dst, std::size_t size, std::size_t& got) {
+    return statusOf(readAtCode(file, offset, dst, size, got), file.path);
+}
+
+Status rewind(const FileHandle& file) {
+    return statusOf(rewindCode(file), file.path);
+}
+
+Result<std::uint64_t> fileSize(const FileHandle& file) {
+    std::uint64_t size = 0;
+    if (Error error = fileSizeCode(file, size)) return Status(error, file.path);
+    return size;
+}
+
+Status lastByte(const FileHandle& file, char& last, bool& empty) {
+    return statusOf(lastByteCode(file, last, empty), file.path);
+}
+
+Status openForAppending(const std::string& path, FileHandle& file) {
+    return opened(openForAppendingCode(path, file), path, file);
+}
+
+Status openForChanging(const std::string& path, FileHandle& file) {
+    return opened(openForChangingCode(path, file), path, file);
+}
+
+Status lockForAppending(const FileHandle& file) {
+    return statusOf(lockForAppendingCode(file), file.path);
+}
+
+Status writeAll(const FileHandle& file, std::string_view bytes) {
+    return statusOf(writeAllCode(file, bytes), file.path);
+}
+
+Status writeAt(const FileHandle& file, std::uint64_t offset, std::string_view bytes) {
+    return statusOf(writeAtCode(file, offset, bytes), file.path);
+}
+
+Status sync(const FileHandle& file) {
+    return statusOf(syncCode(file), file.path);
+}
+
+Status close(FileHandle& file) {
+    const std::string path = file.path;
+    return statusOf(closeCode(file), path);
+}
+
+Status replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
+    return statusOf(replaceFileCode(path, contents, permissionsOf), path);
+}
+
+Status readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+    return statusOf(readWholeFileCode(path, maxBytes, bytes), path);
+}
+
+Result<FileStatus> fileStatus(const std::string& path, bool followLinks) {
+    FileStatus status;
+    if (Error error = fileStatusCode(path, followLinks, status)) return Status(error, path);
+    return status;
+}
+
+Result<std::vector<std::string>> listFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    if (Error error = listFolderCode(folder, names)) return Status(error, folder);
+    return names;
+}
+
+Status changeFolder(const std::string& folder) {
+    return statusOf(changeFolderCode(folder), folder);
 }
 
 std::string errorText(Error error) {

@@ -108,7 +108,7 @@ ModuleReportOutcome makeModuleReport(std::string_view moduleNumber) {
     {
         RecordStream roster = openRecordStream(rosterFile);
         outcome.moduleInRoster = extractModuleRoster(roster, moduleNumber, info);
-        if (!readCleanly(roster, rosterFile, outcome.unreadable)) return outcome;
+        if (outcome.unreadable = readCleanly(roster, rosterFile); !outcome.unreadable.ok()) return outcome;
     }
     ModuleSlotTable table;
     RecordStream infoLines = recordStreamFromText(info);
@@ -118,11 +118,11 @@ ModuleReportOutcome makeModuleReport(std::string_view moduleNumber) {
     {
         RecordStream log = openRecordStream(attendanceLogFile);
         counts = tallyModuleLog(log, moduleNumber, table);
-        if (!readCleanly(log, attendanceLogFile, outcome.unreadable)) return outcome;
+        if (outcome.unreadable = readCleanly(log, attendanceLogFile); !outcome.unreadable.ok()) return outcome;
     }
-    if (!writeReportFile(moduleInfoFile, info, outcome.failure)) return outcome;
+    if (outcome.failure = replaceFileContents(moduleInfoFile, info); !outcome.failure.ok()) return outcome;
     std::string report;
     writeModuleReport(moduleNumber, table, counts, report);
-    writeReportFile(moduleReportFile, report, outcome.failure);
+    outcome.failure = replaceFileContents(moduleReportFile, report);
     return outcome;
 }

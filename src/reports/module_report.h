@@ -35,10 +35,10 @@ void writeModuleReport(std::string_view moduleNumber, const ModuleSlotTable& tab
 // Shown when no roster line holds the module number among its module codes.
 constexpr const char* moduleNotInRosterMessage = "The Module Number you entered is not in the Database!!";
 
-struct ModuleReportOutcome {
+struct [[nodiscard]] ModuleReportOutcome {
     bool moduleInRoster = false;  // some roster line holds the module number in its fields 4 to 11
-    WriteFailure failure;         // the file that could not be written, which ends the report
-    ReadFailure unreadable;       // the input that could not be read, which stops the report before any
+    Status failure;               // the file that could not be written, which ends the report
+    Status unreadable;            // the input that could not be read, which stops the report before any
                                   // write (moduleInRoster then tells nothing)
 };
 

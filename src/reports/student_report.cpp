@@ -153,7 +153,7 @@ StudentReportOutcome makeStudentReport(std::string_view studentNumber) {
     {
         RecordStream roster = openRecordStream(rosterFile);
         extractStudentLines(roster, studentNumber, info);
-        if (!readCleanly(roster, rosterFile, outcome.unreadable)) return outcome;
+        if (outcome.unreadable = readCleanly(roster, rosterFile); !outcome.unreadable.ok()) return outcome;
     }
     StudentRecord record;
     RecordStream infoLines = recordStreamFromText(info);
@@ -161,17 +161,17 @@ StudentReportOutcome makeStudentReport(std::string_view studentNumber) {
     {
         RecordStream totals = openRecordStream(modulesTotalFile);
         loadModuleTotals(totals, record);
-        if (!readCleanly(totals, modulesTotalFile, outcome.unreadable)) return outcome;
+        if (outcome.unreadable = readCleanly(totals, modulesTotalFile); !outcome.unreadable.ok()) return outcome;
     }
     StudentCounts counts;
     {
         RecordStream log = openRecordStream(attendanceLogFile);
         counts = tallyStudentLog(log, studentNumber, record);
-        if (!readCleanly(log, attendanceLogFile, outcome.unreadable)) return outcome;
+        if (outcome.unreadable = readCleanly(log, attendanceLogFile); !outcome.unreadable.ok()) return outcome;
     }
-    if (!writeReportFile(studentInfoFile, info, outcome.failure)) return outcome;
+    if (outcome.failure = replaceFileContents(studentInfoFile, info); !outcome.failure.ok()) return outcome;
     std::string report;
     writeStudentReport(studentNumber, record, counts, report);
-    writeReportFile(studentReportFile, report, outcome.failure);
+    outcome.failure = replaceFileContents(studentReportFile, report);
     return outcome;
 }

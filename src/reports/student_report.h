@@ -43,9 +43,9 @@ std::string absencePercentage(std::int32_t absent, int total);
 void writeStudentReport(std::string_view studentNumber, const StudentRecord& record, const StudentCounts& counts,
                         std::string& report);
 
-struct StudentReportOutcome {
-    WriteFailure failure;    // the file that could not be written, which ends the report
-    ReadFailure unreadable;  // the input that could not be read, which stops the report before any write
+struct [[nodiscard]] StudentReportOutcome {
+    Status failure;     // the file that could not be written, which ends the report
+    Status unreadable;  // the input that could not be read, which stops the report before any write
 };
 
 // Makes the student report in the working folder: ReportStudentInfo.txt from studentList.txt, then

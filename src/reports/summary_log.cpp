@@ -243,13 +243,15 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
 std::vector<std::uint64_t> logCuts(const RecordStream& log, std::uint64_t twoThreadsFrom) {
     constexpr std::uint64_t parts = 16;
     std::vector<std::uint64_t> cuts{0};
-    std::uint64_t size = 0;
-    if (log.file.isOpen() && log.end == 0 && log.atStart && os::fileSize(log.file, size) == 0 && size >= twoThreadsFrom) {
+    Result<std::uint64_t> fileSize = log.file.isOpen() ? os::fileSize(log.file) : Result<std::uint64_t>(0);
+    const std::uint64_t size = fileSize.ok() ? *fileSize : 0;
+    if (log.file.isOpen() && log.end == 0 && log.atStart && size >= twoThreadsFrom) {
         std::vector<char> bytes(4096);
         for (std::uint64_t part = 1; part < parts; ++part) {
             const std::uint64_t from = std::max(size * part / parts, cuts.back());
             std::size_t got = 0;
-            if (os::readAt(log.file, from, bytes.data(), bytes.size(), got) != 0) continue;
+            // A place that cannot be read is no cut; the part's own reading meets the failure.
+            if (!os::readAt(log.file, from, bytes.data(), bytes.size(), got).ok()) continue;
             if (const void* lf = std::memchr(bytes.data(), '\n', got))
                 cuts.push_back(from + static_cast<std::uint64_t>(static_cast<const char*>(lf) - bytes.data()) + 1);
         }

@@ -279,13 +279,10 @@ void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const
 
 }  // namespace
 
-bool writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
-                          const FolderSummary& summary, const WorkbookAbout& about, std::string& failure) {
+Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
+                            const FolderSummary& summary, const WorkbookAbout& about) {
     lxw_workbook* workbook = workbook_new(file.c_str());
-    if (workbook == nullptr) {
-        failure = "the workbook could not be started";
-        return false;
-    }
+    if (workbook == nullptr) return Status::described("the workbook could not be started", file);
     Formats formats;
     formats.percent = workbook_add_format(workbook);
     format_set_num_format(formats.percent, "0.00%");
@@ -313,9 +310,6 @@ bool writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>
     writeAboutSheet(workbook, summary, about, formats);
 
     lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) {
-        failure = lxw_strerror(error);
-        return false;
-    }
-    return true;
+    if (error != LXW_NO_ERROR) return Status::described(lxw_strerror(error), file);
+    return {};
 }

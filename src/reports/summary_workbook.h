@@ -18,6 +18,6 @@ struct WorkbookAbout {
 
 // Writes the workbook to file. rows are the summary's rows unfiltered by absence: with
 // options.absenceFilter the rows over the threshold are highlighted and the module charts draw the
-// threshold as a line. On failure gives false and says why in failure.
-bool writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
-                          const FolderSummary& summary, const WorkbookAbout& about, std::string& failure);
+// threshold as a line. Fails, saying why, when the workbook cannot be written.
+Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
+                            const FolderSummary& summary, const WorkbookAbout& about);

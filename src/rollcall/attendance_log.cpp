@@ -18,7 +18,7 @@ std::string attendanceRecord(std::string_view id, std::string_view moduleNumber,
     return record;
 }
 
-WriteError appendAttendanceRecord(const std::string& logPath, std::string_view id, std::string_view moduleNumber,
+Status appendAttendanceRecord(const std::string& logPath, std::string_view id, std::string_view moduleNumber,
                                   std::string_view statusCode) {
     return appendLineDurably(logPath, attendanceRecord(id, moduleNumber, statusCode));
 }

@@ -22,5 +22,5 @@ std::string attendanceRecord(std::string_view id, std::string_view moduleNumber,
 
 // Appends one record to the log at logPath durably, on a line of its own: one write on a file opened
 // for appending, then synced.
-WriteError appendAttendanceRecord(const std::string& logPath, std::string_view id, std::string_view moduleNumber,
+Status appendAttendanceRecord(const std::string& logPath, std::string_view id, std::string_view moduleNumber,
                                   std::string_view statusCode);

@@ -1,6 +1,7 @@
 // Changing and removing marks of the attendance log while other copies of the program may append to it.
 #pragma once
 
+#include "platform/status.h"
 #include "rollcall/mark_log.h"
 
 #include <string>
@@ -12,9 +13,9 @@ struct ConfirmedChange {
     std::string shownText;
 };
 
-struct CorrectionOutcome {
-    std::string error;  // why nothing was changed; empty when the changes were made
-    bool changed = false;  // the log was corrected (error then tells only of the .bak)
+struct [[nodiscard]] CorrectionOutcome {
+    Status status;         // why nothing was changed; success when the changes were made
+    bool changed = false;  // the log was corrected (a failure then tells only of the .bak)
 };
 
 // Makes the changes to AttendanceRecord.txt and RollCallJournal.txt of folder ("" for the working
@@ -29,7 +30,6 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
 struct MarkFiles {
     std::string logPath, journalPath;
     std::string logBytes, journalBytes;
-    int error = 0;  // errno of the file that could not be read (a missing one reads as empty)
-    std::string failedPath;
+    Status status;  // the file that could not be read (a missing one reads as empty)
 };
 MarkFiles readMarkFiles(const std::string& folder);

@@ -110,14 +110,14 @@ bool isSoundBitmapHeader(std::string_view header, std::uint64_t fileSize) {
 
 bool isSoundBitmapFile(const std::string& path) {
     os::FileHandle file;
-    if (os::openForReading(path, false, file) != 0) return false;
+    if (!os::openForReading(path, false, file).ok()) return false;
     std::string header(bitmapHeadersMax, '\0');
     std::size_t have = 0;
     for (std::size_t got = 1; have < header.size() && got > 0; have += got)
-        if (os::readSome(file, &header[have], header.size() - have, got) != 0) return false;
+        if (!os::readSome(file, &header[have], header.size() - have, got).ok()) return false;
     header.resize(have);
-    std::uint64_t size = 0;
-    return os::fileSize(file, size) == 0 && isSoundBitmapHeader(header, size);
+    Result<std::uint64_t> size = os::fileSize(file);
+    return size.ok() && isSoundBitmapHeader(header, *size);
 }
 
 namespace {
@@ -361,6 +361,6 @@ bool readPhotoToFit(const std::string& path, int maxWidth, int maxHeight, RgbIma
     // The bytes of one photo after another go into the same memory: a fresh block of tens of megabytes
     // at every "Next" would cost more than the decoding.
     thread_local std::string bytes;
-    if (path.empty() || os::readWholeFile(path, photoFileBytesMax, bytes) != 0) return false;
+    if (path.empty() || !os::readWholeFile(path, photoFileBytesMax, bytes).ok()) return false;
     return decodeBitmapToFit(bytes, maxWidth, maxHeight, image);
 }

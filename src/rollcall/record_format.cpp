@@ -13,11 +13,11 @@ std::size_t readSome(RecordStream& stream, char* dst, std::size_t size) {
     if (stream.part != nullptr) {
         if (stream.partEnd - stream.partAt < size) size = static_cast<std::size_t>(stream.partEnd - stream.partAt);
         if (size == 0) return 0;
-        if (os::Error error = os::readAt(*stream.part, stream.partAt, dst, size, got)) stream.error = error;
+        if (Status read = os::readAt(*stream.part, stream.partAt, dst, size, got); !read.ok()) stream.error = read.code();
         stream.partAt += got;
         return got;
     }
-    if (os::Error error = os::readSome(stream.file, dst, size, got)) stream.error = error;
+    if (Status read = os::readSome(stream.file, dst, size, got); !read.ok()) stream.error = read.code();
     return got;
 }
 
@@ -83,10 +83,10 @@ bool refill(RecordStream& stream) {
 
 RecordStream openRecordStream(const std::string& path) {
     RecordStream stream;
-    os::Error error = os::openForReading(path, true, stream.file);
-    if (error != 0) {
+    Status opened = os::openForReading(path, true, stream.file);
+    if (!opened.ok()) {
         // A dangling link is a missing file, which reads as empty like any other.
-        if (error != ENOENT) stream.error = error;
+        if (opened.code() != ENOENT) stream.error = opened.code();
         stream.sourceDone = true;
         return stream;
     }
@@ -168,9 +168,9 @@ void rewindRecordStream(RecordStream& stream) {
     }
     stream.begin = stream.end = 0;
     stream.atStart = true;
-    os::Error error = os::rewind(stream.file);
-    if (error != 0) stream.error = error;
-    stream.sourceDone = error != 0;
+    Status rewound = os::rewind(stream.file);
+    if (!rewound.ok()) stream.error = rewound.code();
+    stream.sourceDone = !rewound.ok();
 }
 
 void splitFields(std::string_view line, std::vector<std::string_view>& fields) {

@@ -36,7 +36,7 @@ bool advanceStudentCursor(RecordStream& classList, CurrentStudent& student, cons
         if (!echoLogPath.empty()) {
             echo.assign(line);
             echo.append(lineBreak);
-            appendToFile(echoLogPath, echo);  // the echo is a trace only: a lost line changes nothing
+            appendToFile(echoLogPath, echo).ignore();  // the echo is a trace only: a lost line changes nothing
         }
         if (!read) return false;
         if (takeClassListLine(line, student)) return true;

@@ -15,46 +15,47 @@ constexpr int reopenAttemptsMax = 100;
 // once the turn is taken. Without the turn nothing is appended: its holder may be replacing the
 // file, and a line appended to the file it replaces would be lost with it. A file system without
 // locks has no turns to take, and every appender goes on.
-WriteError openInTurn(const std::string& path, os::FileHandle& file) {
+Status openInTurn(const std::string& path, os::FileHandle& file) {
     for (int attempt = 1;; ++attempt) {
-        if (WriteError error = os::openForAppending(path, file)) return error;
-        if (os::lockForAppending(file) == os::lockedByAnother) {
-            os::close(file);
-            return os::lockedByAnother;
+        if (Status opened = os::openForAppending(path, file); !opened.ok()) return opened;
+        if (Status locked = os::lockForAppending(file); locked.code() == os::lockedByAnother) {
+            os::close(file).ignore();  // nothing was written: the lock is the failure to tell
+            return locked;
         }
-        if (attempt == reopenAttemptsMax || os::namesOpenFile(path, file)) return 0;
-        os::close(file);
+        if (attempt == reopenAttemptsMax || os::namesOpenFile(path, file)) return {};
+        os::close(file).ignore();  // only read from: the name is opened again
     }
 }
 
 // Writes line to the open file in one write, on a line of its own, and syncs it.
-WriteError appendLineTo(const os::FileHandle& file, std::string_view line) {
+Status appendLineTo(const os::FileHandle& file, std::string_view line) {
     char last = '\n';
     bool empty = true;
     std::string onNewLine;
-    if (os::lastByte(file, last, empty) == 0 && !empty && last != '\n') {
+    // A last byte that cannot be read (a file opened for writing alone) is taken for a line's end.
+    if (os::lastByte(file, last, empty).ok() && !empty && last != '\n') {
         onNewLine.assign(lineBreak).append(line);
         line = onNewLine;
     }
-    if (WriteError error = os::writeAll(file, line)) return error;
+    if (Status written = os::writeAll(file, line); !written.ok()) return written;
     return os::sync(file);
 }
 
-// Closes the file, keeping the first error.
-WriteError closeAfter(os::FileHandle& file, WriteError error) {
-    WriteError closed = os::close(file);
-    return error != 0 ? error : closed;
+// Closes the file, keeping the first failure.
+Status closeAfter(os::FileHandle& file, Status done) {
+    Status closed = os::close(file);
+    return done.ok() ? closed : done;
 }
 
 }  // namespace
 
-WriteError replaceFileContents(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
+Status replaceFileContents(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
     return os::replaceFile(path, contents, permissionsOf);
 }
 
-WriteError appendLineDurably(const std::string& path, std::string_view line) {
+Status appendLineDurably(const std::string& path, std::string_view line) {
     os::FileHandle file;
-    if (WriteError error = openInTurn(path, file)) return error;
+    if (Status opened = openInTurn(path, file); !opened.ok()) return opened;
     return closeAfter(file, appendLineTo(file, line));  // closing also ends the turn
 }
 
@@ -62,23 +63,19 @@ AppendOutcome appendLineWithCompanion(const std::string& path, std::string_view 
                                       const std::string& companionPath, std::string_view companionLine) {
     AppendOutcome outcome;
     os::FileHandle file;
-    if ((outcome.line = openInTurn(path, file)) != 0) return outcome;
+    if (outcome.line = openInTurn(path, file); !outcome.line.ok()) return outcome;
     outcome.line = appendLineTo(file, line);
-    if (outcome.line == 0) {
+    if (outcome.line.ok()) {
         os::FileHandle companion;
         outcome.companion = os::openForAppending(companionPath, companion);
-        if (outcome.companion == 0) outcome.companion = closeAfter(companion, appendLineTo(companion, companionLine));
+        if (outcome.companion.ok()) outcome.companion = closeAfter(companion, appendLineTo(companion, companionLine));
     }
     outcome.line = closeAfter(file, outcome.line);
     return outcome;
 }
 
-WriteError appendToFile(const std::string& path, std::string_view bytes) {
+Status appendToFile(const std::string& path, std::string_view bytes) {
     os::FileHandle file;
-    if (WriteError error = os::openForAppending(path, file)) return error;
+    if (Status opened = os::openForAppending(path, file); !opened.ok()) return opened;
     return closeAfter(file, os::writeAll(file, bytes));
-}
-
-std::string describeWriteError(WriteError error) {
-    return os::errorText(error);
 }

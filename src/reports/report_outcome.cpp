@@ -19,9 +19,9 @@ std::string reportNotWrittenMessage(std::string_view reportName, const WriteFail
 }
 
 bool readCleanly(const RecordStream& stream, const char* file, ReadFailure& failure) {
-    if (stream.error == 0) return true;
+    if (stream.status().ok()) return true;
     failure.file = file;
-    failure.error = stream.error;
+    failure.error = stream.status().code();
     return false;
 }
 

@@ -190,12 +190,12 @@ TEST(ModuleReport, NoRowOfAnEarlierReportRemains) {
     ScratchFolder folder;
     folder.put("studentList.txt", "A,S1,1,A,M1\r\nB,S2,1,A,M1\r\nC,S3,1,A,M1,M2\r\n");
     folder.put("AttendanceRecord.txt", "S1,M1,1\r\nS3,M2,2\r\n");
-    makeModuleReport("M1");
+    EXPECT_TRUE(makeModuleReport("M1").failure.ok());
     EXPECT_EQ(folder.read("ModuleReport.xls"),
               reportBytes("M1", {row("S1", 1, 0, 0, 0), row("S2", 0, 0, 0, 0), row("S3", 0, 0, 0, 0)}));
-    makeModuleReport("M2");
+    EXPECT_TRUE(makeModuleReport("M2").failure.ok());
     EXPECT_EQ(folder.read("ModuleReport.xls"), reportBytes("M2", {row("S3", 0, 1, 0, 0)}));
-    makeModuleReport("none");
+    EXPECT_TRUE(makeModuleReport("none").failure.ok());
     EXPECT_EQ(folder.read("ModuleReport.xls"), reportBytes("none", {}));
 }
 

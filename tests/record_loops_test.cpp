@@ -1,7 +1,15 @@
 // The shortcuts of the loops over the attendance log and the roster give what the plain readers
 // give: forEachRecordLine the lines of readRecordLine, nextFieldEquals and fieldEquals what nextField
-// and == decide, commaBits the commas of a line, containsText what find finds.
+// and == decide, commaBits and byteBits the bytes they look for, containsText what find finds; in
+// each build of the byte searches, the widest one or a narrower one that a test build asks for.
 #include "rollcall/record_format.h"
+
+#if defined(ATTENDANCE_SWAR) && (defined(ATTENDANCE_BITS_SSE2) || !defined(ATTENDANCE_BITS_SWAR))
+#error "a build with ATTENDANCE_SWAR tests the searches of eight bytes a word"
+#endif
+#if defined(ATTENDANCE_SCALAR) && (defined(ATTENDANCE_BITS_SSE2) || defined(ATTENDANCE_BITS_SWAR))
+#error "a build with ATTENDANCE_SCALAR tests the searches of a byte at a time"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -167,6 +175,37 @@ TEST(CommaBits, MarkEveryCommaOfTheLineAndNothingElse) {
         for (std::size_t i = 0; i < line.size(); ++i)
             if (line[i] == ',') expected |= std::uint64_t{1} << i;
         ASSERT_EQ(commaBits(line), expected) << "'" << line << "'";
+    }
+}
+
+TEST(NextField, GivesTheRunsOfCharactersBetweenCommas) {
+    std::mt19937 random(19);
+    for (const std::string& line : shortLines(random)) {
+        std::vector<std::string_view> expected;
+        for (std::size_t at = 0; at < line.size();) {
+            std::size_t stop = line.find(',', at);
+            if (stop == std::string::npos) stop = line.size();
+            if (stop > at) expected.push_back(std::string_view(line).substr(at, stop - at));
+            at = stop + 1;
+        }
+        std::vector<std::string_view> fields;
+        splitFields(line, fields);
+        ASSERT_EQ(fields, expected) << "'" << line << "'";
+    }
+}
+
+TEST(ByteBits, MarkEveryByteOfTheSixtyFourThatIsTheOneSought) {
+    std::mt19937 random(17);
+    const char alphabet[] = {',', '\n', '\r', 'a', '\0', '\x80', '\xAC', '\xFF', '\x8A'};
+    for (int round = 0; round < 2000; ++round) {
+        char block[64];
+        for (char& c : block) c = alphabet[random() % sizeof alphabet];
+        for (char sought : {',', '\n'}) {
+            std::uint64_t expected = 0;
+            for (std::size_t i = 0; i < 64; ++i)
+                if (block[i] == sought) expected |= std::uint64_t{1} << i;
+            ASSERT_EQ(byteBits(block, sought), expected) << "round " << round << ", '" << sought << "'";
+        }
     }
 }
 

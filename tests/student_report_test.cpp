@@ -69,7 +69,7 @@ TEST(StudentReport, EveryModuleRowHasItsOwnBlanks) {
     }
     folder.put("modulesTotal.txt", totals);
     folder.put("AttendanceRecord.txt", log + marks("S1001", "X9", "2", 3));
-    makeStudentReport("S1001");
+    EXPECT_TRUE(makeStudentReport("S1001").failure.ok());
     EXPECT_EQ(folder.read("StudentReport.xls"), reportTop +
                                                     "\t\t  C1\t 1\t0  \t  7\t 1 \t              0.00          \r\n"
                                                     "\t\t  C2 \t 2 \t    1  \t  6\t  1\t10.00\t\r\n"
@@ -110,7 +110,7 @@ TEST_P(StudentReportRows, FourRowsAlwaysThenOnePerFurtherModule) {
     ScratchFolder folder;
     folder.put("studentList.txt", "Ann Bell,S1001,1,A," + GetParam().modules + "\r\n");
     folder.put("modulesTotal.txt", "C1,4\r\nC2,4\r\nC3,4\r\nC4,4\r\nC5,4\r\n");
-    makeStudentReport("S1001");
+    EXPECT_TRUE(makeStudentReport("S1001").failure.ok());
     std::vector<std::string> lines = linesOf(folder.read("StudentReport.xls"));
     ASSERT_EQ(lines.size(), 6 + GetParam().rows);
     EXPECT_EQ(lines.back(), GetParam().lastRow);
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StudentReport, EmptyNameAndNumberAreWrittenAsEmpty) {
     ScratchFolder folder;
     folder.put("studentList.txt", ",S1,1,A,C1\r\n");
-    makeStudentReport("");
+    EXPECT_TRUE(makeStudentReport("").failure.ok());
     std::vector<std::string> lines = linesOf(folder.read("StudentReport.xls"));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "                          Student Name: ");
@@ -160,9 +160,9 @@ TEST(StudentReport, NothingOfAnEarlierReportRemains) {
     folder.put("studentList.txt", "Ann,S1,1,A,C1,C2,C3,C4,C5,C6,C7,C8\r\nBob,S2,1,A,C1,C2,C3,C9\r\n");
     folder.put("modulesTotal.txt", "C1,5\r\nC2,5\r\nC3,5\r\nC4,5\r\nC5,5\r\nC6,5\r\nC7,5\r\nC8,5\r\n");
     folder.put("AttendanceRecord.txt", "S1,C4,2\r\nS2,C9,2\r\n");
-    makeStudentReport("S1");
+    EXPECT_TRUE(makeStudentReport("S1").failure.ok());
     ASSERT_EQ(linesOf(folder.read("StudentReport.xls")).size(), 14u);
-    makeStudentReport("S2");
+    EXPECT_TRUE(makeStudentReport("S2").failure.ok());
     std::vector<std::string> lines = linesOf(folder.read("StudentReport.xls"));
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0], "                          Student Name: Bob");

@@ -61,9 +61,8 @@ std::map<std::string, std::vector<std::string>> studentReportRows(const std::str
 
 FolderSummary summaryOf(const std::string& folder) {
     FolderSummary summary;
-    std::string failedFile;
-    int error = 0;
-    EXPECT_TRUE(readFolderSummary(folder, "", summary, failedFile, error)) << failedFile << ": " << error;
+    Status read = readFolderSummary(folder, "", summary);
+    EXPECT_TRUE(read.ok()) << read.message();
     return summary;
 }
 
@@ -304,11 +303,9 @@ TEST(SummaryFolder, AFileThatCannotBeReadStopsWithItsName) {
     folder.put("studentList.txt", "Ann Bell,S1,1,A,C1\r\n");
     ASSERT_TRUE(std::filesystem::create_directory("AttendanceRecord.txt"));
     FolderSummary summary;
-    std::string failedFile;
-    int error = 0;
-    EXPECT_FALSE(readFolderSummary(folder.path(), "", summary, failedFile, error));
-    EXPECT_EQ(failedFile, folder.path() + "/AttendanceRecord.txt");
-    EXPECT_EQ(error, EISDIR);
+    Status read = readFolderSummary(folder.path(), "", summary);
+    EXPECT_EQ(read.file(), folder.path() + "/AttendanceRecord.txt");
+    EXPECT_EQ(read.code(), EISDIR);
 }
 
 TEST(SummaryJournal, CountsEachRollCallByModuleAndStart) {

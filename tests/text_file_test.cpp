@@ -184,10 +184,10 @@ TEST_P(WriteRule, ReadingAMissingInputNeverCreatesItAtALinksTarget) {
     if (c.thing == AtTheName::linkToOutside) {
         // Reading through a link stays allowed: a roster may be linked from a shared master.
         EXPECT_TRUE(gotLine);
-        EXPECT_EQ(stream.error, 0);
+        EXPECT_TRUE(stream.status().ok()) << stream.status().message();
     } else {
         EXPECT_FALSE(gotLine);
-        EXPECT_EQ(stream.error, c.thing == AtTheName::danglingLink ? 0 : c.appendError);
+        EXPECT_EQ(stream.status().code(), c.thing == AtTheName::danglingLink ? 0 : c.appendError);
     }
     expectNothingOutsideChanged();
 }

@@ -75,7 +75,7 @@ LastRollCall lastRollCallOf(const std::string& module, const std::string& group,
     if (!status.ok() || status->kind == os::FileKind::missing) return {};
     RecordStream journal = openRecordStream(rollCallJournalFile);
     LastRollCall last = findLastRollCall(journal, module, group);
-    error = journal.error;
+    error = journal.status().code();
     return last;
 }
 
@@ -133,9 +133,9 @@ void startRollCall(Fl_Widget*, void*) {
     const std::string group = selectionState.groupCode;
     RecordStream roster = openRecordStream(rosterFile);
     const std::string classList = buildClassList(roster, module, group);
-    if (roster.error != 0) {
+    if (!roster.status().ok()) {
         showAlert(std::string("The roll call has not started: ") + rosterFile + " could not be read (" +
-                  os::errorText(roster.error) + ").");
+                  roster.status().text() + ").");
         return;
     }
 

@@ -23,8 +23,6 @@ namespace class_check {
 
 namespace {
 
-constexpr std::size_t readBlockSize = 1 << 16;
-
 // Reads the pieces of a file by the line rule and numbers them by the physical line they come from:
 // a piece as long as the maximum is followed by the rest of its line.
 struct PhysicalLines {
@@ -82,7 +80,7 @@ struct FolderCheck {
         missing = error == ENOENT;
         if (error == 0) {
             std::string_view first;
-            if (readRecordLine(stream, 0, first) && stream.byteOrderMark)
+            if (readRecordLine(stream, 0, first) && stream.hasByteOrderMark())
                 reporter.note(file, "starts with a UTF-8 byte-order mark (as a spreadsheet's \"CSV UTF-8\" saves it): "
                                     "it is not part of the first line, and harmless");
             rewindRecordStream(stream);
@@ -403,6 +401,12 @@ struct FolderCheck {
             if (!isPlainCountedRecord(piece)) checkRecord(piece, lineNumber);
         });
         endLongLine(lineNumber);
+        if (Status read = stream.status(); !read.ok()) {
+            reporter.report(unreadableFile, logFileName, 0, [&](std::ostream& out) {
+                out << "cannot be read past line " << lineNumber << " (" << read.text()
+                    << "): the records after it are not checked";
+            });
+        }
         reporter.reportHidden(logFileName);
     }
 };
@@ -436,10 +440,9 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 }  // namespace class_check
 
 int openExistingRecordStream(const std::string& path, RecordStream& stream) {
-    RecordStream opened;
-    if (Status done = os::openForReading(path, false, opened.file); !done.ok()) return done.code();
-    opened.buffer.resize(class_check::readBlockSize);
-    stream = std::move(opened);
+    os::FileHandle file;
+    if (Status opened = os::openForReading(path, false, file); !opened.ok()) return opened.code();
+    stream = recordStreamOverFile(std::move(file), path);
     return 0;
 }
 

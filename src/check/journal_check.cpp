@@ -81,6 +81,9 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
     RecordStream log;
     std::map<MarkKey, std::size_t> marks;
     if (openExistingRecordStream(pathIn(folder, attendanceLogFile), log) == 0) marks = countMarks(log);
+    // Marks counted from part of the log would show journal lines without a mark that has one; the
+    // log's check reports the failure.
+    if (!log.status().ok()) return 0;
 
     Findings notJournal{&out, journalName, "lines that are no journal line"};
     std::map<MarkKey, std::size_t> journalled;

@@ -134,10 +134,8 @@ int runSummary(const std::vector<std::string>& args) {
     if (!usableFolder(shownFolder)) return exitUsage;
 
     FolderSummary summary;
-    std::string failedFile;
-    int error = 0;
-    if (!readFolderSummary(folder, options.module, summary, failedFile, error)) {
-        std::cerr << "attendance-cli: " << failedFile << ": " << std::strerror(error) << '\n';
+    if (Status read = readFolderSummary(folder, options.module, summary); !read.ok()) {
+        std::cerr << "attendance-cli: " << read.message() << '\n';
         return exitFailure;
     }
     // The workbook holds every row and highlights those over the threshold; the table leaves the others out.

@@ -9,7 +9,7 @@ std::string reportNotWrittenMessage(std::string_view reportName, const Status& f
 }
 
 Status readCleanly(const RecordStream& stream, const char* file) {
-    return stream.error == 0 ? Status() : Status(stream.error, file);
+    return stream.status().ok() ? Status() : stream.status().about(file);
 }
 
 std::string reportNotReadMessage(std::string_view reportName, const Status& failure) {

@@ -240,9 +240,8 @@ void writeLessonTable(const std::vector<LessonRow>& lessons, std::string& text) 
     }
 }
 
-bool readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary,
-                       std::string& failedFile, int& error) {
-    // Each file in turn: opened without being created, read by its reader, its lines noted.
+Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary) {
+    // Each file in turn: opened without being created, read to its end by its reader, its lines noted.
     auto readFile = [&](const char* name, auto&& reader) {
         std::string path = pathIn(folder, name);
         RecordStream stream;
@@ -251,27 +250,27 @@ bool readFolderSummary(const std::string& folder, const std::string& module, Fol
         int opened = openExistingRecordStream(path, stream);
         if (opened == ENOENT) {
             file.missing = true;
-            return true;
+            return Status();
         }
-        if (opened != 0) {
-            failedFile = path;
-            error = opened;
-            return false;
-        }
+        if (opened != 0) return Status(opened, path);
         file.lines = reader(stream);
-        return true;
+        return stream.status();
     };
     SummaryTally& tally = summary.tally;
     summary.files.clear();
-    if (!readFile(rosterFile, [&](RecordStream& s) { return loadSummaryRoster(s, tally); })) return false;
-    if (!readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); })) return false;
-    if (!readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally); })) return false;
+    Status read = readFile(rosterFile, [&](RecordStream& s) { return loadSummaryRoster(s, tally); });
+    if (!read.ok()) return read;
+    read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
+    if (!read.ok()) return read;
+    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally); });
+    if (!read.ok()) return read;
     auto readJournal = [&](RecordStream& s) {
         std::size_t lines = 0;
         summary.lessons = tallyJournal(s, module, lines);
         return lines;
     };
-    if (!readFile(rollCallJournalFile, readJournal)) return false;
+    read = readFile(rollCallJournalFile, readJournal);
+    if (!read.ok()) return read;
     summary.journalFound = !summary.files.back().missing;
-    return true;
+    return Status();
 }

@@ -130,7 +130,6 @@ struct FolderSummary {
 };
 
 // Reads studentList.txt, modulesTotal.txt, AttendanceRecord.txt and RollCallJournal.txt of folder
-// without creating or changing any file (a missing file reads as empty). On a file that exists but
-// cannot be read, stops with false and sets failedFile and error (an errno).
-bool readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary,
-                       std::string& failedFile, int& error);
+// without creating or changing any file (a missing file reads as empty). A file that exists but
+// cannot be opened, or whose reading fails midway, stops the summary with its failure.
+Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary);

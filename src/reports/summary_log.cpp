@@ -13,10 +13,6 @@
 #include <system_error>
 #include <thread>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // Adds the four counts of from to those of to.
@@ -135,25 +131,12 @@ private:
     unsigned shift_ = 0;
 };
 
-#if defined(__SSE2__)
-// Bit i set where data[i] is c, for the 64 bytes from data.
-inline std::uint64_t byteBits(const char* data, __m128i c) {
-    std::uint64_t bits = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-        bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, c)))} << (16 * part);
-    }
-    return bits;
-}
-
 // Counts the lines from at on while each is a plain mark "ID,module,S" (isPlainMark) whose ID and
 // code are short enough for a MarkKey, as long as 72 bytes are loaded from its start; gives where it
 // stopped. The LFs and commas of 64 bytes are found at once, and the lines whose LF is among them
 // taken in turn. Such a line is whole and far shorter than the line maximum, so it is the line that
 // readRecordLine would give, and countedMark would count it the same way.
 const char* countPlainMarks(const char* at, const char* last, MarkTable& table, std::size_t& lines) {
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i comma = _mm_set1_epi8(',');
     // The records hit the table in no order, so each would wait for its slot to come from memory;
     // instead marks wait in a batch, their slots fetched, until the batch is full.
     struct PendingMark {
@@ -170,8 +153,8 @@ const char* countPlainMarks(const char* at, const char* last, MarkTable& table, 
         pending = 0;
     };
     while (at <= last) {
-        const std::uint64_t lineFeeds = byteBits(at, lineFeed);
-        const std::uint64_t commas = byteBits(at, comma);
+        const std::uint64_t lineFeeds = byteBits(at, '\n');
+        const std::uint64_t commas = byteBits(at, ',');
         unsigned start = 0;  // of the line being taken, within the 64 bytes
         for (;;) {
             const std::uint64_t ahead = lineFeeds >> start;
@@ -205,7 +188,6 @@ const char* countPlainMarks(const char* at, const char* last, MarkTable& table, 
     countBatch();
     return at;
 }
-#endif
 
 // Counts the records of the log into the table, and those whose ID or code is too long for it into
 // counts, by the tally's students and modules; gives the number of lines.
@@ -225,12 +207,11 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
     std::size_t lines = 0;
     std::string_view line;
     for (;;) {
-#if defined(__SSE2__)
-        if (!log.ended && log.end - log.begin >= 72) {
-            const char* const buffer = log.buffer.data();
-            log.begin = static_cast<std::size_t>(countPlainMarks(buffer + log.begin, buffer + log.end - 72, table, lines) - buffer);
+        const std::string_view loaded = log.loaded();
+        if (loaded.size() >= 72) {
+            const char* const from = loaded.data();
+            log.consume(static_cast<std::size_t>(countPlainMarks(from, from + loaded.size() - 72, table, lines) - from));
         }
-#endif
         if (!readRecordLine(log, logLineMax, line)) return lines;
         ++lines;
         countLine(line);
@@ -243,15 +224,16 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
 std::vector<std::uint64_t> logCuts(const RecordStream& log, std::uint64_t twoThreadsFrom) {
     constexpr std::uint64_t parts = 16;
     std::vector<std::uint64_t> cuts{0};
-    Result<std::uint64_t> fileSize = log.file.isOpen() ? os::fileSize(log.file) : Result<std::uint64_t>(0);
+    const os::FileHandle* file = log.unreadFile();
+    Result<std::uint64_t> fileSize = file != nullptr ? os::fileSize(*file) : Result<std::uint64_t>(0);
     const std::uint64_t size = fileSize.ok() ? *fileSize : 0;
-    if (log.file.isOpen() && log.end == 0 && log.atStart && size >= twoThreadsFrom) {
+    if (file != nullptr && size >= twoThreadsFrom) {
         std::vector<char> bytes(4096);
         for (std::uint64_t part = 1; part < parts; ++part) {
             const std::uint64_t from = std::max(size * part / parts, cuts.back());
             std::size_t got = 0;
-            // A place that cannot be read is no cut; the part's own reading meets the failure.
-            if (!os::readAt(log.file, from, bytes.data(), bytes.size(), got).ok()) continue;
+            // A place that cannot be read is no cut; the part that holds it meets the failure.
+            if (!os::readAt(*file, from, bytes.data(), bytes.size(), got).ok()) continue;
             if (const void* lf = std::memchr(bytes.data(), '\n', got))
                 cuts.push_back(from + static_cast<std::uint64_t>(static_cast<const char*>(lf) - bytes.data()) + 1);
         }
@@ -302,8 +284,7 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
             std::unique_ptr<MarkTable> table;
             SummaryCounts counts;
             std::size_t lines = 0;
-            os::Error error = 0;
-            bool byteOrderMark = false;
+            Status failure;  // of the first part of the share that could not be read to its end
         };
         Share shares[2];
         auto tallyParts = [&](Share& share, SummaryCounts& counts) {
@@ -312,9 +293,8 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
             for (std::size_t part; (part = nextPart++) + 1 < cuts.size();) {
                 RecordStream stream = recordStreamOverPart(log, cuts[part], cuts[part + 1], std::move(buffer));
                 share.lines += tallyLines(stream, tally, *share.table, counts);
-                if (share.error == 0) share.error = stream.error;
-                if (part == 0) share.byteOrderMark = stream.byteOrderMark;
-                buffer = std::move(stream.buffer);
+                if (share.failure.ok()) share.failure = stream.status();
+                buffer = stream.releaseBuffer();
             }
         };
         auto tallySecond = [&] {
@@ -333,9 +313,7 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
         table->addCounts(*shares[1].table);
         for (std::size_t i = 0; i < shares[1].counts.size(); ++i) addStatusCounts(tally.counts[i], shares[1].counts[i]);
         lines = shares[0].lines + shares[1].lines;
-        log.error = shares[0].error != 0 ? shares[0].error : shares[1].error;
-        log.byteOrderMark = shares[0].byteOrderMark || shares[1].byteOrderMark;
-        log.sourceDone = log.ended = true;
+        log.endAfterParts(!shares[0].failure.ok() ? shares[0].failure : shares[1].failure);
     }
 
     forEachStudentModule(tally, [&](std::string_view id, std::string_view code, std::size_t place) {

@@ -88,36 +88,6 @@ inline std::uint32_t findField(const FieldIndex& index, std::string_view text) {
     return at == notInSlots ? notInIndex : index.slots[at].number - 1;
 }
 
-// A lookup of a key of at most eight characters split in two, for loops that start many lookups
-// before they finish any: startFieldLookup works out where the key's search begins and asks the
-// processor to fetch that slot, so that the cache misses of many keys overlap; finishFieldLookup
-// then searches from there without the key's text, which may be gone by then.
-struct FieldLookup {
-    std::uint64_t head = 0;
-    std::size_t size = 0;
-    std::size_t start = 0;
-};
-
-// Whether a key can be looked up in two steps: one of at most eight characters, in a non-empty index.
-inline bool startFieldLookup(const FieldIndex& index, std::string_view text, FieldLookup& lookup) {
-    if (text.size() > 8 || index.slots.empty()) return false;
-    lookup.head = field_index_detail::headOf(text);
-    lookup.size = text.size();
-    lookup.start = field_index_detail::hashOf(text, lookup.head) >> index.shift;
-    __builtin_prefetch(&index.slots[lookup.start]);
-    return true;
-}
-
-// The number of the key of a started lookup, or notInIndex.
-inline std::uint32_t finishFieldLookup(const FieldIndex& index, const FieldLookup& lookup) {
-    const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = lookup.start;; at = (at + 1) & mask) {
-        const FieldIndexSlot& slot = index.slots[at];
-        if (slot.number == 0) return notInIndex;
-        if (slot.size == lookup.size && slot.head == lookup.head) return slot.number - 1;
-    }
-}
-
 // Makes room for keys keys at once, so that adding them moves no slot (an index of the ID of
 // every student of a module is made in one piece of memory).
 void reserveFields(FieldIndex& index, std::size_t keys);

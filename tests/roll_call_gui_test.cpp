@@ -264,7 +264,7 @@ TEST_F(RollCall, NextTooSoonAfterAStudentAppearedDoesNothing) {
     ScratchFolder::put("studentList.txt", roster);
     startClassOfModuleAndGroupC();
     // Before any status is chosen, a press too soon gives no alert either.
-    test_clocks::steady = rollCallRun.shownAt + std::chrono::milliseconds(120);
+    test_clocks::steady = rollCallRun.shownAt() + std::chrono::milliseconds(120);
     clickNext();
     EXPECT_TRUE(alerts.empty());
     choosePresent();
@@ -279,7 +279,7 @@ TEST_F(RollCall, NextTooSoonAfterAStudentAppearedDoesNothing) {
     const char* const next[] = {"Cy Dunn", "Dee Fox", " End of the Student list!!!"};
     int marks = 0;
     for (const Press& press : presses) {
-        test_clocks::steady = rollCallRun.shownAt + std::chrono::milliseconds(press.millisecondsAfterTheStudentAppeared);
+        test_clocks::steady = rollCallRun.shownAt() + std::chrono::milliseconds(press.millisecondsAfterTheStudentAppeared);
         clickNext();
         SCOPED_TRACE(press.millisecondsAfterTheStudentAppeared);
         if (press.marks) {

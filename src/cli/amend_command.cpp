@@ -20,18 +20,14 @@ char statusCode(std::string text) {
 
 }  // namespace
 
-int runAmend(const std::vector<std::string>& args) {
-    CommandArguments parsed = parseCommandArguments(args, {}, {"--yes"});
-    if (!parsed.error.empty()) return commandUsageError("amend", parsed.error);
-    if (parsed.operands.size() < 2 || parsed.operands.size() > 3)
-        return commandUsageError("amend", "usage: attendance-cli amend LINE STATUS [FOLDER]");
-    std::size_t line = lineNumberOperand(parsed.operands[0]);
-    char status = statusCode(parsed.operands[1]);
-    if (line == 0) return commandUsageError("amend", "LINE is a line number of the log, not '" + parsed.operands[0] + "'");
+int runAmend(const CommandArguments& args) {
+    std::size_t line = lineNumberOperand(args.operands[0]);
+    char status = statusCode(args.operands[1]);
+    if (line == 0) return commandUsageError("amend", "LINE is a line number of the log, not '" + args.operands[0] + "'");
     if (status == 0)
         return commandUsageError("amend", "STATUS is 1 to 4 or Present, Absent, Late, Excused, not '" +
-                                              parsed.operands[1] + "'");
-    std::string folder = parsed.operands.size() > 2 ? parsed.operands[2] : std::string();
+                                              args.operands[1] + "'");
+    const std::string& folder = args.folder;
 
     MarkFiles files = readMarkFiles(folder);
     if (!files.status.ok()) {
@@ -50,7 +46,7 @@ int runAmend(const std::vector<std::string>& args) {
         return 0;
     }
     std::string question = std::string("Change this mark to ") + statusName(std::string(1, status)) + "?";
-    if (!parsed.has("--yes") && !confirmed(question)) {
+    if (!args.has("--yes") && !confirmed(question)) {
         std::cout << "Nothing changed.\n";
         return exitProblems;
     }

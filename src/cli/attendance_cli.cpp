@@ -185,17 +185,17 @@ bool enterFolder(const std::string& folder) {
     return true;
 }
 
-int runCheck(const std::vector<std::string>& args) {
-    std::string folder = args.empty() ? std::string() : args[0];
+int runCheck(const CommandArguments& args) {
+    const std::string& folder = args.folder;
     if (!folder.empty() && !usableFolder(folder)) return exitUsage;
     CheckTotals totals = checkClassFolder(folder, std::cout);
     std::cout.flush();
     return totals.problems == 0 ? 0 : exitProblems;
 }
 
-int runModuleReport(const std::vector<std::string>& args) {
-    if (!enterFolder(args.size() > 1 ? args[1] : std::string())) return exitUsage;
-    ModuleReportOutcome outcome = makeModuleReport(args[0]);
+int runModuleReport(const CommandArguments& args) {
+    if (!enterFolder(args.folder)) return exitUsage;
+    ModuleReportOutcome outcome = makeModuleReport(args.operands[0]);
     if (!outcome.unreadable.ok()) {
         printError(reportNotReadMessage("module report", outcome.unreadable));
         return exitProblems;
@@ -212,9 +212,9 @@ int runModuleReport(const std::vector<std::string>& args) {
     return status;
 }
 
-int runStudentReport(const std::vector<std::string>& args) {
-    if (!enterFolder(args.size() > 1 ? args[1] : std::string())) return exitUsage;
-    StudentReportOutcome outcome = makeStudentReport(args[0]);
+int runStudentReport(const CommandArguments& args) {
+    if (!enterFolder(args.folder)) return exitUsage;
+    StudentReportOutcome outcome = makeStudentReport(args.operands[0]);
     if (!outcome.unreadable.ok())
         printError(reportNotReadMessage("student report", outcome.unreadable));
     else if (!outcome.failure.ok())
@@ -227,25 +227,45 @@ int runStudentReport(const std::vector<std::string>& args) {
 struct Command {
     const char* name;
     const char* help;
-    std::size_t minArgs;
-    std::size_t maxArgs;
-    const char* argsText;  // for the usage error
-    int (*run)(const std::vector<std::string>& args);
-    bool ownOptions = false;  // the command parses its options and counts its operands itself
+    CommandSyntax syntax;
+    int (*run)(const CommandArguments& args);
+    // check and the reports escape what a usage error repeats of the command line; the others print it as given.
+    bool escapesUsageErrors = false;
 };
 
 const Command commands[] = {
-    {"check", checkHelp, 0, 1, "[FOLDER]", runCheck},
-    {"module-report", moduleReportHelp, 1, 2, "MODULE [FOLDER]", runModuleReport},
-    {"student-report", studentReportHelp, 1, 2, "NUMBER [FOLDER]", runStudentReport},
-    {"import-roster", importRosterHelp, 0, 0, "", runImportRoster, true},
-    {"photos", photosHelp, 0, 0, "", runPhotos, true},
-    {"marks", marksHelp, 0, 0, "", runMarks, true},
-    {"amend", amendHelp, 0, 0, "", runAmend, true},
-    {"remove", removeHelp, 0, 0, "", runRemove, true},
+    {"check", checkHelp, {0, LastOperands::folder, {}, "usage: attendance-cli check [FOLDER]"}, runCheck, true},
+    {"module-report", moduleReportHelp,
+     {1, LastOperands::folder, {}, "usage: attendance-cli module-report MODULE [FOLDER]"}, runModuleReport, true},
+    {"student-report", studentReportHelp,
+     {1, LastOperands::folder, {}, "usage: attendance-cli student-report NUMBER [FOLDER]"}, runStudentReport, true},
+    {"summary", summaryHelp,
+     {0, LastOperands::folder,
+      {nonEmptyValued("--module", "--module needs a module code"),
+       checkedValued("--absent-over", absentOverNeeds, absentOverProblem),
+       checkedValued("--sort", sortNeeds, sortOrderProblem), nonEmptyValued("--xlsx", "--xlsx needs a file name")},
+      "only one class folder can be given"},
+     runSummary},
+    {"import-roster", importRosterHelp,
+     {1, LastOperands::folder,
+      {valued("--name"), valued("--first"), valued("--last"), valued("--id"), valued("--lecture"), valued("--lab"),
+       valued("--strand"), valued("--module"), valued("--separator"), valued("--group"), flag("--write"),
+       flag("--replace")},
+      "usage: attendance-cli import-roster CSV [FOLDER] --id COL --name COL ..."},
+     runImportRoster},
+    {"photos", photosHelp,
+     {1, LastOperands::folder, {valued("--map"), flag("--replace")},
+      "usage: attendance-cli photos SOURCE [FOLDER] [--map FILE.csv] [--replace]"},
+     runPhotos},
+    {"marks", marksHelp,
+     {0, LastOperands::folder, {valued("--id"), valued("--module")},
+      "usage: attendance-cli marks [FOLDER] [--id ID] [--module CODE]"},
+     runMarks},
+    {"amend", amendHelp, {2, LastOperands::folder, {flag("--yes")}, "usage: attendance-cli amend LINE STATUS [FOLDER]"},
+     runAmend},
+    // LINE... [FOLDER]: remove tells the folder from the line numbers.
+    {"remove", removeHelp, {0, LastOperands::anyNumber, {valued("--roll-call"), flag("--yes")}, ""}, runRemove},
 };
-
-bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 }  // namespace
 
@@ -256,33 +276,18 @@ int main(int argc, char** argv) {
         std::cout << toolHelp;
         return 0;
     }
-    if (args[0] == "summary") return runSummary(std::vector<std::string>(args.begin() + 1, args.end()));
     const Command* command = nullptr;
     for (const Command& candidate : commands)
         if (args[0] == candidate.name) command = &candidate;
     if (command == nullptr) return usageError("unknown command '" + args[0] + "'", "");
-    std::string helpCommand = std::string(command->name) + " ";
 
-    // After the command: --help, then the arguments; "--" lets an argument start with '-'.
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && isHelp(arg)) {
-            std::cout << command->help;
-            return 0;
-        }
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (command->ownOptions) continue;
-        if (!optionsEnded && arg.size() > 1 && arg[0] == '-')
-            return usageError("unknown option '" + arg + "'", helpCommand);
-        operands.push_back(arg);
+    ParsedCommandLine line = parseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()), command->syntax);
+    if (line.help) {
+        std::cout << command->help;
+        return 0;
     }
-    if (command->ownOptions) return command->run(std::vector<std::string>(args.begin() + 1, args.end()));
-    if (operands.size() < command->minArgs || operands.size() > command->maxArgs)
-        return usageError(std::string("usage: attendance-cli ") + command->name + " " + command->argsText, helpCommand);
-    return command->run(operands);
+    if (!line.usageError.empty())
+        return command->escapesUsageErrors ? usageError(line.usageError, std::string(command->name) + " ")
+                                           : commandUsageError(command->name, line.usageError);
+    return command->run(line.arguments);
 }

@@ -21,11 +21,29 @@ std::vector<std::string> CommandArguments::values(std::string_view name) const {
     return found;
 }
 
-CommandArguments parseCommandArguments(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-                                       const std::vector<std::string>& flags) {
-    CommandArguments parsed;
+bool isHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+namespace {
+
+bool asksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") return false;
+        if (isHelp(arg)) return true;
+    }
+    return false;
+}
+
+const OptionRule* findOption(const CommandSyntax& syntax, const std::string& name) {
+    for (const OptionRule& rule : syntax.options)
+        if (name == rule.name) return &rule;
+    return nullptr;
+}
+
+// The options and operands in args; false, with the usage error, at the first argument that is wrong.
+bool readArguments(const std::vector<std::string>& args, const CommandSyntax& syntax, CommandArguments& parsed,
+                   std::string& error) {
     bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             parsed.operands.push_back(arg);
@@ -37,18 +55,49 @@ CommandArguments parseCommandArguments(const std::vector<std::string>& args, con
         }
         std::size_t equals = arg.find('=');
         std::string name = arg.substr(0, equals);
-        if (std::find(flags.begin(), flags.end(), name) != flags.end() && equals == std::string::npos) {
+        const OptionRule* rule = findOption(syntax, name);
+        if (rule != nullptr && !rule->takesValue && equals == std::string::npos) {
             parsed.options.emplace_back(name, "");
-        } else if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
-            if (equals != std::string::npos)
-                parsed.options.emplace_back(name, arg.substr(equals + 1));
-            else if (i + 1 < args.size())
-                parsed.options.emplace_back(name, args[++i]);
-            else
-                parsed.error = "option '" + name + "' needs a value";
-        } else {
-            parsed.error = "unknown option '" + arg + "'";
+            continue;
         }
+        if (rule == nullptr || !rule->takesValue) {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+        std::string value;
+        bool missing = false;
+        if (equals != std::string::npos) value = arg.substr(equals + 1);
+        else if (i + 1 < args.size()) value = args[++i];
+        else missing = true;
+        if (missing || (rule->emptyIsMissing && value.empty())) {
+            error = rule->missingValue != nullptr ? rule->missingValue : "option '" + name + "' needs a value";
+            return false;
+        }
+        if (rule->valueCheck != nullptr) error = rule->valueCheck(value);
+        if (!error.empty()) return false;
+        parsed.options.emplace_back(name, value);
+    }
+    return true;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, const CommandSyntax& syntax) {
+    ParsedCommandLine parsed;
+    if (asksForHelp(args)) {
+        parsed.help = true;
+        return parsed;
+    }
+    CommandArguments& arguments = parsed.arguments;
+    if (!readArguments(args, syntax, arguments, parsed.usageError)) return parsed;
+    std::size_t given = arguments.operands.size();
+    bool withFolder = syntax.last == LastOperands::folder;
+    if (given < syntax.operands || (withFolder && given > syntax.operands + 1)) {
+        parsed.usageError = syntax.wrongOperands;
+    } else if (withFolder && given > syntax.operands) {
+        arguments.folder = arguments.operands.back();
+        arguments.folderGiven = true;
+        arguments.operands.pop_back();
     }
     return parsed;
 }

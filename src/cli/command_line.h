@@ -1,6 +1,9 @@
-// The commands of attendance-cli that live in files of their own, and the option parsing they share.
+// The command line of attendance-cli: one parser for the arguments of every command, and what the
+// commands share. To add a command: write its run function in src/cli/<name>_command.cpp, declare it
+// here, and give it a row of the table in attendance_cli.cpp (its help, operands and options).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,23 +12,70 @@
 constexpr int exitProblems = 1;
 constexpr int exitUsage = 2;
 
-// The options and operands of one command's arguments.
+// What is wrong with an option's value, as a usage error; "" when nothing is.
+using ValueCheck = std::string (*)(const std::string& value);
+
+// One option of a command: a flag ("--yes"), or an option with a value ("--id ID" or "--id=ID").
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+    const char* missingValue;  // the usage error when the value is missing; null for the common one
+    bool emptyIsMissing;       // an empty value counts as a missing one
+    ValueCheck valueCheck;     // null when every value is taken
+};
+
+constexpr OptionRule flag(const char* name) { return {name, false, nullptr, false, nullptr}; }
+constexpr OptionRule valued(const char* name) { return {name, true, nullptr, false, nullptr}; }
+// An option whose value may not be empty, with missing as the usage error when it is missing or empty.
+constexpr OptionRule nonEmptyValued(const char* name, const char* missing) { return {name, true, missing, true, nullptr}; }
+// An option whose value check checks, with missing as the usage error when it is missing.
+constexpr OptionRule checkedValued(const char* name, const char* missing, ValueCheck check) {
+    return {name, true, missing, false, check};
+}
+
+// What may follow a command's required operands.
+enum class LastOperands {
+    folder,     // the class folder, optional: the working folder when left out
+    anyNumber,  // any number of operands, which the command tells from a folder itself
+};
+
+// What one command takes after its name.
+struct CommandSyntax {
+    std::size_t operands;  // the operands it needs
+    LastOperands last;
+    std::vector<OptionRule> options;
+    const char* wrongOperands;  // the usage error for too few or too many operands
+};
+
+// A command's arguments once parsed.
 struct CommandArguments {
-    std::vector<std::string> operands;
+    std::vector<std::string> operands;  // the operands before the folder
+    std::string folder;                 // "" when left out
+    bool folderGiven = false;
     std::vector<std::pair<std::string, std::string>> options;  // name and value ("" for a flag), in order
-    std::string error;  // a usage error, empty when the arguments parsed
 
     bool has(std::string_view name) const;
     std::string value(std::string_view name) const;  // the last value given, "" when none
     std::vector<std::string> values(std::string_view name) const;
 };
 
-// Parses "--name VALUE" or "--name=VALUE" for the options in valued, "--name" for those in flags;
-// "--" ends the options.
-CommandArguments parseCommandArguments(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-                                       const std::vector<std::string>& flags);
+// What a command line asks for: the command's help, or running it with its arguments; or it is a usage error.
+struct ParsedCommandLine {
+    bool help = false;
+    std::string usageError;  // empty when the arguments parsed
+    CommandArguments arguments;
+};
 
-// Prints a usage error of the command to standard error; gives exitUsage.
+// Parses the arguments after a command's name. "--help" or "-h" anywhere before a "--" asks for the help.
+// Options may come before, between or after the operands; an option's value is the next argument
+// whatever it looks like, or follows "=" in the same one; "--" ends the options, so that an operand may
+// begin with '-'. The first unknown option or missing or refused value is the usage error.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, const CommandSyntax& syntax);
+
+// True for "--help" and "-h".
+bool isHelp(const std::string& arg);
+
+// Prints a usage error of the command to standard error as it stands; gives exitUsage.
 int commandUsageError(const std::string& command, const std::string& problem);
 
 // Asks question on standard output and reads the answer: true only for "y" or "yes".
@@ -34,8 +84,8 @@ bool confirmed(const std::string& question);
 // The line number an operand names, or 0 when it is not a whole number from 1.
 std::size_t lineNumberOperand(const std::string& text);
 
-int runImportRoster(const std::vector<std::string>& args);
-int runPhotos(const std::vector<std::string>& args);
-int runMarks(const std::vector<std::string>& args);
-int runAmend(const std::vector<std::string>& args);
-int runRemove(const std::vector<std::string>& args);
+int runImportRoster(const CommandArguments& args);
+int runPhotos(const CommandArguments& args);
+int runMarks(const CommandArguments& args);
+int runAmend(const CommandArguments& args);
+int runRemove(const CommandArguments& args);

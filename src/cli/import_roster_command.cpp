@@ -36,33 +36,27 @@ bool readSeparator(const std::string& given, char& separator) {
 
 }  // namespace
 
-int runImportRoster(const std::vector<std::string>& args) {
-    CommandArguments parsed = parseCommandArguments(
-        args, {"--name", "--first", "--last", "--id", "--lecture", "--lab", "--strand", "--module", "--separator", "--group"},
-        {"--write", "--replace"});
-    if (!parsed.error.empty()) return commandUsageError(command, parsed.error);
-    if (parsed.operands.empty() || parsed.operands.size() > 2)
-        return commandUsageError(command, "usage: attendance-cli import-roster CSV [FOLDER] --id COL --name COL ...");
-    const std::string& csvPath = parsed.operands[0];
-    std::string folder = parsed.operands.size() > 1 ? parsed.operands[1] : std::string();
+int runImportRoster(const CommandArguments& args) {
+    const std::string& csvPath = args.operands[0];
+    const std::string& folder = args.folder;
 
     RosterColumns columns;
-    columns.name = parsed.value("--name");
-    columns.first = parsed.value("--first");
-    columns.last = parsed.value("--last");
-    columns.id = parsed.value("--id");
-    columns.lecture = parsed.value("--lecture");
-    columns.lab = parsed.value("--lab");
-    columns.strand = parsed.value("--strand");
-    columns.modules = parsed.values("--module");
+    columns.name = args.value("--name");
+    columns.first = args.value("--first");
+    columns.last = args.value("--last");
+    columns.id = args.value("--id");
+    columns.lecture = args.value("--lecture");
+    columns.lab = args.value("--lab");
+    columns.strand = args.value("--strand");
+    columns.modules = args.values("--module");
     if (columns.id.empty() || columns.lecture.empty() || columns.lab.empty() || columns.modules.empty() ||
         (columns.name.empty() == (columns.first.empty() && columns.last.empty())))
         return commandUsageError(command, "give --id, --name (or --first and --last), --lecture, --lab and --module");
     GroupMapping mapping;
     std::string mappingError;
-    if (!readGroupMapping(parsed.values("--group"), mapping, mappingError)) return commandUsageError(command, mappingError);
+    if (!readGroupMapping(args.values("--group"), mapping, mappingError)) return commandUsageError(command, mappingError);
     char separator = 0;
-    if (!readSeparator(parsed.value("--separator"), separator))
+    if (!readSeparator(args.value("--separator"), separator))
         return commandUsageError(command, "--separator is one of ',' ';' 'tab'");
 
     std::string bytes;
@@ -92,7 +86,7 @@ int runImportRoster(const std::vector<std::string>& args) {
     for (const std::string& line : roster.lines) contents.append(line).append(lineBreak);
     std::string summary = std::to_string(roster.rows) + " rows, " + std::to_string(roster.lines.size()) +
                           " students, " + std::to_string(roster.modules) + " module codes";
-    if (!parsed.has("--write")) {
+    if (!args.has("--write")) {
         for (const std::string& line : roster.lines) std::cout << line << '\n';
         std::cout << summary << ". Nothing written: add --write to write " << rosterFile << ".\n";
         return 0;
@@ -106,7 +100,7 @@ int runImportRoster(const std::vector<std::string>& args) {
     }
     // The window leaves an empty roster behind when it starts without one: that is nothing to keep.
     if (!previous.empty()) {
-        if (!parsed.has("--replace")) {
+        if (!args.has("--replace")) {
             std::cout << rosterPath << " already holds a roster; add --replace to replace it (the old one is kept as "
                       << rosterFile << ".bak). Nothing written.\n";
             return exitProblems;

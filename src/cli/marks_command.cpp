@@ -6,12 +6,8 @@
 
 #include <iostream>
 
-int runMarks(const std::vector<std::string>& args) {
-    CommandArguments parsed = parseCommandArguments(args, {"--id", "--module"}, {});
-    if (!parsed.error.empty()) return commandUsageError("marks", parsed.error);
-    if (parsed.operands.size() > 1)
-        return commandUsageError("marks", "usage: attendance-cli marks [FOLDER] [--id ID] [--module CODE]");
-    MarkFiles files = readMarkFiles(parsed.operands.empty() ? std::string() : parsed.operands[0]);
+int runMarks(const CommandArguments& args) {
+    MarkFiles files = readMarkFiles(args.folder);
     if (!files.status.ok()) {
         std::cerr << "attendance-cli: " << files.status.message() << '\n';
         return exitUsage;
@@ -19,10 +15,10 @@ int runMarks(const std::vector<std::string>& args) {
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
     std::vector<const Mark*> shown;
     for (const Mark& mark : log.marks)
-        if ((!parsed.has("--id") || mark.id == parsed.value("--id")) &&
-            (!parsed.has("--module") || mark.module == parsed.value("--module")))
+        if ((!args.has("--id") || mark.id == args.value("--id")) &&
+            (!args.has("--module") || mark.module == args.value("--module")))
             shown.push_back(&mark);
-    printMarks(std::cout, shown, rosterNames(parsed.operands.empty() ? std::string() : parsed.operands[0]));
+    printMarks(std::cout, shown, rosterNames(args.folder));
     std::cout << shown.size() << " of " << log.marks.size() << " marks shown";
     if (log.notMarks > 0)
         std::cout << "; " << log.notMarks << " lines of " << files.logPath

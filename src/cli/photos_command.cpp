@@ -17,8 +17,6 @@
 
 namespace {
 
-const char* const command = "photos";
-
 std::string sizeText(std::size_t bytes) {
     char text[32];
     if (bytes >= (std::size_t{1} << 20)) std::snprintf(text, sizeof text, "%.1f MB", bytes / 1048576.0);
@@ -72,13 +70,9 @@ bool readPhotoMap(const std::string& path, const std::set<std::string, std::less
 
 }  // namespace
 
-int runPhotos(const std::vector<std::string>& args) {
-    CommandArguments parsed = parseCommandArguments(args, {"--map"}, {"--replace"});
-    if (!parsed.error.empty()) return commandUsageError(command, parsed.error);
-    if (parsed.operands.empty() || parsed.operands.size() > 2)
-        return commandUsageError(command, "usage: attendance-cli photos SOURCE [FOLDER] [--map FILE.csv] [--replace]");
-    const std::string& source = parsed.operands[0];
-    std::string folder = parsed.operands.size() > 1 ? parsed.operands[1] : std::string();
+int runPhotos(const CommandArguments& args) {
+    const std::string& source = args.operands[0];
+    const std::string& folder = args.folder;
 
     int rosterError = 0;
     std::vector<std::string> ids = rosterIds(folder, rosterError);
@@ -88,7 +82,7 @@ int runPhotos(const std::vector<std::string>& args) {
     }
     std::set<std::string, std::less<>> idSet(ids.begin(), ids.end());
     std::map<std::string, std::string> idOfFile;
-    if (parsed.has("--map") && !readPhotoMap(parsed.value("--map"), idSet, idOfFile)) {
+    if (args.has("--map") && !readPhotoMap(args.value("--map"), idSet, idOfFile)) {
         std::cout << "Nothing converted.\n";
         return exitProblems;
     }
@@ -123,7 +117,7 @@ int runPhotos(const std::vector<std::string>& args) {
             continue;
         }
         std::string targetPath = pathIn(folder, target);
-        if (!parsed.has("--replace") && pathExists(targetPath)) {
+        if (!args.has("--replace") && pathExists(targetPath)) {
             skip(target + " is there already (--replace to replace it)");
             continue;
         }

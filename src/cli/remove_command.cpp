@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <iostream>
 
-int runRemove(const std::vector<std::string>& args) {
-    CommandArguments parsed = parseCommandArguments(args, {"--roll-call"}, {"--yes"});
-    if (!parsed.error.empty()) return commandUsageError("remove", parsed.error);
-    std::vector<std::string> operands = parsed.operands;
-    bool byRollCall = parsed.has("--roll-call");
+int runRemove(const CommandArguments& args) {
+    std::vector<std::string> operands = args.operands;
+    bool byRollCall = args.has("--roll-call");
     // Line numbers first; a last operand that is no number is the folder.
     std::string folder;
     if (!operands.empty() && lineNumberOperand(operands.back()) == 0) {
@@ -32,7 +30,7 @@ int runRemove(const std::vector<std::string>& args) {
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
     std::vector<const Mark*> marks;
     if (byRollCall) {
-        std::string when = parsed.value("--roll-call");
+        std::string when = args.value("--roll-call");
         for (const Mark& mark : log.marks)
             if (mark.journalLine != 0 && mark.journal.started == when) marks.push_back(&mark);
         if (marks.empty()) {
@@ -60,7 +58,7 @@ int runRemove(const std::vector<std::string>& args) {
     }
     printMarks(std::cout, marks, rosterNames(folder));
     std::string question = "Remove " + std::string(marks.size() == 1 ? "this mark" : "these " + std::to_string(marks.size()) + " marks") + "?";
-    if (!parsed.has("--yes") && !confirmed(question)) {
+    if (!args.has("--yes") && !confirmed(question)) {
         std::cout << "Nothing changed.\n";
         return exitProblems;
     }

@@ -13,17 +13,15 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
 constexpr int exitFailure = 1;
-constexpr int exitUsage = 2;
 constexpr std::size_t outputBlock = 64 * 1024;
 
-int usageError(const std::string& problem) {
-    std::cerr << "attendance-cli: " << problem << " (try 'attendance-cli summary --help')\n";
-    return exitUsage;
-}
+const std::pair<const char*, SummarySort> sortOrders[] = {
+    {"absence", SummarySort::absence}, {"name", SummarySort::name}, {"id", SummarySort::id}};
 
 // A percentage given on the command line: a finite number, not below 0.
 bool parsePercentage(const std::string& text, double& value) {
@@ -63,6 +61,20 @@ std::string absoluteFolder(const std::string& folder) {
 
 }  // namespace
 
+const char* const absentOverNeeds = "--absent-over needs a percentage, a number from 0 up";
+const char* const sortNeeds = "--sort needs absence, name or id";
+
+std::string absentOverProblem(const std::string& value) {
+    double percentage = 0;
+    return parsePercentage(value, percentage) ? std::string() : absentOverNeeds;
+}
+
+std::string sortOrderProblem(const std::string& value) {
+    for (const auto& [name, order] : sortOrders)
+        if (value == name) return std::string();
+    return std::string(sortNeeds) + ", not '" + value + "'";
+}
+
 const char* const summaryHelp =
     "Usage: attendance-cli summary [OPTIONS] [FOLDER]\n"
     "Prints, for every student and every module the roster lists for them, the counts of Present,\n"
@@ -86,51 +98,18 @@ const char* const summaryHelp =
     "Exit status: 0 when the summary was made (whatever rows it holds), 1 when a file could not be\n"
     "read or the workbook could not be written, 2 on a usage error or a folder that cannot be used.\n";
 
-int runSummary(const std::vector<std::string>& args) {
+int runSummary(const CommandArguments& args) {
     SummaryOptions options;
-    std::string folder;
-    std::string workbookFile;
-    bool folderGiven = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            std::cout << summaryHelp;
-            return 0;
-        }
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--module") {
-            if (!value(options.module) || options.module.empty()) return usageError("--module needs a module code");
-        } else if (!optionsEnded && arg == "--absent-over") {
-            std::string text;
-            if (!value(text) || !parsePercentage(text, options.absentOver))
-                return usageError("--absent-over needs a percentage, a number from 0 up");
-            options.absenceFilter = true;
-        } else if (!optionsEnded && arg == "--sort") {
-            std::string order;
-            if (!value(order)) return usageError("--sort needs absence, name or id");
-            if (order == "absence") options.sort = SummarySort::absence;
-            else if (order == "name") options.sort = SummarySort::name;
-            else if (order == "id") options.sort = SummarySort::id;
-            else return usageError("--sort needs absence, name or id, not '" + order + "'");
-        } else if (!optionsEnded && arg == "--xlsx") {
-            if (!value(workbookFile) || workbookFile.empty()) return usageError("--xlsx needs a file name");
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return usageError("unknown option '" + arg + "'");
-        } else if (folderGiven) {
-            return usageError("only one class folder can be given");
-        } else {
-            folder = arg;
-            folderGiven = true;
-        }
+    options.module = args.value("--module");
+    if (args.has("--absent-over")) {
+        options.absenceFilter = true;
+        options.absentOver = std::strtod(args.value("--absent-over").c_str(), nullptr);
     }
-    std::string shownFolder = folderGiven ? folder : ".";
+    for (const auto& [name, order] : sortOrders)
+        if (args.value("--sort") == name) options.sort = order;
+    const std::string& folder = args.folder;
+    std::string workbookFile = args.value("--xlsx");
+    std::string shownFolder = args.folderGiven ? folder : ".";
     if (!usableFolder(shownFolder)) return exitUsage;
 
     FolderSummary summary;

@@ -1,11 +1,19 @@
 // The summary command of attendance-cli.
 #pragma once
 
+#include "cli/command_line.h"
+
 #include <string>
-#include <vector>
 
 extern const char* const summaryHelp;
 
-// Runs "attendance-cli summary" with the arguments after the command's name; gives the exit status.
-int runSummary(const std::vector<std::string>& args);
+// The usage errors of a missing --absent-over or --sort value.
+extern const char* const absentOverNeeds;
+extern const char* const sortNeeds;
 
+// The usage error of an --absent-over value that is no percentage, or of an unknown --sort order; "" for a sound one.
+std::string absentOverProblem(const std::string& value);
+std::string sortOrderProblem(const std::string& value);
+
+// Runs "attendance-cli summary"; gives the exit status.
+int runSummary(const CommandArguments& args);

@@ -2,7 +2,7 @@
 // left-right symmetric pattern of blocks in a colour taken from the ID. The same ID always gives the
 // same picture, so the sample class needs no committed images.
 //   make_sample_photos ROSTER OUTDIR
-#include "check/class_check.h"
+#include "rollcall/class_files.h"
 #include "rollcall/text_file.h"
 
 #include <cerrno>

@@ -1,10 +1,9 @@
 // attendance-cli photos: the <ID>.bmp photos of the roster's students from a folder of JPEG, PNG and BMP files.
-#include "check/class_check.h"
-#include "classprep/class_files.h"
 #include "classprep/csv_table.h"
 #include "classprep/photo_import.h"
 #include "cli/command_line.h"
 #include "platform/os_files.h"
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/photo.h"
 #include "rollcall/record_format.h"

@@ -3,6 +3,7 @@
 #include "cli/summary_command.h"
 
 #include "check/class_check.h"
+#include "platform/os_files.h"
 #include "reports/summary.h"
 #include "reports/summary_workbook.h"
 
@@ -41,13 +42,12 @@ std::string localTimeNow() {
 
 // The folder must exist and be a folder; says why not in one line.
 bool usableFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(folder, error);
-    if (error) {
-        std::cerr << "attendance-cli: class folder '" << folder << "': " << error.message() << '\n';
+    os::FileStatus status;
+    if (os::Error error = os::fileStatus(folder, true, status)) {
+        std::cerr << "attendance-cli: class folder '" << folder << "': " << os::errorText(error) << '\n';
         return false;
     }
-    if (!std::filesystem::is_directory(status)) {
+    if (status.kind != os::FileKind::directory) {
         std::cerr << "attendance-cli: class folder '" << folder << "' is not a folder\n";
         return false;
     }

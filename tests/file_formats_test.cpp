@@ -17,8 +17,8 @@ TEST(PlainMark, AgreesWithTheFieldRule) {
     const std::string sixtyFour = std::string(30, 'i') + "," + std::string(31, 'm') + ",1";
     const std::vector<std::string> lines = {
         "S1,EE101,1", "a,b,4", "a,b,9",  // a plain mark whatever its status; statusCounter judges the status
-        ",b,1", "a,,1", "ab,,1", ",ab,1", "a,b,", "a,b,12", "a,b,1,", "a,b,1,x", "ab1", "a,b", ",,,", "a,b,,1", ",a,b,1",
-        "abcd", "", sixtyFour, sixtyFour.substr(1), "x" + sixtyFour,
+        ",b,1", "a,,1", "ab,,1", ",ab,1", "a,b,", "a,b,12", "a,b,1,", "a,b,1,x", "ab1", "a,b", ",,,", "a,b,,1",
+        ",a,b,1", "abcd", "", sixtyFour, sixtyFour.substr(1), "x" + sixtyFour,
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
@@ -60,7 +60,9 @@ TEST(LessonTotals, TakeTheFirstTwoFieldsOfALine) {
     EXPECT_EQ(code, "EE101");
     EXPECT_EQ(total, "12");
     EXPECT_FALSE(splitLessonTotal("EE101,", code, total));
-    EXPECT_FALSE(splitLessonTotal("", code, total));
+    EXPECT_EQ(code, "EE101");
+    EXPECT_FALSE(splitLessonTotal(",,", code, total));
+    EXPECT_EQ(code, "");
 }
 
 TEST(GroupCodes, AreTheCodesOfTheElevenButtons) {

@@ -200,8 +200,8 @@ struct FolderCheck {
                     if (fields.size() <= rosterIdField)
                         out << "no ID and no module code: the line holds only " << quoted(fields[0]);
                     else
-                        out << "no module code (they are " << moduleFieldsText() << " fields; this line has " << fields.size()
-                            << "): the student is in no module report";
+                        out << "no module code (they are " << moduleFieldsText() << " fields; this line has "
+                            << fields.size() << "): the student is in no module report";
                 });
             }
             if (fields.size() > rosterIdField) {

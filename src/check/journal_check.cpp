@@ -141,9 +141,10 @@ std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out)
         for (std::size_t i = firstModuleField; i < moduleFieldsEnd(fields.size()); ++i) {
             Module& module = modules[std::string(fields[i])];
             if (labC) module.hasLabC = true;
-            if (commElsewhere)
-                module.commInOtherLabs.push_back(std::string(fields[rosterIdField]) + " " +
-                                                 std::string(fields[rosterNameField]) + " (lab " + std::string(otherLab) + ")");
+            if (commElsewhere) {
+                const std::string student = std::string(fields[rosterIdField]) + " " + std::string(fields[rosterNameField]);
+                module.commInOtherLabs.push_back(student + " (lab " + std::string(otherLab) + ")");
+            }
         }
     });
     Reporter reporter;

@@ -30,7 +30,8 @@ std::string moduleFieldsText() {
 std::string groupCodesText() {
     std::string text = std::string(lectureGroupCodes.front()) + " to " + std::string(lectureGroupCodes.back()) + ", " +
                        std::string(labGroupCodes.front()) + " to " + std::string(labGroupCodes.back());
-    for (std::size_t i = 0; i < strands.size(); ++i) text += (i + 1 < strands.size() ? ", " : " or ") + std::string(strands[i].code);
+    for (std::size_t i = 0; i < strands.size(); ++i)
+        text += (i + 1 < strands.size() ? ", " : " or ") + std::string(strands[i].code);
     return text;
 }
 

@@ -78,8 +78,8 @@ std::string groupCodeFor(std::string_view value, GroupKind kind, const GroupMapp
     case GroupKind::lecture: {
         // The last character, when the digit before it (if any) does not make it another number.
         const std::string digit = word.empty() ? std::string() : word.substr(word.size() - 1);
-        if (isLectureGroup(digit) && (word.size() == 1 || !std::isdigit(static_cast<unsigned char>(word[word.size() - 2]))))
-            return digit;
+        const bool afterDigit = word.size() > 1 && std::isdigit(static_cast<unsigned char>(word[word.size() - 2]));
+        if (isLectureGroup(digit) && !afterDigit) return digit;
         return {};
     }
     case GroupKind::lab: {

@@ -43,7 +43,8 @@ inline std::int32_t StatusCounts::*statusCounter(std::string_view status) {
 
 // The first three fields of a record: the ID, the module code and the status; false when it has fewer.
 // Fields from the fourth on are ignored.
-inline bool splitRecord(std::string_view line, std::string_view& id, std::string_view& module, std::string_view& status) {
+inline bool splitRecord(std::string_view line, std::string_view& id, std::string_view& module,
+                        std::string_view& status) {
     std::size_t pos = 0;
     return nextField(line, pos, id) && nextField(line, pos, module) && nextField(line, pos, status);
 }
@@ -59,9 +60,11 @@ inline bool isPlainMark(std::uint64_t commas, std::size_t size, std::size_t& idS
 }
 
 // The two fields of a line of modulesTotal.txt: the module code and its lesson total as written;
-// false when the line has fewer. The last line of a module wins.
+// false when the line has fewer, code then empty for a line without fields. The last line of a module wins.
 inline bool splitLessonTotal(std::string_view line, std::string_view& code, std::string_view& total) {
     std::size_t pos = 0;
+    code = {};
+    total = {};
     return nextField(line, pos, code) && nextField(line, pos, total);
 }
 

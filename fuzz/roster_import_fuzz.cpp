@@ -3,6 +3,7 @@
 #include "classprep/csv_table.h"
 #include "classprep/roster_import.h"
 #include "fuzz_support.h"
+#include "rollcall/roster_format.h"
 
 #include <cstdint>
 
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string joined;
         for (const std::string& field : fields) joined += (joined.empty() ? "" : ",") + field;
         expect(joined == line, "an empty field that moves the ID, the groups or the modules");
-        expect(isGroupButtonCode(fields[2]) && isGroupButtonCode(fields[3]), "a group field holds no button code");
+        expect(isLectureGroup(fields[2]) && isLabGroup(fields[3]), "a group field holds no button code of its kind");
         expect(fields[1].find_first_of("/\\:") == std::string::npos, "an ID that names no photo file");
     }
     return 0;

@@ -1,7 +1,7 @@
 // A log that cannot be read past some place (read_fault_shim.cpp makes the reads of the file fail there
 // with EIO) stops every reader of the log with the file and the reason, never with what it read
 // before: the stream's status, the summary of one thread and of two, and every command that reads it.
-#include "classprep/class_files.h"
+#include "rollcall/class_files.h"
 #include "reports/summary.h"
 #include "rollcall/data_files.h"
 #include "scratch_folder.h"

@@ -10,6 +10,7 @@ attendance_add_test(text_file_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(status_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(field_index_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(record_loops_test  LIBS attendance_core  WINDOWS each)
+attendance_add_test(file_formats_test  LIBS attendance_core  WINDOWS each)
 if(NOT WIN32)
   # The loops' tests again with the narrower byte searches of src/rollcall/bit_tricks.h: eight bytes a
   # word, as on little-endian processors without SSE2, and a byte at a time, as on the others.
@@ -97,6 +98,8 @@ attendance_add_test(hostile_files_test  LIBS attendance_ui  NEEDS display cli
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux
   RUN tests/roster_layout_docs_test.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:attendance-cli>)
+# Every #include keeps to the layers of docs/architecture.md.
+attendance_script_test(include_layers  ON linux  RUN tests/include_layers_test.sh ${CMAKE_SOURCE_DIR})
 attendance_script_test(launcher  ON linux  RUN tests/launcher_test.sh ${CMAKE_SOURCE_DIR}/packaging/attendance-class)
 # Makes the package and installs it into a scratch root: a few seconds, labelled slow. Not in a
 # sanitizer build, whose programs need the sanitizer runtimes that no release package has.

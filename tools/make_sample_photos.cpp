@@ -2,7 +2,7 @@
 // left-right symmetric pattern of blocks in a colour taken from the ID. The same ID always gives the
 // same picture, so the sample class needs no committed images.
 //   make_sample_photos ROSTER OUTDIR
-#include "check/class_check.h"
+#include "rollcall/class_files.h"
 #include "rollcall/text_file.h"
 
 #include <cerrno>
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     }
     const std::string outDir = argv[2];
     RecordStream roster;
-    if (int error = openExistingRecordStream(argv[1], roster); error != 0) {
-        std::cerr << "make_sample_photos: " << argv[1] << ": " << std::strerror(error) << '\n';
+    if (Status opened = openExistingRecordStream(argv[1], roster); !opened.ok()) {
+        std::cerr << "make_sample_photos: " << opened.message() << '\n';
         return 1;
     }
     if (::mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST) {

@@ -1,5 +1,7 @@
 #include "check/check_reporter.h"
 
+#include "rollcall/record_format.h"
+
 #include <iterator>
 
 namespace class_check {
@@ -7,10 +9,10 @@ namespace class_check {
 namespace {
 
 // How the line after the first few problems of a kind names the ones not shown.
-constexpr const char* hiddenKindText[] = {
+const std::string hiddenKindText[] = {
     "files that cannot be read",
     "missing rosters",
-    "roster lines over 199 characters",
+    "roster lines over " + std::to_string(rosterLineMax) + " characters",
     "roster lines with a doubled or leading comma",
     "roster lines without a module code",
     "roster lines with an ID that an earlier line has",
@@ -21,17 +23,22 @@ constexpr const char* hiddenKindText[] = {
     "photos that are slow to show",
     "module codes without a lesson total",
     "missing lesson total files",
-    "lesson total lines over 99 characters",
+    "lesson total lines over " + std::to_string(modulesTotalLineMax) + " characters",
     "lesson total lines without a total",
     "lesson totals that are not whole numbers",
     "modules with two different totals",
-    "attendance lines over 199 characters",
+    "attendance lines over " + std::to_string(logLineMax) + " characters",
     "attendance records with an empty ID",
     "attendance records with too few fields",
     "attendance records with an unknown status",
     "attendance records of IDs on no roster line",
     "attendance records of modules on no roster line",
     "attendance records of a module the student does not take",
+    "lines that are no journal line",
+    "kinds of marks without a journal line",
+    "kinds of journal lines without a mark",
+    "days with two roll calls of one class",
+    "modules whose lab C roll call calls strand Comm.",
 };
 static_assert(std::size(hiddenKindText) == kindCount, "every kind of problem needs its text");
 
@@ -42,13 +49,15 @@ void Reporter::note(const std::string& file, std::string_view text) {
 }
 
 void Reporter::reportHidden(const std::string& file) {
-    for (std::size_t kind = 0; kind < kindCount; ++kind) {
-        std::size_t hidden = seen[kind] > shownPerKind ? seen[kind] - shownPerKind : 0;
-        if (hidden == hiddenReported[kind]) continue;
-        *out << escapedText(file) << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
-             << " (not shown)\n";
-        hiddenReported[kind] = hidden;
-    }
+    for (std::size_t kind = 0; kind < kindCount; ++kind) reportHidden(static_cast<Kind>(kind), file);
+}
+
+void Reporter::reportHidden(Kind kind, const std::string& file) {
+    std::size_t hidden = seen[kind] > shownPerKind ? seen[kind] - shownPerKind : 0;
+    if (hidden == hiddenReported[kind]) return;
+    *out << escapedText(file) << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
+         << " (not shown)\n";
+    hiddenReported[kind] = hidden;
 }
 
 Quoted quoted(std::string_view text) { return Quoted{text}; }

@@ -1,5 +1,5 @@
-// How the class-folder check prints its problems: "FILE:LINE: message", the first few of each kind,
-// every one counted, values of the files quoted and cut short.
+// How the class-folder check prints its problems and warnings: "FILE:LINE: message", the first few of
+// each kind, every one counted, values of the files quoted and cut short.
 #pragma once
 
 #include "check/class_check.h"
@@ -14,7 +14,8 @@
 
 namespace class_check {
 
-// The kinds of problem, each shown and counted apart; hiddenKindText in check_reporter.cpp names them in this order.
+// The kinds of problem, then of warning, each shown and counted apart; hiddenKindText in check_reporter.cpp
+// names them in this order.
 enum Kind : std::size_t {
     unreadableFile,
     rosterMissing,
@@ -40,29 +41,37 @@ enum Kind : std::size_t {
     unknownId,
     unknownModule,
     moduleNotTaken,
+    notJournalLine,
+    markWithoutJournalLine,
+    journalLineWithoutMark,
+    twoRollCallsOnADay,
+    labCCallsStrandComm,
     kindCount
 };
 
-// Prints problems as "FILE:LINE: message", the first few of each kind, and counts them all.
+// Prints problems as "FILE:LINE: message" and warnings as "FILE:LINE: warning: message", the first few
+// of each kind (without ":LINE" when the line is 0), and counts them all.
 struct Reporter {
     std::ostream* out = nullptr;
     std::array<std::size_t, kindCount> seen{};
     std::array<std::size_t, kindCount> hiddenReported{};
-    std::size_t* fileProblems = nullptr;  // the counter of the file being checked
-    std::size_t total = 0;
+    std::size_t* fileProblems = nullptr;  // the counter of the file being checked, for problems
+    std::size_t total = 0;     // problems
+    std::size_t warnings = 0;  // findings that lose no student, mark or total
 
     // Counts one problem; only when it is among the first few of its kind is writeMessage called to print it.
     template <typename WriteMessage>
     void report(Kind kind, const std::string& file, std::size_t line, WriteMessage writeMessage) {
         ++total;
         ++*fileProblems;
-        if (seen[kind]++ >= shownPerKind) return;
-        std::ostringstream message;
-        message << file;
-        if (line > 0) message << ':' << line;
-        message << ": ";
-        writeMessage(message);
-        *out << escapedText(message.str()) << '\n';
+        show(kind, file, line, "", writeMessage);
+    }
+
+    // Counts one warning; only when it is among the first few of its kind is writeMessage called to print it.
+    template <typename WriteMessage>
+    void warn(Kind kind, const std::string& file, std::size_t line, WriteMessage writeMessage) {
+        ++warnings;
+        show(kind, file, line, "warning: ", writeMessage);
     }
 
     // Prints a line about the file that is no problem, counted nowhere.
@@ -70,6 +79,21 @@ struct Reporter {
 
     // Prints, for each kind that went over the limit since the last call, how many were not shown.
     void reportHidden(const std::string& file);
+
+    // The same for one kind alone.
+    void reportHidden(Kind kind, const std::string& file);
+
+private:
+    template <typename WriteMessage>
+    void show(Kind kind, const std::string& file, std::size_t line, const char* label, WriteMessage& writeMessage) {
+        if (seen[kind]++ >= shownPerKind) return;
+        std::ostringstream message;
+        message << file;
+        if (line > 0) message << ':' << line;
+        message << ": " << label;
+        writeMessage(message);
+        *out << escapedText(message.str()) << '\n';
+    }
 };
 
 // A value of the files in a message: in single quotes, and cut short when it is long.

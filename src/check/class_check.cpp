@@ -1,14 +1,16 @@
 #include "check/class_check.h"
-#include "classprep/class_files.h"
 
 #include "check/check_reporter.h"
 #include "check/photo_hints.h"
 #include "check/journal_check.h"
 #include "check/roster_line_checks.h"
 #include "platform/os_files.h"
-#include "reports/student_report.h"
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
+#include "rollcall/log_format.h"
+#include "rollcall/record_format.h"
+#include "rollcall/roster_format.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,21 +78,21 @@ struct FolderCheck {
 
     // Opens a file of the folder; prints why it cannot be read, except that a missing file is left to the caller.
     bool open(const std::string& file, RecordStream& stream, bool& missing) {
-        int error = openExistingRecordStream(file, stream);
-        missing = error == ENOENT;
-        if (error == 0) {
+        const Status opened = openExistingRecordStream(file, stream);
+        missing = opened.code() == ENOENT;
+        if (opened.ok()) {
             std::string_view first;
             if (readRecordLine(stream, 0, first) && stream.hasByteOrderMark())
                 reporter.note(file, "starts with a UTF-8 byte-order mark (as a spreadsheet's \"CSV UTF-8\" saves it): "
                                     "it is not part of the first line, and harmless");
             rewindRecordStream(stream);
         }
-        if (error == 0 || missing) return error == 0;
+        if (opened.ok() || missing) return opened.ok();
         reporter.report(unreadableFile, file, 0, [&](std::ostream& out) {
-            if (error == os::notRegularFile)
+            if (opened.code() == os::notRegularFile)
                 out << "is not a regular file";
             else
-                out << "cannot be read (" << os::errorText(error) << ")";
+                out << "cannot be read (" << opened.text() << ")";
             out << "; the program reads it as an empty file";
         });
         return false;
@@ -125,10 +127,9 @@ struct FolderCheck {
             endLongLine();
             longLine = lines.lineNumber;
             longLength = piece.size();
-            std::size_t pos = 0;
             std::string_view code, total;
-            if (!nextField(piece, pos, code)) continue;
-            if (!nextField(piece, pos, total)) {
+            if (!splitLessonTotal(piece, code, total)) {
+                if (code.empty()) continue;  // a line without fields
                 reporter.report(totalWithoutValue, totalsFileName, lines.lineNumber, [&](std::ostream& out) {
                     out << "module " << quoted(code) << " has no total after it";
                 });
@@ -196,25 +197,25 @@ struct FolderCheck {
             checkEmptyFields(reporter, rosterFileName, line);
             if (fields.size() <= firstModuleField) {
                 reporter.report(noModule, rosterFileName, line.lineNumber, [&](std::ostream& out) {
-                    if (fields.size() < 2)
+                    if (fields.size() <= rosterIdField)
                         out << "no ID and no module code: the line holds only " << quoted(fields[0]);
                     else
-                        out << "no module code (they are the 5th to 12th fields; this line has " << fields.size()
-                            << "): the student is in no module report";
+                        out << "no module code (they are " << moduleFieldsText() << " fields; this line has "
+                            << fields.size() << "): the student is in no module report";
                 });
             }
-            if (fields.size() >= 2) {
-                auto emplaced = firstLineOfId.emplace(fields[1], line.lineNumber);
+            if (fields.size() > rosterIdField) {
+                auto emplaced = firstLineOfId.emplace(fields[rosterIdField], line.lineNumber);
                 if (!emplaced.second) {
                     const std::size_t earlierLine = emplaced.first->second;
                     reporter.report(duplicateId, rosterFileName, line.lineNumber, [&](std::ostream& out) {
-                        out << "ID " << quoted(fields[1]) << " is also on line " << earlierLine
+                        out << "ID " << quoted(fields[rosterIdField]) << " is also on line " << earlierLine
                             << ": the student report takes only the first of these lines";
                     });
                 }
                 checkPhoto(reporter, rosterFileName, folder, line, photoCandidates);
             }
-            std::size_t end = std::min(fields.size(), lastModuleField + 1);
+            const std::size_t end = moduleFieldsEnd(fields.size());
             for (std::size_t i = firstModuleField; i < end; ++i) {
                 for (std::size_t j = firstModuleField; j < i; ++j) {
                     if (fields[j] != fields[i]) continue;
@@ -227,8 +228,8 @@ struct FolderCheck {
             }
             if (fields.size() > firstModuleField && !someGroupSelects(fields)) {
                 reporter.report(noGroup, rosterFileName, line.lineNumber, [&](std::ostream& out) {
-                    out << "no group button selects this student: no field holds a group code "
-                           "(1 to 4, A to D, E, CP or C) apart from the module codes";
+                    out << "no group button selects this student: no field holds a group code (" << groupCodesText()
+                        << ") apart from the module codes";
                 });
             }
             for (std::size_t i = firstModuleField; i < end; ++i) {
@@ -239,12 +240,12 @@ struct FolderCheck {
                     out << "module " << quoted(fields[i]) << " has no lesson total in " << modulesTotalFile
                         << ": the student report shows N/A as its absence percentage";
                     if (isGroupCode(fields[i]))
-                        out << " (" << quoted(fields[i]) << " is a group code: among the 5th to 12th fields it is "
-                               "read as a module code)";
+                        out << " (" << quoted(fields[i]) << " is a group code: among " << moduleFieldsText()
+                            << " fields it is read as a module code)";
                 });
             }
-            if (fields.size() >= 2) {
-                std::uint32_t id = addField(idNumbers, fields[1]);
+            if (fields.size() > rosterIdField) {
+                std::uint32_t id = addField(idNumbers, fields[rosterIdField]);
                 for (std::size_t i = firstModuleField; i < end; ++i)
                     idTakesModule.push_back(std::uint64_t{id} << 32 | findField(moduleNumbers, fields[i]));
             }
@@ -306,17 +307,12 @@ struct FolderCheck {
     bool isPlainCountedRecord(std::string_view record) {
         const std::size_t size = record.size();
         if (size < 5 || size > 64 || modulesOfSlot.empty()) return false;
-        const std::uint64_t commas = commaBits(record);
-        const std::uint64_t secondOn = commas & (commas - 1);  // without the first comma
-        if ((commas & 1) != 0 || secondOn == 0 || (secondOn & (secondOn - 1)) != 0) return false;
-        const std::size_t first = static_cast<std::size_t>(__builtin_ctzll(commas));
-        const std::size_t second = static_cast<std::size_t>(__builtin_ctzll(secondOn));
-        if (second == first + 1 || second + 2 != size || record[size - 1] < '1' || record[size - 1] > '4')
-            return false;
-        const std::size_t student = findFieldSlot(idNumbers, record.substr(0, first));
+        std::size_t idSize;
+        if (!isPlainMark(commaBits(record), size, idSize) || !isStatusCode(record.substr(size - 1))) return false;
+        const std::size_t student = findFieldSlot(idNumbers, record.substr(0, idSize));
         if (student == notInSlots) return false;
         // The records of a roll call follow each other, all of one module: the last one found is tried first.
-        const std::string_view module = record.substr(first + 1, second - first - 1);
+        const std::string_view module = record.substr(idSize + 1, size - idSize - 3);
         if (lastModule == notInIndex || !fieldEquals(module, moduleNumbers.keys[lastModule]))
             lastModule = findField(moduleNumbers, module);
         return lastModule != notInIndex && blockHoldsModule(student, lastModule);
@@ -324,11 +320,8 @@ struct FolderCheck {
 
     // Reports why a record is counted by no report; nothing is allocated per record.
     void checkRecord(std::string_view record, std::size_t lineNumber) {
-        std::size_t pos = 0;
         std::string_view id, module, status;
-        bool hasId = nextField(record, pos, id);
-        bool hasModule = hasId && nextField(record, pos, module);
-        bool hasStatus = hasModule && nextField(record, pos, status);
+        const bool hasStatus = splitRecord(record, id, module, status);
         if (!record.empty() && record[0] == ',') {
             reporter.report(emptyId, logFileName, lineNumber, [&](std::ostream& out) {
                 out << "record " << quoted(record) << " has an empty ID: its fields move down one place and no report counts it";
@@ -341,7 +334,7 @@ struct FolderCheck {
             });
             return;
         }
-        if (statusCounter(status) == nullptr) {
+        if (!isStatusCode(status)) {
             reporter.report(unknownStatus, logFileName, lineNumber, [&](std::ostream& out) {
                 out << "status " << quoted(status) << " is none of 1, 2, 3, 4: no report counts this record";
             });
@@ -438,13 +431,6 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 }  // namespace
 
 }  // namespace class_check
-
-int openExistingRecordStream(const std::string& path, RecordStream& stream) {
-    os::FileHandle file;
-    if (Status opened = os::openForReading(path, false, file); !opened.ok()) return opened.code();
-    stream = recordStreamOverFile(std::move(file), path);
-    return 0;
-}
 
 CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
     class_check::FolderCheck check;

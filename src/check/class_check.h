@@ -2,15 +2,9 @@
 // roll call and the reports, judged by the same line and field rules that the window reads with.
 #pragma once
 
-#include "rollcall/record_format.h"
-
 #include <cstddef>
 #include <ostream>
 #include <string>
-
-// Opens an existing regular file for reading without ever creating it; 0, or why not
-// (ENOENT when missing, EISDIR for a folder, os::notRegularFile for a pipe or a device).
-int openExistingRecordStream(const std::string& path, RecordStream& stream);
 
 // What a check found, for the summary and the exit status.
 struct CheckTotals {

@@ -1,54 +1,24 @@
 #include "check/journal_check.h"
 
-#include "check/class_check.h"
+#include "check/check_reporter.h"
 #include "check/escaped_text.h"
-#include "check/roster_line_checks.h"
-#include "classprep/class_files.h"
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
+#include "rollcall/log_format.h"
 #include "rollcall/record_format.h"
+#include "rollcall/roster_format.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-// How many findings of one kind are printed before the rest are only counted.
-constexpr std::size_t shownPerFinding = 3;
-
-using class_check::firstModuleField;
-using class_check::lastModuleField;
-
-// Prints the first few findings of one kind and counts the rest; each printed line, the file's name
-// included, with its control characters and invalid bytes escaped.
-struct Findings {
-    std::ostream* out;
-    std::string file;
-    const char* hiddenText;  // names the findings that were not shown
-    std::size_t count = 0;
-
-    template <typename WriteMessage>
-    void add(std::size_t line, WriteMessage writeMessage) {
-        if (count++ >= shownPerFinding) return;
-        std::ostringstream message;
-        message << file;
-        if (line > 0) message << ':' << line;
-        message << ": warning: ";
-        writeMessage(message);
-        *out << escapedText(message.str()) << '\n';
-    }
-
-    std::size_t finish() {
-        if (count > shownPerFinding)
-            *out << escapedText(file) << ": " << count - shownPerFinding << " more " << hiddenText << " (not shown)\n";
-        return count;
-    }
-};
+using class_check::Reporter;
 
 // A mark as both files hold it: ID, module and status.
 using MarkKey = std::tuple<std::string, std::string, std::string>;
@@ -56,10 +26,8 @@ using MarkKey = std::tuple<std::string, std::string, std::string>;
 std::map<MarkKey, std::size_t> countMarks(RecordStream& log) {
     std::map<MarkKey, std::size_t> counts;
     forEachRecordLine(log, logLineMax, [&](std::string_view line) {
-        std::size_t pos = 0;
         std::string_view id, module, status;
-        if (nextField(line, pos, id) && nextField(line, pos, module) && nextField(line, pos, status))
-            ++counts[MarkKey(id, module, status)];
+        if (splitRecord(line, id, module, status)) ++counts[MarkKey(id, module, status)];
     });
     return counts;
 }
@@ -77,15 +45,16 @@ std::string clockOf(const std::string& timestamp) {
 std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
     const std::string journalName = pathIn(folder, rollCallJournalFile);
     RecordStream journal;
-    if (openExistingRecordStream(journalName, journal) != 0) return 0;
+    if (!openExistingRecordStream(journalName, journal).ok()) return 0;  // the check of the files tells why
     RecordStream log;
     std::map<MarkKey, std::size_t> marks;
-    if (openExistingRecordStream(pathIn(folder, attendanceLogFile), log) == 0) marks = countMarks(log);
+    if (openExistingRecordStream(pathIn(folder, attendanceLogFile), log).ok()) marks = countMarks(log);
     // Marks counted from part of the log would show journal lines without a mark that has one; the
     // log's check reports the failure.
     if (!log.status().ok()) return 0;
 
-    Findings notJournal{&out, journalName, "lines that are no journal line"};
+    Reporter reporter;
+    reporter.out = &out;
     std::map<MarkKey, std::size_t> journalled;
     // The roll calls of each module and group on each day: their start times, in the order first met.
     std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> rollCalls;
@@ -95,7 +64,7 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
         ++lineNumber;
         if (!parseJournalLine(line, entry)) {
             if (!line.empty())
-                notJournal.add(lineNumber, [&](std::ostream& o) {
+                reporter.warn(class_check::notJournalLine, journalName, lineNumber, [&](std::ostream& o) {
                     o << "not a journal line (started,module,group,place,ID,status,marked): it is left out";
                 });
             return;
@@ -105,17 +74,16 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
             rollCalls[{std::string(timestampDate(entry.started)), entry.module, entry.group}];
         if (std::find(starts.begin(), starts.end(), entry.started) == starts.end()) starts.push_back(entry.started);
     });
-    std::size_t found = notJournal.finish();
+    reporter.reportHidden(class_check::notJournalLine, journalName);
 
-    Findings unjournalled{&out, pathIn(folder, attendanceLogFile), "kinds of marks without a journal line"};
-    Findings unmarked{&out, journalName, "kinds of journal lines without a mark"};
+    const std::string logName = pathIn(folder, attendanceLogFile);
     for (const auto& mark : marks) {
         const auto& key = mark.first;
         const std::size_t count = mark.second;
         auto it = journalled.find(key);
         const std::size_t lines = it == journalled.end() ? 0 : it->second;
         if (count > lines)
-            unjournalled.add(0, [&](std::ostream& o) {
+            reporter.warn(class_check::markWithoutJournalLine, logName, 0, [&](std::ostream& o) {
                 o << count - lines << " of the " << count << " marks " << describeMark(key)
                   << " have no journal line (made before the journal was kept, while it could not be written, or by hand)";
             });
@@ -126,19 +94,19 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
         auto it = marks.find(key);
         const std::size_t count = it == marks.end() ? 0 : it->second;
         if (lines > count)
-            unmarked.add(0, [&](std::ostream& o) {
+            reporter.warn(class_check::journalLineWithoutMark, journalName, 0, [&](std::ostream& o) {
                 o << lines - count << " of the " << lines << " journal lines of the mark " << describeMark(key)
                   << " have no mark in " << attendanceLogFile << " (a mark removed or changed by hand?)";
             });
     }
-    found += unjournalled.finish() + unmarked.finish();
+    reporter.reportHidden(class_check::markWithoutJournalLine, logName);
+    reporter.reportHidden(class_check::journalLineWithoutMark, journalName);
 
-    Findings twice{&out, journalName, "days with two roll calls of one class"};
     for (const auto& rollCall : rollCalls) {
         const auto& day = rollCall.first;
         const std::vector<std::string>& starts = rollCall.second;
         if (starts.size() < 2) continue;
-        twice.add(0, [&](std::ostream& o) {
+        reporter.warn(class_check::twoRollCallsOnADay, journalName, 0, [&](std::ostream& o) {
             o << starts.size() << " roll calls of module " << escapedText(std::get<1>(day)) << ", group "
               << escapedText(std::get<2>(day))
               << " on " << std::get<0>(day) << " (started at";
@@ -146,13 +114,14 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
             o << "): a lesson's students may be marked twice";
         });
     }
-    return found + twice.finish();
+    reporter.reportHidden(class_check::twoRollCallsOnADay, journalName);
+    return reporter.warnings;
 }
 
 std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out) {
     const std::string rosterName = pathIn(folder, rosterFile);
     RecordStream roster;
-    if (openExistingRecordStream(rosterName, roster) != 0) return 0;
+    if (!openExistingRecordStream(rosterName, roster).ok()) return 0;  // the check of the roster tells why
     struct Module {
         bool hasLabC = false;
         std::vector<std::string> commInOtherLabs;  // "ID name (lab X)"
@@ -161,31 +130,33 @@ std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out)
     std::vector<std::string_view> fields;
     forEachRecordLine(roster, rosterLineMax, [&](std::string_view line) {
         splitFields(line, fields);
-        if (fields.size() < 2) return;
+        if (fields.size() <= rosterIdField) return;
         // A "C" beside another lab's code can only be the strand; a "C" alone is the lab, and twice is both.
         std::size_t cs = 0;
         std::string_view otherLab;
         for (std::string_view field : fields) {
-            if (field == "C") ++cs;
-            if (field == "A" || field == "B" || field == "D") otherLab = field;
+            if (field == labCAndStrandComm) ++cs;
+            else if (isLabGroup(field)) otherLab = field;
         }
         if (cs == 0) return;
         const bool labC = cs >= 2 || otherLab.empty();
         const bool commElsewhere = !otherLab.empty();
-        for (std::size_t i = firstModuleField; i <= lastModuleField && i < fields.size(); ++i) {
+        for (std::size_t i = firstModuleField; i < moduleFieldsEnd(fields.size()); ++i) {
             Module& module = modules[std::string(fields[i])];
             if (labC) module.hasLabC = true;
-            if (commElsewhere)
-                module.commInOtherLabs.push_back(std::string(fields[1]) + " " + std::string(fields[0]) + " (lab " +
-                                                 std::string(otherLab) + ")");
+            if (commElsewhere) {
+                const std::string student = std::string(fields[rosterIdField]) + " " + std::string(fields[rosterNameField]);
+                module.commInOtherLabs.push_back(student + " (lab " + std::string(otherLab) + ")");
+            }
         }
     });
-    Findings shared{&out, rosterName, "modules whose lab C roll call calls strand Comm."};
+    Reporter reporter;
+    reporter.out = &out;
     for (const auto& entry : modules) {
         const std::string& code = entry.first;
         const Module& module = entry.second;
         if (!module.hasLabC || module.commInOtherLabs.empty()) continue;
-        shared.add(0, [&](std::ostream& o) {
+        reporter.warn(class_check::labCCallsStrandComm, rosterName, 0, [&](std::ostream& o) {
             const std::size_t n = module.commInOtherLabs.size();
             o << "a roll call of module " << escapedText(code) << ", lab C also calls " << n << (n == 1 ? " student" : " students")
               << " of strand Comm. in other labs, since the buttons \"C\" and \"Comm.\" both write the code C:";
@@ -194,5 +165,6 @@ std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out)
                  " through their lecture group, or mark those students only when they are in the room";
         });
     }
-    return shared.finish();
+    reporter.reportHidden(class_check::labCCallsStrandComm, rosterName);
+    return reporter.warnings;
 }

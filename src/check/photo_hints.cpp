@@ -1,7 +1,7 @@
 #include "check/photo_hints.h"
 
-#include "classprep/photo_import.h"
 #include "platform/os_files.h"
+#include "rollcall/photo.h"
 
 #include <cctype>
 

@@ -1,19 +1,15 @@
 #include "check/roster_line_checks.h"
 
-#include "classprep/class_files.h"
 #include "platform/os_files.h"
+#include "rollcall/class_files.h"
 #include "rollcall/photo.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 namespace class_check {
 
 namespace {
-
-// The codes that the group buttons put into the roll-call selection.
-constexpr std::array<std::string_view, 10> groupCodes = {"1", "2", "3", "4", "A", "B", "C", "D", "E", "CP"};
 
 void writeShiftMessage(std::ostream& out, bool leading, std::string_view field, std::size_t index) {
     if (leading)
@@ -21,16 +17,22 @@ void writeShiftMessage(std::ostream& out, bool leading, std::string_view field, 
     else
         out << "doubled comma before " << quoted(field) << ": empty fields do not count, so it is read as the "
             << ordinal(index + 1) << " field";
-    out << " and every field after it moves down one place (the ID is the 2nd field, module codes the 5th to "
-           "12th)";
+    out << " and every field after it moves down one place (the ID is the " << ordinal(rosterIdField + 1)
+        << " field, module codes " << moduleFieldsText() << ")";
 }
 
 }  // namespace
 
-bool isGroupCode(std::string_view field) {
-    for (std::string_view code : groupCodes)
-        if (field == code) return true;
-    return false;
+std::string moduleFieldsText() {
+    return "the " + ordinal(firstModuleField + 1) + " to " + ordinal(lastModuleField + 1);
+}
+
+std::string groupCodesText() {
+    std::string text = std::string(lectureGroupCodes.front()) + " to " + std::string(lectureGroupCodes.back()) + ", " +
+                       std::string(labGroupCodes.front()) + " to " + std::string(labGroupCodes.back());
+    for (std::size_t i = 0; i < strands.size(); ++i)
+        text += (i + 1 < strands.size() ? ", " : " or ") + std::string(strands[i].code);
+    return text;
 }
 
 void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterLine& line) {
@@ -71,9 +73,7 @@ bool someGroupSelects(const std::vector<std::string_view>& fields) {
             lastGroupField = i;
         }
     }
-    std::size_t moduleFields = fields.size() > firstModuleField
-                                   ? std::min(fields.size(), lastModuleField + 1) - firstModuleField
-                                   : 0;
+    const std::size_t moduleFields = moduleFieldsEnd(fields.size()) - firstModuleField;
     if (groupFields == 0 || moduleFields == 0) return false;
     bool onlyTheSameField = groupFields == 1 && moduleFields == 1 && lastGroupField == firstModuleField;
     return !onlyTheSameField;
@@ -81,7 +81,7 @@ bool someGroupSelects(const std::vector<std::string_view>& fields) {
 
 void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line,
                 PhotoCandidates& candidates) {
-    std::string_view id = line.fields[1];
+    std::string_view id = line.fields[rosterIdField];
     std::string name = photoFileName(id);
     if (name.empty()) {
         reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {

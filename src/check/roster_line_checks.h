@@ -4,6 +4,7 @@
 
 #include "check/check_reporter.h"
 #include "check/photo_hints.h"
+#include "rollcall/roster_format.h"
 
 #include <cstddef>
 #include <string>
@@ -12,10 +13,6 @@
 
 namespace class_check {
 
-// Fields 4 to 11 of a roster line are the student's module codes.
-constexpr std::size_t firstModuleField = 4;
-constexpr std::size_t lastModuleField = 11;
-
 struct RosterLine {
     std::size_t lineNumber;
     std::size_t length;  // of the physical line
@@ -23,8 +20,11 @@ struct RosterLine {
     std::vector<std::string_view> fields;
 };
 
-// Whether field is one of the codes that the group buttons put into the roll-call selection.
-bool isGroupCode(std::string_view field);
+// The places of the module codes among a roster line's fields, for messages: "the 5th to 12th".
+std::string moduleFieldsText();
+
+// The codes that the group buttons write, for messages: "1 to 4, A to D, E, CP or C".
+std::string groupCodesText();
 
 // Reports a doubled or leading comma that moves the ID or a module code to another field.
 void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterLine& line);

@@ -3,7 +3,6 @@
 #include "classprep/photo_decode.h"
 #include "rollcall/photo.h"
 
-#include <cctype>
 
 namespace {
 
@@ -12,17 +11,6 @@ void putLittleEndian(std::string& out, std::size_t at, std::uint32_t value, int 
 }
 
 }  // namespace
-
-PhotoKind photoKindOf(std::string_view fileName) {
-    std::size_t dot = fileName.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return PhotoKind::none;
-    std::string extension;
-    for (char c : fileName.substr(dot + 1)) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == "jpg" || extension == "jpeg") return PhotoKind::jpeg;
-    if (extension == "png") return PhotoKind::png;
-    if (extension == "bmp") return PhotoKind::bmp;
-    return PhotoKind::none;
-}
 
 Status convertPhoto(std::string_view bytes, ConvertedPhoto& photo) {
     RgbImage decoded;

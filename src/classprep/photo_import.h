@@ -10,11 +10,6 @@
 // The photo box of the window: a photo is shrunk to fit it.
 constexpr int photoBoxSide = 450;
 
-enum class PhotoKind { none, jpeg, png, bmp };
-
-// The kind of photo a file name promises by its extension, in any case: .jpg, .jpeg, .png, .bmp.
-PhotoKind photoKindOf(std::string_view fileName);
-
 struct ConvertedPhoto {
     RgbImage image;                         // upright, fitting the photo box
     int sourceWidth = 0, sourceHeight = 0;  // the picture as stored in the file

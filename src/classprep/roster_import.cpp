@@ -2,18 +2,16 @@
 
 #include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
+#include "rollcall/roster_format.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <map>
 
 namespace {
 
 constexpr std::size_t nameMax = 99;
-constexpr std::size_t modulesMax = 8;
-
-constexpr std::array<std::string_view, 10> buttonCodes = {"1", "2", "3", "4", "A", "B", "C", "D", "E", "CP"};
+constexpr std::size_t modulesMax = rosterModuleFields;
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
@@ -72,29 +70,30 @@ struct Columns {
 
 }  // namespace
 
-bool isGroupButtonCode(std::string_view text) {
-    return std::find(buttonCodes.begin(), buttonCodes.end(), text) != buttonCodes.end();
-}
-
 std::string groupCodeFor(std::string_view value, GroupKind kind, const GroupMapping& mapping) {
     for (const auto& [given, code] : mapping)
         if (sameWithoutCase(given, value)) return code;
     std::string word = lowered(lastWord(trimmed(value)));
     switch (kind) {
-    case GroupKind::lecture:
-        if (!word.empty() && word.back() >= '1' && word.back() <= '4' &&
-            (word.size() == 1 || !std::isdigit(static_cast<unsigned char>(word[word.size() - 2]))))
-            return std::string(1, word.back());
+    case GroupKind::lecture: {
+        // The last character, when the digit before it (if any) does not make it another number.
+        const std::string digit = word.empty() ? std::string() : word.substr(word.size() - 1);
+        const bool afterDigit = word.size() > 1 && std::isdigit(static_cast<unsigned char>(word[word.size() - 2]));
+        if (isLectureGroup(digit) && !afterDigit) return digit;
         return {};
-    case GroupKind::lab:
-        if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'd')
-            return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))));
-        return {};
+    }
+    case GroupKind::lab: {
+        if (word.size() != 1) return {};
+        const std::string letter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))));
+        return isLabGroup(letter) ? letter : std::string();
+    }
     case GroupKind::strand: {
+        // The code itself, or a name that begins as the strand's button label does, without its full stop.
         std::string whole = lowered(trimmed(value));
-        if (whole == "e" || startsWith(whole, "elec")) return "E";
-        if (whole == "cp" || startsWith(whole, "comp")) return "CP";
-        if (whole == "c" || startsWith(whole, "comm")) return "C";
+        for (const Strand& strand : strands) {
+            std::string_view label = strand.label.substr(0, strand.label.find('.'));
+            if (whole == lowered(strand.code) || startsWith(whole, lowered(label))) return std::string(strand.code);
+        }
         return {};
     }
     }
@@ -194,7 +193,10 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
                         ")");
             return code;
         };
-        // The lecture and the lab group hold fields 2 and 3, so that the module codes start at field 4.
+        // The line is written in the order of the roster's fields: name, ID, lecture group, lab group, module codes.
+        static_assert(rosterNameField == 0 && rosterIdField == 1 && rosterLectureField == 2 && rosterLabField == 3 &&
+                          firstModuleField == 4,
+                      "a roster line is written field by field in order");
         std::string lecture = group(columns.lecture, GroupKind::lecture, true);
         std::string lab = group(columns.lab, GroupKind::lab, true);
         std::string strand = group(columns.strand, GroupKind::strand, false);

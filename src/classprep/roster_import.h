@@ -33,9 +33,6 @@ using GroupMapping = std::vector<std::pair<std::string, std::string>>;
 // "Comm", "Communications" -> C). Case does not matter.
 std::string groupCodeFor(std::string_view value, GroupKind kind, const GroupMapping& mapping);
 
-// True when text is one of the codes the group buttons write.
-bool isGroupButtonCode(std::string_view text);
-
 struct ImportProblem {
     std::size_t line = 0;  // the CSV line of the row
     std::string message;

@@ -159,21 +159,6 @@ int usageError(const std::string& problem, const std::string& helpCommand) {
     return exitUsage;
 }
 
-// The folder must exist and be a folder; says why not in one line.
-bool usableFolder(const std::string& folder) {
-    Result<os::FileStatus> status = os::fileStatus(folder, true);
-    if (!status.ok() || status->kind == os::FileKind::missing) {
-        const Status failure = status.ok() ? Status(ENOENT, folder) : status.status();
-        printError("attendance-cli: class folder '" + folder + "': " + failure.text());
-        return false;
-    }
-    if (status->kind != os::FileKind::directory) {
-        printError("attendance-cli: class folder '" + folder + "' is not a folder");
-        return false;
-    }
-    return true;
-}
-
 // The reports work on the files of the working folder, as in the window.
 bool enterFolder(const std::string& folder) {
     if (folder.empty()) return true;
@@ -268,6 +253,20 @@ const Command commands[] = {
 };
 
 }  // namespace
+
+bool usableFolder(const std::string& folder) {
+    Result<os::FileStatus> status = os::fileStatus(folder, true);
+    if (!status.ok() || status->kind == os::FileKind::missing) {
+        const Status failure = status.ok() ? Status(ENOENT, folder) : status.status();
+        printError("attendance-cli: class folder '" + folder + "': " + failure.text());
+        return false;
+    }
+    if (status->kind != os::FileKind::directory) {
+        printError("attendance-cli: class folder '" + folder + "' is not a folder");
+        return false;
+    }
+    return true;
+}
 
 int main(int argc, char** argv) {
     std::vector<std::string> args = os::commandLineArguments(argc, argv);

@@ -78,6 +78,10 @@ bool isHelp(const std::string& arg);
 // Prints a usage error of the command to standard error as it stands; gives exitUsage.
 int commandUsageError(const std::string& command, const std::string& problem);
 
+// True when the class folder named on the command line exists and is a folder; otherwise says why on
+// standard error, escaped as every message of the files is.
+bool usableFolder(const std::string& folder);
+
 // Asks question on standard output and reads the answer: true only for "y" or "yes".
 bool confirmed(const std::string& question);
 

@@ -1,10 +1,11 @@
 // attendance-cli import-roster: studentList.txt from a CSV export of the student records.
 #include "check/class_check.h"
-#include "classprep/class_files.h"
 #include "classprep/roster_import.h"
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
+#include "rollcall/roster_format.h"
 
 #include <iostream>
 
@@ -17,7 +18,7 @@ bool readGroupMapping(const std::vector<std::string>& given, GroupMapping& mappi
     for (const std::string& pair : given) {
         std::size_t equals = pair.rfind('=');
         std::string code = equals == std::string::npos ? std::string() : pair.substr(equals + 1);
-        if (equals == std::string::npos || !isGroupButtonCode(code)) {
+        if (equals == std::string::npos || !isGroupCode(code)) {
             error = "--group wants VALUE=CODE with CODE one of 1 2 3 4 A B C D E CP, not '" + pair + "'";
             return false;
         }

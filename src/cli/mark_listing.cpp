@@ -1,7 +1,6 @@
 #include "cli/mark_listing.h"
 
-#include "check/class_check.h"
-#include "classprep/class_files.h"
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
 
@@ -10,7 +9,8 @@
 RosterNames rosterNames(const std::string& folder) {
     RosterNames names;
     RecordStream roster;
-    if (openExistingRecordStream(pathIn(folder, rosterFile), roster) != 0) return names;
+    // Without a roster the marks are listed without names.
+    if (!openExistingRecordStream(pathIn(folder, rosterFile), roster).ok()) return names;
     std::string_view line;
     std::vector<std::string_view> fields;
     while (readRecordLine(roster, rosterLineMax, line)) {
@@ -18,14 +18,6 @@ RosterNames rosterNames(const std::string& folder) {
         if (fields.size() >= 2) names.try_emplace(std::string(fields[1]), fields[0]);
     }
     return names;
-}
-
-const char* statusName(std::string_view status) {
-    if (status == "1") return "Present";
-    if (status == "2") return "Absent";
-    if (status == "3") return "Late";
-    if (status == "4") return "Excused";
-    return "?";
 }
 
 void printMarks(std::ostream& out, const std::vector<const Mark*>& marks,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "classprep/roster_import.h"
+#include "rollcall/log_format.h"
 #include "rollcall/mark_log.h"
 
 #include <map>
@@ -16,6 +17,3 @@ RosterNames rosterNames(const std::string& folder);
 // start and the time of the mark when the journal has them.
 void printMarks(std::ostream& out, const std::vector<const Mark*>& marks,
                 const std::map<std::string, std::string, std::less<>>& names);
-
-// "Present", "Absent", "Late" or "Excused" for a status code.
-const char* statusName(std::string_view status);

@@ -1,10 +1,9 @@
 // attendance-cli photos: the <ID>.bmp photos of the roster's students from a folder of JPEG, PNG and BMP files.
-#include "check/class_check.h"
-#include "classprep/class_files.h"
 #include "classprep/csv_table.h"
 #include "classprep/photo_import.h"
 #include "cli/command_line.h"
 #include "platform/os_files.h"
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/photo.h"
 #include "rollcall/record_format.h"
@@ -25,11 +24,10 @@ std::string sizeText(std::size_t bytes) {
 }
 
 // The IDs of the roster, in its order, each once.
-std::vector<std::string> rosterIds(const std::string& folder, int& error) {
+Result<std::vector<std::string>> rosterIds(const std::string& folder) {
     std::vector<std::string> ids;
     RecordStream roster;
-    error = openExistingRecordStream(pathIn(folder, rosterFile), roster);
-    if (error != 0) return ids;
+    if (Status opened = openExistingRecordStream(pathIn(folder, rosterFile), roster); !opened.ok()) return opened;
     std::set<std::string, std::less<>> seen;
     std::string_view line;
     std::vector<std::string_view> fields;
@@ -37,6 +35,7 @@ std::vector<std::string> rosterIds(const std::string& folder, int& error) {
         splitFields(line, fields);
         if (fields.size() >= 2 && seen.emplace(fields[1]).second) ids.emplace_back(fields[1]);
     }
+    if (!roster.status().ok()) return roster.status();
     return ids;
 }
 
@@ -74,13 +73,12 @@ int runPhotos(const CommandArguments& args) {
     const std::string& source = args.operands[0];
     const std::string& folder = args.folder;
 
-    int rosterError = 0;
-    std::vector<std::string> ids = rosterIds(folder, rosterError);
-    if (rosterError != 0) {
-        std::cerr << "attendance-cli: " << Status(rosterError, pathIn(folder, rosterFile)).message() << '\n';
+    Result<std::vector<std::string>> ids = rosterIds(folder);
+    if (!ids.ok()) {
+        std::cerr << "attendance-cli: " << ids.status().message() << '\n';
         return exitUsage;
     }
-    std::set<std::string, std::less<>> idSet(ids.begin(), ids.end());
+    std::set<std::string, std::less<>> idSet(ids->begin(), ids->end());
     std::map<std::string, std::string> idOfFile;
     if (args.has("--map") && !readPhotoMap(args.value("--map"), idSet, idOfFile)) {
         std::cout << "Nothing converted.\n";
@@ -143,7 +141,7 @@ int runPhotos(const CommandArguments& args) {
     }
 
     std::vector<std::string> without;
-    for (const std::string& id : ids) {
+    for (const std::string& id : *ids) {
         std::string target = photoFileName(id);
         if (target.empty() || !pathExists(pathIn(folder, target))) without.push_back(id);
     }

@@ -3,12 +3,12 @@
 #include "cli/summary_command.h"
 
 #include "check/class_check.h"
+#include "platform/os_files.h"
 #include "reports/summary.h"
 #include "reports/summary_workbook.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -35,21 +35,6 @@ std::string localTimeNow() {
     char text[64];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));
     return text;
-}
-
-// The folder must exist and be a folder; says why not in one line.
-bool usableFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(folder, error);
-    if (error) {
-        std::cerr << "attendance-cli: class folder '" << folder << "': " << error.message() << '\n';
-        return false;
-    }
-    if (!std::filesystem::is_directory(status)) {
-        std::cerr << "attendance-cli: class folder '" << folder << "' is not a folder\n";
-        return false;
-    }
-    return true;
 }
 
 // The folder as an absolute path for the workbook; as given when it cannot be made one.

@@ -2,22 +2,12 @@
 // report and the summary so that both always count the same marks.
 #pragma once
 
-#include "reports/report_outcome.h"
+#include "rollcall/log_format.h"
 #include "rollcall/record_format.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-// Whether a line of size characters, whose commas are the set bits of commas, is a plain record
-// "ID,module,S": exactly two commas, the second just before the one-character status, and neither
-// the ID nor the module empty; if so idSize is the ID's length. Such a line splits into those three
-// fields by the field rule.
-inline bool isPlainMark(std::uint64_t commas, std::size_t size, std::size_t& idSize) {
-    idSize = static_cast<std::size_t>(__builtin_ctzll(commas | std::uint64_t{1} << 63));
-    return size >= 5 && size <= 64 && (commas & (commas - 1)) == std::uint64_t{1} << (size - 2) && idSize >= 1 &&
-           idSize + 4 <= size;
-}
 
 // Whether a line of the log (by the line rule, at most logLineMax characters) is a mark that
 // counts: field 0 is the ID, field 1 the module and field 2 a status "1" to "4", whose counter is
@@ -35,9 +25,8 @@ inline bool countedMark(std::string_view line, std::string_view& id, std::string
         counter = statusCounter(std::string_view(line.data() + size - 1, 1));
         return counter != nullptr;
     }
-    std::size_t pos = 0;
     std::string_view status;
-    if (!nextField(line, pos, id) || !nextField(line, pos, module) || !nextField(line, pos, status)) return false;
+    if (!splitRecord(line, id, module, status)) return false;
     counter = statusCounter(status);
     return counter != nullptr;
 }

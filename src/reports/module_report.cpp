@@ -2,21 +2,15 @@
 
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
-
+#include "rollcall/roster_format.h"
 
 namespace {
 
-// Fields 4 to 11 of a roster line hold the student's module codes.
-constexpr std::size_t firstModuleField = 4;
-constexpr std::size_t lastModuleField = 11;
-
-// Whether one of fields 4 to 11 of the roster line equals moduleNumber.
+// Whether one of the module fields of the roster line equals moduleNumber.
 bool rosterLineHoldsModule(std::string_view line, std::string_view moduleNumber) {
-    std::size_t pos = 0;
-    std::string_view field;
-    for (std::size_t index = 0; index <= lastModuleField && nextField(line, pos, field); ++index) {
-        if (index >= firstModuleField && fieldEquals(field, moduleNumber)) return true;
-    }
+    const RosterFields fields(line);
+    for (std::string_view code : fields.modules())
+        if (fieldEquals(code, moduleNumber)) return true;
     return false;
 }
 
@@ -38,10 +32,9 @@ void loadModuleSlots(RecordStream& info, ModuleSlotTable& table) {
     table.ids.clear();
     std::string_view line;
     while (readRecordLine(info, moduleInfoLineMax, line)) {
-        std::size_t pos = 0;
-        std::string_view field;
+        // A line without an ID keeps its slot, empty.
         std::string_view id;
-        if (nextField(line, pos, field) && nextField(line, pos, field)) id = field;
+        rosterField(line, rosterIdField, id);
         table.ids.emplace_back(id);
     }
 }

@@ -17,7 +17,7 @@ struct ModuleSlotTable {
 // The report always shows at least this many rows; empty slots show an empty ID and zero counts.
 constexpr std::size_t moduleReportMinRows = 70;
 
-// Appends to info every roster line that holds moduleNumber in one or more of its fields 4 to 11,
+// Appends to info every roster line that holds moduleNumber in one or more of its module fields,
 // each followed by a line break; true when at least one roster line held it.
 bool extractModuleRoster(RecordStream& roster, std::string_view moduleNumber, std::string& info);
 
@@ -36,7 +36,7 @@ void writeModuleReport(std::string_view moduleNumber, const ModuleSlotTable& tab
 constexpr const char* moduleNotInRosterMessage = "The Module Number you entered is not in the Database!!";
 
 struct [[nodiscard]] ModuleReportOutcome {
-    bool moduleInRoster = false;  // some roster line holds the module number in its fields 4 to 11
+    bool moduleInRoster = false;  // some roster line holds the module number in its module fields
     Status failure;               // the file that could not be written, which ends the report
     Status unreadable;            // the input that could not be read, which stops the report before any
                                   // write (moduleInRoster then tells nothing)

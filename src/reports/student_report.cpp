@@ -2,15 +2,11 @@
 
 #include "reports/log_marks.h"
 #include "rollcall/data_files.h"
+#include "rollcall/roster_format.h"
 
 #include <charconv>
-#include <climits>
-#include <cstdlib>
 
 namespace {
-
-// Fields 4 to 11 of a roster line are the student's module codes, slots 1 to 8.
-constexpr std::size_t firstModuleField = 4;
 
 // The spaces and tabs around the cells of one module row of StudentReport.xls.
 struct RowSeparators {
@@ -44,9 +40,8 @@ void extractStudentLines(RecordStream& roster, std::string_view studentNumber, s
     bool first = true;
     std::string_view line;
     while (readRecordLine(roster, rosterLineMax, line)) {
-        std::size_t pos = 0;
-        std::string_view field;
-        if (!nextField(line, pos, field) || !nextField(line, pos, field) || !fieldEquals(field, studentNumber)) continue;
+        std::string_view id;
+        if (!rosterField(line, rosterIdField, id) || !fieldEquals(id, studentNumber)) continue;
         if (!first) info += lineBreak;
         info += line;
         first = false;
@@ -58,21 +53,18 @@ void loadStudentRecord(RecordStream& info, StudentRecord& record) {
     for (std::string& code : record.moduleCodes) code.clear();
     std::string_view line;
     readRecordLine(info, studentInfoLineMax, line);
-    std::size_t pos = 0;
-    std::string_view field;
-    for (std::size_t index = 0; index < firstModuleField + studentModuleSlots && nextField(line, pos, field); ++index) {
-        if (index == 0) record.name = field;
-        if (index >= firstModuleField) record.moduleCodes[index - firstModuleField] = field;
-    }
+    RosterFields fields(line);
+    if (fields.size() > rosterNameField) record.name = fields[rosterNameField];
+    std::size_t slot = 0;
+    for (std::string_view code : fields.modules()) record.moduleCodes[slot++] = code;
 }
 
 void loadModuleTotals(RecordStream& totals, StudentRecord& record) {
     for (std::string& total : record.moduleTotals) total.clear();
     std::string_view line;
     while (readRecordLine(totals, modulesTotalLineMax, line)) {
-        std::size_t pos = 0;
         std::string_view code, total;
-        if (!nextField(line, pos, code) || !nextField(line, pos, total)) continue;
+        if (!splitLessonTotal(line, code, total)) continue;
         for (std::size_t slot = 0; slot < studentModuleSlots; ++slot) {
             if (record.moduleCodes[slot] == code) record.moduleTotals[slot] = total;
         }
@@ -93,13 +85,6 @@ StudentCounts tallyStudentLog(RecordStream& log, std::string_view studentNumber,
         }
     });
     return counts;
-}
-
-int lessonTotal(const std::string& text) {
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 std::string absencePercentage(std::int32_t absent, int total) {

@@ -3,14 +3,16 @@
 
 #include "reports/report_outcome.h"
 #include "rollcall/record_format.h"
+#include "rollcall/roster_format.h"
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// A student has up to eight module slots, numbered 1 to 8 in the report; index 0 here is slot 1.
-constexpr std::size_t studentModuleSlots = 8;
+// A student has a module slot for each module field of the roster, numbered from 1 in the report;
+// index 0 here is slot 1.
+constexpr std::size_t studentModuleSlots = rosterModuleFields;
 
 // The reported student: the name and module codes from the roster, the lesson totals from modulesTotal.txt.
 struct StudentRecord {
@@ -24,7 +26,7 @@ using StudentCounts = std::array<StatusCounts, studentModuleSlots>;
 // Appends to info every roster line whose field 1 equals studentNumber, the lines separated by a line break.
 void extractStudentLines(RecordStream& roster, std::string_view studentNumber, std::string& info);
 
-// Fills name and moduleCodes from the first line of info (fields 0 and 4 to 11); empties them first.
+// Fills name and moduleCodes from the first line of info (its name and module fields); empties them first.
 void loadStudentRecord(RecordStream& info, StudentRecord& record);
 
 // Fills moduleTotals from the lines of modulesTotal.txt whose field 0 is a code of the record; the last line wins.
@@ -32,9 +34,6 @@ void loadModuleTotals(RecordStream& totals, StudentRecord& record);
 
 // Counts per module slot the log records of studentNumber in that slot's module.
 StudentCounts tallyStudentLog(RecordStream& log, std::string_view studentNumber, const StudentRecord& record);
-
-// A lesson total text read as a decimal number the way atoi reads it: blanks, a sign, digits; 0 when none.
-int lessonTotal(const std::string& text);
 
 // The absence percentage cell: absent against total with two decimals, or "N/A" when total is 0.
 std::string absencePercentage(std::int32_t absent, int total);

@@ -1,9 +1,10 @@
 #include "reports/summary.h"
 
-#include "check/class_check.h"
-#include "classprep/class_files.h"
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
+#include "rollcall/log_format.h"
+#include "rollcall/roster_format.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,9 +16,6 @@
 #include <tuple>
 
 namespace {
-
-// Fields 4 to 11 of a roster line are the student's module codes.
-constexpr std::size_t firstModuleField = 4;
 
 std::uint32_t moduleNumber(SummaryTally& tally, std::string_view code) {
     std::uint32_t number = findField(tally.moduleIndex, code);
@@ -44,9 +42,9 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally) {
     std::string_view line;
     while (readRecordLine(roster, rosterLineMax, line)) {
         ++lines;
-        std::size_t pos = 0;
-        std::string_view name, id;
-        if (!nextField(line, pos, name) || !nextField(line, pos, id)) continue;
+        RosterFields fields(line);
+        if (fields.size() <= rosterIdField) continue;
+        const std::string_view name = fields[rosterNameField], id = fields[rosterIdField];
         if (findField(tally.studentIndex, id) != notInIndex) continue;
         SummaryStudent& student = tally.students.emplace_back();
         student.name = name;
@@ -56,10 +54,8 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally) {
         modules.fill(notInIndex);
         tally.counts.resize(tally.counts.size() + studentModuleSlots);
         std::size_t listed = 0;
-        std::string_view field;
-        for (std::size_t index = 2; index < firstModuleField + studentModuleSlots && nextField(line, pos, field); ++index) {
-            if (index < firstModuleField) continue;
-            std::uint32_t number = moduleNumber(tally, field);
+        for (std::string_view code : fields.modules()) {
+            std::uint32_t number = moduleNumber(tally, code);
             if (std::find(modules.begin(), modules.begin() + listed, number) == modules.begin() + listed) {
                 modules[listed++] = number;
             }
@@ -73,9 +69,8 @@ std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally) {
     std::string_view line;
     while (readRecordLine(totals, modulesTotalLineMax, line)) {
         ++lines;
-        std::size_t pos = 0;
         std::string_view code, total;
-        if (!nextField(line, pos, code) || !nextField(line, pos, total)) continue;
+        if (!splitLessonTotal(line, code, total)) continue;
         std::uint32_t number = findField(tally.moduleIndex, code);
         if (number != notInIndex) tally.moduleTotals[number] = total;
     }
@@ -247,12 +242,12 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
         RecordStream stream;
         ReadFile& file = summary.files.emplace_back();
         file.name = name;
-        int opened = openExistingRecordStream(path, stream);
-        if (opened == ENOENT) {
+        Status opened = openExistingRecordStream(path, stream);
+        if (opened.code() == ENOENT) {
             file.missing = true;
             return Status();
         }
-        if (opened != 0) return Status(opened, path);
+        if (!opened.ok()) return opened;
         file.lines = reader(stream);
         return stream.status();
     };

@@ -47,7 +47,7 @@ struct SummaryTally {
     SummaryTally& operator=(SummaryTally&&) = default;
 };
 
-// Adds the students of the roster (name in field 0, ID in field 1, module codes in fields 4 to 11),
+// Adds the students of the roster (the name, the ID and the module codes of each line),
 // as the student report reads a student's roster line. A line without an ID is passed over.
 // Each of the three readers gives the number of lines it read.
 std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally);

@@ -1,6 +1,7 @@
 #include "rollcall/journal.h"
 
 #include "rollcall/data_files.h"
+#include "rollcall/log_format.h"
 
 #include <cstdio>
 
@@ -48,9 +49,7 @@ bool parseJournalLine(std::string_view line, JournalEntry& entry) {
     for (std::string_view field : fields)
         if (field.empty()) return false;
     const std::string_view status = fields[5];
-    if (!isTimestamp(fields[0]) || !isTimestamp(fields[6]) || status.size() != 1 || status[0] < '1' ||
-        status[0] > '4')
-        return false;
+    if (!isTimestamp(fields[0]) || !isTimestamp(fields[6]) || !isStatusCode(status)) return false;
     entry.place = parsePlace(fields[3]);
     if (entry.place == 0) return false;
     entry.started = fields[0];

@@ -1,7 +1,7 @@
 #include "rollcall/mark_corrections.h"
 
-#include "classprep/class_files.h"
 #include "platform/os_files.h"
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 
 #include <cerrno>

@@ -1,5 +1,6 @@
 #include "rollcall/mark_log.h"
 
+#include "rollcall/log_format.h"
 #include "rollcall/record_format.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool parseMark(std::string_view text, std::string_view& id, std::string_view& mo
     id = text.substr(0, first);
     module = text.substr(first + 1, second - first - 1);
     status = text.substr(second + 1);
-    return !id.empty() && !module.empty() && status.size() == 1 && status[0] >= '1' && status[0] <= '4';
+    return !id.empty() && !module.empty() && isStatusCode(status);
 }
 
 MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes) {

@@ -2,6 +2,7 @@
 
 #include "platform/os_files.h"
 
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -64,6 +65,17 @@ std::string photoFileName(std::string_view id) {
     std::string name(id);
     name.append(".bmp");
     return name;
+}
+
+PhotoKind photoKindOf(std::string_view fileName) {
+    std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return PhotoKind::none;
+    std::string extension;
+    for (char c : fileName.substr(dot + 1)) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "jpg" || extension == "jpeg") return PhotoKind::jpeg;
+    if (extension == "png") return PhotoKind::png;
+    if (extension == "bmp") return PhotoKind::bmp;
+    return PhotoKind::none;
 }
 
 bool isSoundBitmapHeader(std::string_view header, std::uint64_t fileSize) {

@@ -31,6 +31,11 @@ std::string_view photoNameRefusal(std::string_view id);
 // The photo file of a student, "<ID>.bmp" in the working folder; empty when photoNameRefusal refuses the ID.
 std::string photoFileName(std::string_view id);
 
+enum class PhotoKind { none, jpeg, png, bmp };
+
+// The kind of photo a file name promises by its extension, in any case: .jpg, .jpeg, .png, .bmp.
+PhotoKind photoKindOf(std::string_view fileName);
+
 // True when header starts a Windows bitmap of sane size (within photoSideMax and photoPixelsMax), in a
 // layout the decoder reads, whose pixels fit in fileSize bytes.
 bool isSoundBitmapHeader(std::string_view header, std::uint64_t fileSize);

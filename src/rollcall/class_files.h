@@ -1,6 +1,8 @@
-// Whole-file reads and paths for the commands that prepare and correct a class folder.
+// The files of a class folder by path: paths inside the folder, whole-file reads, and opening a file
+// that must already be there.
 #pragma once
 
+#include "rollcall/record_format.h"
 #include "rollcall/text_file.h"
 
 #include <cstddef>
@@ -18,3 +20,7 @@ std::string pathIn(const std::string& folder, const std::string& name);
 
 // True when path names something (a file, a link, a folder).
 bool pathExists(const std::string& path);
+
+// Opens an existing regular file for reading without ever creating it, or says why not (ENOENT when
+// missing, EISDIR for a folder, os::notRegularFile for a pipe or a device).
+Status openExistingRecordStream(const std::string& path, RecordStream& stream);

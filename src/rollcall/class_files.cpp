@@ -1,6 +1,8 @@
-#include "classprep/class_files.h"
+#include "rollcall/class_files.h"
 
 #include "platform/os_files.h"
+
+#include <utility>
 
 Status readWholeFile(const std::string& path, std::string& bytes) {
     return os::readWholeFile(path, wholeFileMax, bytes);
@@ -14,4 +16,11 @@ std::string pathIn(const std::string& folder, const std::string& name) {
 bool pathExists(const std::string& path) {
     Result<os::FileStatus> status = os::fileStatus(path, false);
     return status.ok() && status->kind != os::FileKind::missing;
+}
+
+Status openExistingRecordStream(const std::string& path, RecordStream& stream) {
+    os::FileHandle file;
+    if (Status opened = os::openForReading(path, false, file); !opened.ok()) return opened;
+    stream = recordStreamOverFile(std::move(file), path);
+    return {};
 }

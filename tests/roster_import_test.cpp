@@ -39,8 +39,9 @@ TEST(CsvTable, GivenSeparatorWinsOverDetection) {
 
 TEST(CsvTable, UnclosedQuoteIsAnError) {
     CsvTable table = readCsv("a,b\n1,\"open\n2,3\n");
-    EXPECT_FALSE(table.error.empty());
-    EXPECT_EQ(table.errorLine, 2u);
+    EXPECT_FALSE(table.failure.ok());
+    EXPECT_FALSE(table.failure.text().empty());
+    EXPECT_EQ(table.failureLine, 2u);
 }
 
 struct GroupCase {
@@ -155,7 +156,8 @@ TEST(RosterImport, MissingColumnNamesTheHeader) {
     RosterColumns columns = standardColumns();
     columns.lab = "Lab Group";
     RosterImport roster = importRoster(readCsv(header + "S1,A B,1,A,,M1\n"), columns, {});
-    EXPECT_NE(roster.columnError.find("no column \"Lab Group\""), std::string::npos) << roster.columnError;
+    EXPECT_NE(roster.columnFailure.text().find("no column \"Lab Group\""), std::string::npos)
+        << roster.columnFailure.text();
     EXPECT_TRUE(roster.lines.empty());
 }
 

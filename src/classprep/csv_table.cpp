@@ -66,7 +66,7 @@ CsvTable readCsv(std::string_view bytes, char separator) {
     table.separator = separator != 0 ? separator : detectSeparator(bytes);
     csv_parser parser;
     if (csv_init(&parser, 0) != 0) {
-        table.error = "out of memory";
+        table.failure = Status::described("out of memory");
         return table;
     }
     csv_set_delim(&parser, static_cast<unsigned char>(table.separator));
@@ -74,26 +74,26 @@ CsvTable readCsv(std::string_view bytes, char separator) {
     Collector collector;
     collector.table = &table;
     // Fed a line at a time, so that each row can be told the line it starts on.
-    while (!bytes.empty() && table.error.empty()) {
+    while (!bytes.empty() && table.failure.ok()) {
         std::size_t end = bytes.find('\n');
         std::string_view piece = bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 1);
         ++collector.line;
         if (csv_parse(&parser, piece.data(), piece.size(), onField, onRowEnd, &collector) != piece.size()) {
-            table.errorLine = collector.line;
-            table.error = csv_strerror(csv_error(&parser));
+            table.failureLine = collector.line;
+            table.failure = Status::described(csv_strerror(csv_error(&parser)));
         }
         bytes.remove_prefix(piece.size());
     }
     // libcsv's own test of an open quote at the end is not relied on: a field begun in quotes and not
     // yet ended is one.
     constexpr int fieldBegun = 2;
-    if (table.error.empty() && parser.pstate == fieldBegun && parser.quoted) {
-        table.errorLine = collector.row.fields.empty() ? collector.rowEndLine + 1 : collector.row.line;
-        table.error = "a quoted field in this row is not closed before the end of the file";
+    if (table.failure.ok() && parser.pstate == fieldBegun && parser.quoted) {
+        table.failureLine = collector.row.fields.empty() ? collector.rowEndLine + 1 : collector.row.line;
+        table.failure = Status::described("a quoted field in this row is not closed before the end of the file");
     }
-    if (table.error.empty() && csv_fini(&parser, onField, onRowEnd, &collector) != 0) {
-        table.errorLine = collector.line;
-        table.error = csv_strerror(csv_error(&parser));
+    if (table.failure.ok() && csv_fini(&parser, onField, onRowEnd, &collector) != 0) {
+        table.failureLine = collector.line;
+        table.failure = Status::described(csv_strerror(csv_error(&parser)));
     }
     csv_free(&parser);
     return table;

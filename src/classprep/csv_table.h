@@ -1,6 +1,8 @@
 // Reading a spreadsheet's CSV export (a header row, then one row a record) with libcsv.
 #pragma once
 
+#include "platform/status.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,8 +16,8 @@ struct CsvRow {
 struct CsvTable {
     char separator = ',';
     std::vector<CsvRow> rows;  // the header row first
-    std::size_t errorLine = 0;  // where the bytes stopped being CSV; 0 when they never did
-    std::string error;
+    std::size_t failureLine = 0;  // where the bytes stopped being CSV; 0 when they never did
+    Status failure;               // why they stopped being CSV
 };
 
 // The separator of a CSV file judged by its header line: the most frequent of ',', ';' and tab outside

@@ -104,12 +104,12 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
                           const RosterNames& rosterNames) {
     RosterImport result;
     if (table.rows.empty()) {
-        result.columnError = "the file has no header row";
+        result.columnFailure = Status::described("the file has no header row");
         return result;
     }
     const std::vector<std::string>& header = table.rows.front().fields;
     auto find = [&](const std::string& name, int& column) {
-        if (name.empty() || !result.columnError.empty()) return;
+        if (name.empty() || !result.columnFailure.ok()) return;
         for (std::size_t i = 0; i < header.size(); ++i)
             if (sameWithoutCase(header[i], name)) {
                 column = static_cast<int>(i);
@@ -117,7 +117,7 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
             }
         std::string known;
         for (const std::string& title : header) known += (known.empty() ? "" : ", ") + quoted(title);
-        result.columnError = "no column " + quoted(name) + " in the header (it has " + known + ")";
+        result.columnFailure = Status::described("no column " + quoted(name) + " in the header (it has " + known + ")");
     };
     Columns columns;
     find(wanted.name, columns.name);
@@ -128,10 +128,11 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
     find(wanted.lab, columns.lab);
     find(wanted.strand, columns.strand);
     for (const std::string& module : wanted.modules) find(module, columns.modules.emplace_back(-1));
-    if (!result.columnError.empty()) return result;
+    if (!result.columnFailure.ok()) return result;
     if (columns.id < 0 || (columns.name < 0 && columns.first < 0 && columns.last < 0) || columns.lecture < 0 ||
         columns.lab < 0 || columns.modules.empty()) {
-        result.columnError = "the ID, name, lecture group, lab group and module columns must be given";
+        result.columnFailure =
+            Status::described("the ID, name, lecture group, lab group and module columns must be given");
         return result;
     }
 

@@ -39,7 +39,7 @@ struct ImportProblem {
 };
 
 struct RosterImport {
-    std::string columnError;  // a column named by the options that the header lacks
+    Status columnFailure;  // a column named by the options that the header lacks
     std::vector<ImportProblem> problems;  // in the order of the file's lines
     std::vector<std::string> lines;  // the roster lines, without line breaks, in order of first appearance
     std::size_t rows = 0;  // rows read below the header

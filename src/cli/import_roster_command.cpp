@@ -66,13 +66,13 @@ int runImportRoster(const CommandArguments& args) {
         return exitUsage;
     }
     CsvTable table = readCsv(bytes, separator);
-    if (!table.error.empty()) {
-        std::cout << csvPath << ':' << table.errorLine << ": " << table.error << "\nNothing written.\n";
+    if (!table.failure.ok()) {
+        std::cout << csvPath << ':' << table.failureLine << ": " << table.failure.text() << "\nNothing written.\n";
         return exitProblems;
     }
     RosterImport roster = importRoster(table, columns, mapping, rosterNames(folder));
-    if (!roster.columnError.empty()) {
-        std::cerr << "attendance-cli: " << csvPath << ": " << roster.columnError << '\n';
+    if (!roster.columnFailure.ok()) {
+        std::cerr << "attendance-cli: " << csvPath << ": " << roster.columnFailure.text() << '\n';
         return exitUsage;
     }
     for (const ImportProblem& problem : roster.problems)

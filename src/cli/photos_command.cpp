@@ -49,8 +49,8 @@ bool readPhotoMap(const std::string& path, const std::set<std::string, std::less
         return false;
     }
     CsvTable table = readCsv(bytes);
-    if (!table.error.empty()) {
-        std::cout << path << ':' << table.errorLine << ": " << table.error << '\n';
+    if (!table.failure.ok()) {
+        std::cout << path << ':' << table.failureLine << ": " << table.failure.text() << '\n';
         return false;
     }
     bool sound = true;

@@ -14,11 +14,11 @@ std::size_t RecordStream::readSome(char* dst, std::size_t size) {
     if (part_ != nullptr) {
         if (partEnd_ - partAt_ < size) size = static_cast<std::size_t>(partEnd_ - partAt_);
         if (size == 0) return 0;
-        if (Status read = os::readAt(*part_, partAt_, dst, size, got); !read.ok()) error_ = read.code();
+        if (Status read = os::readAt(*part_, partAt_, dst, size, got); !read.ok()) failure_ = read.about(path_);
         partAt_ += got;
         return got;
     }
-    if (Status read = os::readSome(file_, dst, size, got); !read.ok()) error_ = read.code();
+    if (Status read = os::readSome(file_, dst, size, got); !read.ok()) failure_ = read.about(path_);
     return got;
 }
 
@@ -68,11 +68,10 @@ RecordStream openRecordStream(const std::string& path) {
     os::FileHandle file;
     Status opened = os::openForReading(path, true, file);
     if (opened.ok()) return recordStreamOverFile(std::move(file), path);
-    const os::Error error = opened.code();
     RecordStream stream;
     stream.path_ = path;
     // A dangling link is a missing file, which reads as empty like any other.
-    if (error != ENOENT) stream.error_ = error;
+    if (opened.code() != ENOENT) stream.failure_ = opened;
     return stream;
 }
 
@@ -160,7 +159,7 @@ void rewindRecordStream(RecordStream& stream) {
     stream.begin_ = stream.end_ = 0;
     stream.atStart_ = true;
     Status rewound = os::rewind(stream.file_);
-    if (!rewound.ok()) stream.error_ = rewound.code();
+    if (!rewound.ok()) stream.failure_ = rewound.about(stream.path_);
     stream.sourceDone_ = !rewound.ok();
 }
 

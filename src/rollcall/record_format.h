@@ -34,7 +34,7 @@ public:
     RecordStream() = default;
 
     // Whether the source could be read to where it was read; on a failure, the file and why.
-    Status status() const { return error_ == 0 ? Status() : Status(error_, path_); }
+    const Status& status() const { return failure_; }
 
     // Whether the source starts with a UTF-8 byte-order mark, which is skipped; known once a line is read.
     bool hasByteOrderMark() const { return byteOrderMark_; }
@@ -57,7 +57,7 @@ public:
     // Ends the stream once streams over its parts have read its file to the end: it reads as ended,
     // failed as the first of them that failed (the status of each, given in the order of the parts).
     void endAfterParts(const Status& firstFailure) {
-        if (error_ == 0) error_ = firstFailure.code();
+        if (failure_.ok()) failure_ = firstFailure;
         sourceDone_ = ended_ = true;
         begin_ = end_ = 0;
     }
@@ -100,7 +100,7 @@ private:
     bool atStart_ = true;        // nothing has been loaded since the source's first byte
     bool byteOrderMark_ = false;
     bool marksLineFeeds_ = true; // lineFeeds_ is kept; without, readRecordLine searches each line's LF
-    os::Error error_ = 0;        // why the file, which exists, could not be opened or read
+    Status failure_;             // why the file, which exists, could not be opened or read
     const os::FileHandle* part_ = nullptr;  // when set, the source is this file from partAt_ to partEnd_, read by position
     std::uint64_t partAt_ = 0;
     std::uint64_t partEnd_ = 0;

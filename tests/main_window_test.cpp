@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRow, WidgetTable, ::testing::ValuesIn(widgetTable)
 
 TEST_F(MainWindow, TreeHoldsExactlyTheTableWidgetsAndHandles) {
     EXPECT_EQ(window_->children(), 1);
-    EXPECT_EQ(mainGroup()->children(), 33);
+    EXPECT_EQ(mainGroup()->children(), 34) << "the table's widgets and the status line";
     EXPECT_EQ(child(0)->as_group()->children(), 1);
     EXPECT_EQ(child(1)->as_group()->children(), 0);
     EXPECT_EQ(child(2)->as_group()->children(), 5);
@@ -311,6 +312,19 @@ TEST_F(MainWindow, CaptionsAndFramesTakeNoInput) {
     EXPECT_EQ(selectionState.moduleNumber, "");
     EXPECT_EQ(selectionState.groupCode, "");
     EXPECT_EQ(selectionState.statusCode, "0000");
+}
+
+TEST_F(MainWindow, StatusLineLiesInTheFreeBandAndFirstShowsTheClassFolder) {
+    Fl_Widget* line = child(33);
+    EXPECT_NE(dynamic_cast<Fl_Box*>(line), nullptr) << "a box, which takes neither focus nor clicks";
+    EXPECT_GE(line->y(), 695) << "below the status frame and the status group";
+    EXPECT_LE(line->y() + line->h(), window_->h());
+    EXPECT_GE(line->x(), 0);
+    EXPECT_LE(line->x() + line->w(), 870) << "left of the right-hand column and its \"Exit\"";
+    EXPECT_EQ(statusLineText(), "Class folder: " + std::filesystem::current_path().u8string());
+    showStatusLine("@-> a@b @");
+    gui::settle();
+    EXPECT_EQ(statusLineText(), "@-> a@b @");
 }
 
 // Closing the window (title bar or Escape) hides it, and the event loop then returns 0.

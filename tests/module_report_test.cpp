@@ -206,6 +206,25 @@ TEST(ModuleSlots, EveryLineTakesASlotEvenWithoutAnId) {
     EXPECT_EQ(table.ids, (std::vector<std::string>{"S1", "", "", "S3"}));
 }
 
+TEST(ModuleReportLine, SaysHowManyStudentsOfWhichModuleOrWhyNoReport) {
+    ScratchFolder folder;
+    folder.put("studentList.txt", student("S1", "EE301,MA1") + student("S2", "MA1") + student("S3", "MA1,EE301"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"EE301", "ModuleReport.xls written: 2 students of EE301"},
+        {"MA1", "ModuleReport.xls written: 3 students of MA1"},
+        {"ee301", "ModuleReport.xls written: 0 students of ee301, which is not in studentList.txt"},
+    };
+    for (const auto& [module, line] : cases) EXPECT_EQ(moduleReportLine(module, makeModuleReport(module)), line);
+    folder.put("studentList.txt", student("S1", "EE301"));
+    EXPECT_EQ(moduleReportLine("EE301", makeModuleReport("EE301")), "ModuleReport.xls written: 1 student of EE301");
+
+    std::filesystem::remove("studentList.txt");
+    std::filesystem::create_directory("studentList.txt");
+    const ModuleReportOutcome unreadable = makeModuleReport("EE301");
+    ASSERT_FALSE(unreadable.unreadable.ok());
+    EXPECT_EQ(moduleReportLine("EE301", unreadable), reportNotReadMessage("module report", unreadable.unreadable));
+}
+
 // The extract of the test's roster; on a full disk that has room for it alone, the report fails.
 const std::string extractOfRoster = "A,S1,1,A,M1\r\n";
 
@@ -234,6 +253,7 @@ TEST_P(ModuleReportWriteFailure, NamesTheFileAndTheError) {
     std::string message = reportNotWrittenMessage("module report", outcome.failure);
     EXPECT_NE(message.find("module report could not be written"), std::string::npos) << message;
     EXPECT_NE(message.find(c.blockedFile), std::string::npos) << message;
+    EXPECT_EQ(moduleReportLine("M1", outcome), message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -117,6 +117,7 @@ TEST_F(ReportButtons, TypedModuleNumberGivesTheModuleReport) {
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(folder.read("ReportModuleInfo.txt"), "Ann Bell,S1001,1,A,EE201,MA100\r\nBob Cole,S1002,2,B,MA100,EE201\r\n");
     EXPECT_EQ(folder.read("ModuleReport.xls"), moduleReportOfEE201());
+    EXPECT_EQ(statusLineText(), "ModuleReport.xls written: 2 students of EE201");
 }
 
 TEST_F(ReportButtons, ModuleInNoRosterLineBringsTheAlertAndStillTheReport) {

@@ -148,6 +148,7 @@ TEST_F(RollCall, WholeRollCallOfASmallClass) {
     EXPECT_EQ(shownId(), "S1001");
     EXPECT_EQ(photoSize(), "20x10");
     EXPECT_EQ(photoLabel(), "");
+    EXPECT_EQ(statusLineText(), "EE401 \u00b7 lab group C \u00b7 1 of 3");
 
     pressNext();
     EXPECT_EQ(alerts, std::vector<std::string>{"Please Select A status !!!"});
@@ -166,6 +167,7 @@ TEST_F(RollCall, WholeRollCallOfASmallClass) {
     EXPECT_EQ(shownName(), "Dee Fox");
     EXPECT_EQ(photoSize(), "no photo");
     EXPECT_EQ(photoLabel(), "");
+    EXPECT_EQ(statusLineText(), "EE401 \u00b7 lab group C \u00b7 3 of 3 \u00b7 last: Cy Dunn \u2014 Absent");
 
     pressNext();  // the status stays Absent
     EXPECT_EQ(shownName(), " End of the Student list!!!");

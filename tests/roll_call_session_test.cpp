@@ -312,4 +312,37 @@ TEST_F(Session, ClassListThatCannotBeWrittenLeavesTheRollCallAsItWas) {
     EXPECT_EQ(session.student().id, "S1004");
 }
 
+TEST_F(Session, ProgressLineSaysThePlaceAndTheLastSavedMark) {
+    EXPECT_EQ(session.progressLine(), "") << "before any roll call";
+    startAtFirst();
+    EXPECT_EQ(session.progressLine(), "EE401 \u00b7 lab group C \u00b7 1 of 3");
+    markAndGoOn("2");
+    EXPECT_EQ(session.progressLine(), "EE401 \u00b7 lab group C \u00b7 2 of 3 \u00b7 last: Ann Lee \u2014 Absent");
+    EXPECT_EQ(press("2", "").kind, MarkOutcome::refused);
+    EXPECT_EQ(session.progressLine(), "EE401 \u00b7 lab group C \u00b7 2 of 3 \u00b7 last: Ann Lee \u2014 Absent")
+        << "a mark that was refused is not the last";
+    markAndGoOn("4");
+    markAndGoOn("3");
+    EXPECT_EQ(session.progressLine(),
+              "EE401 \u00b7 lab group C \u00b7 end of the list of 3 \u00b7 last: Dee Fox \u2014 Late");
+}
+
+TEST_F(Session, ProgressLineOfAContinuedRollCallStartsAtItsPlaceWithNoLastMark) {
+    startAtFirst();
+    markAndGoOn("2");
+    ScratchFolder::put(rollCallJournalFile, journalOf(1, "S1001", "1", earlier));
+    ASSERT_TRUE(session.continueAt(prepare()).ok());
+    showNext();
+    EXPECT_EQ(session.progressLine(), "EE401 \u00b7 lab group C \u00b7 2 of 3");
+}
+
+TEST(GroupName, NamesEachButtonsCode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "lecture group 1"}, {"4", "lecture group 4"}, {"A", "lab group A"},   {"C", "lab group C"},
+        {"D", "lab group D"},     {"E", "strand Elec."},    {"CP", "strand Comp."}, {"", ""},
+        {"X9", "X9"},
+    };
+    for (const auto& [code, name] : cases) EXPECT_EQ(groupName(code), name) << code;
+}
+
 }  // namespace

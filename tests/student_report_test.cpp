@@ -336,6 +336,19 @@ TEST(LessonTotal, ReadsLikeAtoiAndStaysInRange) {
     EXPECT_EQ(lessonTotal("-" + std::string(90, '9')), INT_MIN);
 }
 
+TEST(StudentReportLine, NamesTheStudentOrSaysWhyNoReport) {
+    ScratchFolder folder;
+    folder.put("studentList.txt", "Zo\xC3\xAB Rossi,S1001,1,A,CS1\r\n");
+    EXPECT_EQ(studentReportLine("S1001", makeStudentReport("S1001")), "StudentReport.xls written: S1001, Zo\xC3\xAB Rossi");
+    EXPECT_EQ(studentReportLine("S9", makeStudentReport("S9")),
+              "StudentReport.xls written: S9, who is not in studentList.txt");
+    std::filesystem::remove("modulesTotal.txt");
+    std::filesystem::create_directory("modulesTotal.txt");
+    const StudentReportOutcome unreadable = makeStudentReport("S1001");
+    ASSERT_FALSE(unreadable.unreadable.ok());
+    EXPECT_EQ(studentReportLine("S1001", unreadable), reportNotReadMessage("student report", unreadable.unreadable));
+}
+
 class StudentReportWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
 TEST_P(StudentReportWriteFailure, NamesTheFileAndTheError) {
@@ -360,6 +373,7 @@ TEST_P(StudentReportWriteFailure, NamesTheFileAndTheError) {
     std::string message = reportNotWrittenMessage("student report", outcome.failure);
     EXPECT_NE(message.find("student report could not be written"), std::string::npos) << message;
     EXPECT_NE(message.find(c.blockedFile), std::string::npos) << message;
+    EXPECT_EQ(studentReportLine("S1", outcome), message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include "app/roll_call_keys.h"
 #include "app/roll_call_callbacks.h"
 #include "app/selection.h"
+#include "rollcall/class_files.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
@@ -15,9 +16,11 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 Fl_Window* mainWindow = nullptr;
 Fl_Output* nameOutput = nullptr;
@@ -32,6 +35,31 @@ namespace {
 constexpr Fl_Color windowColor = 12;
 constexpr Fl_Color panelColor = 17;
 constexpr Fl_When inputWhen = static_cast<Fl_When>(FL_WHEN_NOT_CHANGED | FL_WHEN_RELEASE | FL_WHEN_ENTER_KEY);
+
+// A box that draws its text as it stands: an '@' in a name or a path is no FLTK symbol.
+class StatusLine : public Fl_Box {
+public:
+    StatusLine(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {}
+
+    void text(const std::string& text) {
+        text_ = text;
+        redraw();
+    }
+    const std::string& text() const { return text_; }
+
+protected:
+    void draw() override {
+        draw_box();
+        fl_font(labelfont(), labelsize());
+        fl_color(labelcolor());
+        fl_draw(text_.c_str(), x() + 2, y(), w() - 4, h(), FL_ALIGN_LEFT | FL_ALIGN_CLIP, nullptr, 0);
+    }
+
+private:
+    std::string text_;
+};
+
+StatusLine* statusLine = nullptr;
 
 void* userData(int code) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(code));
@@ -186,10 +214,22 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
     idOutput = addStudentOutput(mainGroup, 510, 100, "ID:");
     addPushButton(mainGroup, 888, 692, 120, 40, "Exit", exitProgram);
     startButton = addPushButton(mainGroup, 888, 375, 120, 40, "Start Roll Call", startRollCall);
+    // In the free band between the status frame and the bottom of the window, left of "Exit".
+    statusLine = addTo<StatusLine>(mainGroup, 130, 702, 735, 28);
+    statusLine->labelsize(14);
+    statusLine->text(classFolderLine());
 
     Fl_Group::current(nullptr);
     Fl::event_dispatch(dispatchRollCallKeys);
     return mainWindow;
+}
+
+void showStatusLine(const std::string& text) {
+    statusLine->text(text);
+}
+
+const std::string& statusLineText() {
+    return statusLine->text();
 }
 
 void exitProgram(Fl_Widget*, void*) {

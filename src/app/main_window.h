@@ -1,6 +1,8 @@
 // The program's one window and the widgets that the callbacks reach directly.
 #pragma once
 
+#include <string>
+
 class Fl_Box;
 class Fl_Button;
 class Fl_Clock;
@@ -18,6 +20,11 @@ extern Fl_Button* statusButtons[4];  // Present, Absent, Late, Excused
 
 // The window's X11 class: the desktop entry's StartupWMClass is its capitalised form, "Attendance".
 constexpr const char* windowClass = "attendance";
+
+// The line of text under the status frame, left of "Exit", that says what is going on: the class
+// folder, the roll call's place and last mark, or the outcome of a report.
+void showStatusLine(const std::string& text);
+const std::string& statusLineText();
 
 // Creates the full-screen window with every widget, wired to its callback; the clock is owned by the caller.
 Fl_Window* buildMainWindow(Fl_Clock& clock);

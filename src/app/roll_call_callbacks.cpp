@@ -105,6 +105,7 @@ void showNextStudent() {
     if (changed) showStudentTexts();
     loadStudentPhoto();
     rollCallRun.studentAppeared();
+    showStatusLine(rollCallRun.progressLine());
 }
 
 }  // namespace

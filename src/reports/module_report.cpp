@@ -106,6 +106,7 @@ ModuleReportOutcome makeModuleReport(std::string_view moduleNumber) {
     ModuleSlotTable table;
     RecordStream infoLines = recordStreamFromText(info);
     loadModuleSlots(infoLines, table);
+    outcome.students = table.ids.size();
 
     std::vector<StatusCounts> counts;
     {
@@ -118,4 +119,14 @@ ModuleReportOutcome makeModuleReport(std::string_view moduleNumber) {
     writeModuleReport(moduleNumber, table, counts, report);
     outcome.failure = replaceFileContents(moduleReportFile, report);
     return outcome;
+}
+
+std::string moduleReportLine(std::string_view moduleNumber, const ModuleReportOutcome& outcome) {
+    if (!outcome.unreadable.ok()) return reportNotReadMessage("module report", outcome.unreadable);
+    if (!outcome.failure.ok()) return reportNotWrittenMessage("module report", outcome.failure);
+    std::string line = std::string(moduleReportFile) + " written: " + std::to_string(outcome.students) +
+                       (outcome.students == 1 ? " student of " : " students of ");
+    line += moduleNumber;
+    if (!outcome.moduleInRoster) line += std::string(", which is not in ") + rosterFile;
+    return line;
 }

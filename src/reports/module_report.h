@@ -40,9 +40,14 @@ struct [[nodiscard]] ModuleReportOutcome {
     Status failure;               // the file that could not be written, which ends the report
     Status unreadable;            // the input that could not be read, which stops the report before any
                                   // write (moduleInRoster then tells nothing)
+    std::size_t students = 0;     // the roster lines of the module, one report row each
 };
 
 // Makes the module report in the working folder: ReportModuleInfo.txt from studentList.txt, then
 // ModuleReport.xls from it and AttendanceRecord.txt. Both inputs are read before anything is written;
 // an unreadable one leaves both files as they were. A failed ReportModuleInfo.txt stops before the report.
 ModuleReportOutcome makeModuleReport(std::string_view moduleNumber);
+
+// What the window's status line says after "Get Module Report": "ModuleReport.xls written: 70 students
+// of EE301", or why it was not.
+std::string moduleReportLine(std::string_view moduleNumber, const ModuleReportOutcome& outcome);

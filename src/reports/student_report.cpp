@@ -143,6 +143,7 @@ StudentReportOutcome makeStudentReport(std::string_view studentNumber) {
     StudentRecord record;
     RecordStream infoLines = recordStreamFromText(info);
     loadStudentRecord(infoLines, record);
+    outcome.name = record.name;
     {
         RecordStream totals = openRecordStream(modulesTotalFile);
         loadModuleTotals(totals, record);
@@ -159,4 +160,13 @@ StudentReportOutcome makeStudentReport(std::string_view studentNumber) {
     writeStudentReport(studentNumber, record, counts, report);
     outcome.failure = replaceFileContents(studentReportFile, report);
     return outcome;
+}
+
+std::string studentReportLine(std::string_view studentNumber, const StudentReportOutcome& outcome) {
+    if (!outcome.unreadable.ok()) return reportNotReadMessage("student report", outcome.unreadable);
+    if (!outcome.failure.ok()) return reportNotWrittenMessage("student report", outcome.failure);
+    std::string line = std::string(studentReportFile) + " written: ";
+    line += studentNumber;
+    line += outcome.name.empty() ? std::string(", who is not in ") + rosterFile : ", " + outcome.name;
+    return line;
 }

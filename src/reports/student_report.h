@@ -45,6 +45,7 @@ void writeStudentReport(std::string_view studentNumber, const StudentRecord& rec
 struct [[nodiscard]] StudentReportOutcome {
     Status failure;     // the file that could not be written, which ends the report
     Status unreadable;  // the input that could not be read, which stops the report before any write
+    std::string name;   // the student's name from the roster; empty when no roster line has the number
 };
 
 // Makes the student report in the working folder: ReportStudentInfo.txt from studentList.txt, then
@@ -52,3 +53,7 @@ struct [[nodiscard]] StudentReportOutcome {
 // anything is written; an unreadable one leaves both files as they were. A failed ReportStudentInfo.txt
 // stops before the report.
 StudentReportOutcome makeStudentReport(std::string_view studentNumber);
+
+// What the window's status line says after "Get Student Report": "StudentReport.xls written: S1001,
+// Zoë Rossi", or why it was not.
+std::string studentReportLine(std::string_view studentNumber, const StudentReportOutcome& outcome);

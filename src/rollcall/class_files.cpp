@@ -2,6 +2,8 @@
 
 #include "platform/os_files.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 Status readWholeFile(const std::string& path, std::string& bytes) {
@@ -23,4 +25,11 @@ Status openExistingRecordStream(const std::string& path, RecordStream& stream) {
     if (Status opened = os::openForReading(path, false, file); !opened.ok()) return opened;
     stream = recordStreamOverFile(std::move(file), path);
     return {};
+}
+
+std::string classFolderLine() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return "Class folder: the working folder, whose path could not be read (" + os::errorText(error.value()) + ")";
+    return "Class folder: " + folder.u8string();
 }

@@ -24,3 +24,6 @@ bool pathExists(const std::string& path);
 // Opens an existing regular file for reading without ever creating it, or says why not (ENOENT when
 // missing, EISDIR for a folder, os::notRegularFile for a pipe or a device).
 Status openExistingRecordStream(const std::string& path, RecordStream& stream);
+
+// What the window's status line says before anything else: "Class folder: " and the working folder's path.
+std::string classFolderLine();

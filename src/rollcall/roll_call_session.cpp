@@ -4,6 +4,8 @@
 #include "rollcall/class_list.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
+#include "rollcall/log_format.h"
+#include "rollcall/roster_format.h"
 #include "rollcall/text_file.h"
 
 #include <utility>
@@ -39,7 +41,18 @@ std::string nameAtPlace(std::string_view classList, int place) {
     return {};
 }
 
+constexpr const char* middleDot = "\xC2\xB7";
+constexpr const char* emDash = "\xE2\x80\x94";
+
 }  // namespace
+
+std::string groupName(std::string_view code) {
+    if (isLectureGroup(code)) return "lecture group " + std::string(code);
+    if (isLabGroup(code)) return "lab group " + std::string(code);
+    for (const Strand& strand : strands)
+        if (strand.code == code) return "strand " + std::string(strand.label);
+    return std::string(code);
+}
 
 RollCallSession::RollCallSession(RollCallClocks clocks) : clocks_(std::move(clocks)) {}
 
@@ -79,6 +92,9 @@ Status RollCallSession::begin(const RollCallStart& start, const std::string& sta
     startedAt_ = startedAt;
     place_ = 0;
     shownAt_ = {};
+    students_ = start.students;
+    lastMarkedName_.clear();
+    lastMarkedStatus_.clear();
     while (place_ < skip && advanceStudentCursor(classList_, student_, {}))
         if (student_.onShow) ++place_;
     return {};
@@ -111,6 +127,8 @@ MarkOutcome RollCallSession::mark(std::string_view statusCode, std::string_view 
             journalFailureTold_ = true;
             outcome.journalFailure = appended.companion;
         }
+        lastMarkedName_ = student_.name;
+        lastMarkedStatus_ = std::string(statusCode);
     }
     outcome.kind = MarkOutcome::done;
     return outcome;
@@ -124,4 +142,17 @@ bool RollCallSession::advance() {
 
 void RollCallSession::studentAppeared() {
     shownAt_ = clocks_.steady();
+}
+
+std::string RollCallSession::progressLine() const {
+    if (!started_) return {};
+    const std::string separator = std::string(" ") + middleDot + " ";
+    std::string line = module_ + separator + groupName(group_) + separator;
+    if (student_.onShow)
+        line += std::to_string(place_) + " of " + std::to_string(students_);
+    else
+        line += "end of the list of " + std::to_string(students_);
+    if (!lastMarkedName_.empty())
+        line += separator + "last: " + lastMarkedName_ + " " + emDash + " " + statusName(lastMarkedStatus_);
+    return line;
 }

@@ -61,6 +61,10 @@ struct MarkOutcome {
     Status journalFailure;
 };
 
+// How the window names a group code: "lecture group 1", "lab group A", "strand Comp."; lab C and strand
+// Comm. write one code, named as the lab. Any other code is given as it stands.
+std::string groupName(std::string_view code);
+
 class RollCallSession {
 public:
     explicit RollCallSession(RollCallClocks clocks = {});
@@ -94,6 +98,11 @@ public:
     const std::string& startedAt() const { return startedAt_; }
     SteadyTime shownAt() const { return shownAt_; }
 
+    // Where the roll call stands, for the window's status line: "EE301 · lecture group 1 · 26 of 40 ·
+    // last: Zoë Rossi — Absent", the last part once this roll call has saved a mark; empty before any
+    // roll call.
+    std::string progressLine() const;
+
 private:
     Status begin(const RollCallStart& start, const std::string& startedAt, int skip);
 
@@ -109,4 +118,7 @@ private:
     int place_ = 0;           // the place in the class list of the student on show
     SteadyTime shownAt_{};
     bool journalFailureTold_ = false;
+    int students_ = 0;
+    // The student and status of this roll call's last saved mark; the name is empty before the first.
+    std::string lastMarkedName_, lastMarkedStatus_;
 };

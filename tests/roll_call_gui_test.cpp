@@ -564,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusKeyOutsideTheInputs,
 TEST_F(RollCall, WholeRollCallFromTheKeyboardMarksAsClicksDo) {
     ScratchFolder::put("studentList.txt", roster);
     startClassOfModuleAndGroupC();
-    Fl::focus(startButton);  // a focused button takes Space and Enter to "Next" like any other
+    Fl::focus(startButton);  // a deactivated button takes no key: Space and Enter go to "Next"
     const auto key = [](int keysym, const char* text) {
         test_clocks::wait(std::chrono::seconds(1));
         gui::pressKey(window_, keysym, text);
@@ -593,6 +593,63 @@ TEST_F(RollCall, KeysTypedIntoAnInputStayText) {
     EXPECT_EQ(shownName(), "Ann Lee");
     EXPECT_TRUE(alerts.empty()) << "Enter in the input pressed Next";
     EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
+}
+
+// A key pressed a second after the last event, and released.
+void pressAndRelease(Fl_Window* window, int keysym, const char* text) {
+    test_clocks::wait(std::chrono::seconds(1));
+    gui::pressKey(window, keysym, text);
+    Fl::handle(FL_KEYUP, window);
+}
+
+TEST_F(RollCall, SpaceAndEnterActOnTheFocusedButton) {
+    ScratchFolder::put("studentList.txt", roster);
+    Fl_Group* main = window_->child(0)->as_group();
+    Fl_Widget* labA = main->child(14);
+    Fl_Widget* comm = main->child(21);
+    selectionState.moduleNumber = "EE401";
+
+    Fl::focus(labA);
+    pressAndRelease(window_, ' ', " ");
+    EXPECT_EQ(selectionState.groupCode, "A");
+    EXPECT_EQ(Fl::focus(), labA) << "Space only turns the button on";
+    Fl::focus(comm);
+    pressAndRelease(window_, FL_Enter, "\r");
+    EXPECT_EQ(selectionState.groupCode, "C");
+    EXPECT_EQ(Fl::focus(), startButton) << "Enter on a group goes on to Start Roll Call";
+    EXPECT_TRUE(ScratchFolder::exists("generateList1.txt") == false) << "nothing starts before Start is pressed";
+    pressAndRelease(window_, ' ', " ");
+    EXPECT_EQ(shownName(), "Ann Lee") << "Space pressed the focused Start Roll Call";
+    EXPECT_EQ(Fl::focus(), nextButton);
+
+    Fl::focus(statusButtons[1]);
+    pressAndRelease(window_, ' ', " ");
+    EXPECT_EQ(selectionState.statusCode, "2");
+    Fl::focus(statusButtons[2]);
+    pressAndRelease(window_, FL_KP_Enter, "\r");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,2\r\nS1003,EE401,3\r\n")
+        << "Space or Enter on a status marks with it";
+    Fl::focus(nameOutput);
+    pressAndRelease(window_, FL_Enter, "\r");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,2\r\nS1003,EE401,3\r\nS1004,EE401,3\r\n")
+        << "with no button in focus, Enter is Next";
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(RollCall, KeyboardOnlyPathFromStartUpToTheFirstStudent) {
+    ScratchFolder::put("studentList.txt", roster);
+    Fl::focus(window_->child(0)->as_group()->child(4));  // where the keyboard is at start-up
+    gui::typeText(window_, "EE401");
+    // Tab to lecture group 1, Down to lab A, Right to lab B and C, Enter to choose it, Enter to start.
+    for (int key : {FL_Tab, FL_Down, FL_Right, FL_Right, FL_Enter, FL_Enter})
+        pressAndRelease(window_, key, key == FL_Tab ? "\t" : key == FL_Enter ? "\r" : "");
+    EXPECT_EQ(selectionState.moduleNumber, "EE401");
+    EXPECT_EQ(selectionState.groupCode, "C");
+    EXPECT_EQ(shownName(), "Ann Lee");
+    pressAndRelease(window_, '2', "2");
+    pressAndRelease(window_, FL_Enter, "\r");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,2\r\n");
+    EXPECT_TRUE(alerts.empty());
 }
 
 // The journal line of a mark of the roll call of EE401, group C, started at the tests' calendar time.

@@ -166,7 +166,7 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
     titleGroup->labelcolor(FL_BLUE);
 
     addFrame(mainGroup, 870, 30, 150, 720);
-    addSelectionInput(mainGroup, 888, 95, "Module Number", rollCallModuleInput);
+    Fl_Input* rollCallInput = addSelectionInput(mainGroup, 888, 95, "Module Number", rollCallModuleInput);
     addCaption(mainGroup, 870, 30, 150, 30, "Class Identification")->labelfont(FL_HELVETICA_BOLD);
     addCaption(mainGroup, 870, 450, 150, 30, "Report Generation")->labelfont(FL_HELVETICA_BOLD);
     addCaption(mainGroup, 870, 100, 150, 71, "Lecture:");
@@ -216,10 +216,14 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
     startButton = addPushButton(mainGroup, 888, 375, 120, 40, "Start Roll Call", startRollCall);
     // In the free band between the status frame and the bottom of the window, left of "Exit".
     statusLine = addTo<StatusLine>(mainGroup, 130, 702, 735, 28);
+    statusLine->box(FL_FLAT_BOX);  // its background clears the text before
+    statusLine->color(panelColor);
     statusLine->labelsize(14);
     statusLine->text(classFolderLine());
 
     Fl_Group::current(nullptr);
+    // The keyboard starts in the roll-call "Module Number", the first step of a roll call.
+    rollCallInput->take_focus();
     Fl::event_dispatch(dispatchRollCallKeys);
     return mainWindow;
 }

@@ -52,6 +52,24 @@ void turnOn(Fl_Button* button) {
     if (button->when() & FL_WHEN_CHANGED) button->do_callback();
 }
 
+// The button of the main window that has the keyboard focus and can be pressed, or null.
+Fl_Button* focusedButton() {
+    auto* button = dynamic_cast<Fl_Button*>(Fl::focus());
+    return button != nullptr && button->active_r() && button->window() == mainWindow ? button : nullptr;
+}
+
+// Enter or Space on a focused radio button turns it on. On a status button either key then presses
+// "Next", as it does anywhere during a roll call; on a group button Enter hands the focus to "Start
+// Roll Call" while it can be pressed.
+void chooseWithKey(Fl_Button* button, int key, bool repeated) {
+    turnOn(button);
+    if (button->parent() == nextButton->parent()) {
+        if (!repeated) nextButton->do_callback();
+    } else if (key != ' ' && startButton->active_r()) {
+        startButton->take_focus();
+    }
+}
+
 // Acts on a roll-call key; false when the key is none of them.
 bool handleRollCallKey() {
     if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return false;
@@ -61,7 +79,11 @@ bool handleRollCallKey() {
         const bool repeated = nextKeyHeld || now - lastNextKeyPress < autoRepeatGap;
         lastNextKeyPress = now;
         nextKeyHeld = true;
-        if (!repeated) nextButton->do_callback();
+        Fl_Button* focused = focusedButton();
+        if (focused != nullptr && focused->type() == FL_RADIO_BUTTON)
+            chooseWithKey(focused, key, repeated);
+        else if (!repeated)
+            (focused != nullptr ? focused : nextButton)->do_callback();
         return true;
     }
     const int status = statusOfKey(key);

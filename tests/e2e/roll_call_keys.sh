@@ -1,6 +1,7 @@
 # The roll call as a lecturer's hands make it: a double click on "Next" marks one student only; a
-# whole roll call of the sample class from the keyboard alone writes the log that clicks write; and a
-# second window started in the same folder does not change the class that the first one calls.
+# whole roll call of the sample class from the keyboard alone writes the log that clicks write; a
+# second window started in the same folder does not change the class that the first one calls; and
+# the roll call starts from the keyboard alone, without a click.
 source "$(dirname "$0")/lib.sh"
 roster=$(realpath "$(dirname "$0")/../../data/sample/studentList.txt")
 
@@ -108,4 +109,21 @@ click_widget 888 692 120 40
 pid=$first
 expect_exit_status 0
 expect_file AttendanceRecord.txt "$(for id in "${ids[@]}"; do printf '%s,MA201,1\\r\\n' "$id"; done)"
+# 5. From start-up to the first student without a click: the module typed into the roll-call "Module
+#    Number", which has the keyboard from the start; Tab to lecture group 1, Down to lab A, Enter to
+#    choose it, Enter to press "Start Roll Call"; then a status key and Enter mark the first student.
+fresh_folder
+start_program
+xdotool mousemove 300 300   # the pointer rests over the window: without a window manager, keys go there
+sleep 0.2
+type_text MA201
+for key in Tab Down Return Return; do press "$key"; done
+[ -s "$work/generateList1.txt" ] || fail "the keyboard did not start the roll call"
+sleep 0.4
+press 1
+press Return
+click_widget 888 692 120 40
+expect_exit_status 0
+expect_file AttendanceRecord.txt "${ids[0]},MA201,1\\r\\n"
+
 echo "PASS"

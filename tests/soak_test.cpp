@@ -70,6 +70,7 @@ TEST(Soak, RollCallOf5000StudentsThenBothReports) {
     Fl_Window* window = buildMainWindow(*new Fl_Clock(25, 85, 100, 100));
     window->show();
     gui::settle();
+    Fl::focus(nullptr);  // the Module Number, which has the keyboard at start-up, hands its text over now
     rollCallRun = RollCallRun{};
     test_clocks::install(true);
     showAlert = recordAlert;

@@ -357,6 +357,7 @@ protected:
         window_ = buildMainWindow(*clock_);
         window_->show();
         gui::settle();
+        Fl::focus(nullptr);  // the Module Number, which has the keyboard at start-up, hands its text over now
     }
 
     static Fl_Clock* clock_;

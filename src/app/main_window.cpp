@@ -229,11 +229,12 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
 }
 
 void showStatusLine(const std::string& text) {
-    statusLine->text(text);
+    if (statusLine != nullptr) statusLine->text(text);
 }
 
 const std::string& statusLineText() {
-    return statusLine->text();
+    static const std::string noWindow;
+    return statusLine != nullptr ? statusLine->text() : noWindow;
 }
 
 void exitProgram(Fl_Widget*, void*) {

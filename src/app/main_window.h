@@ -22,7 +22,8 @@ extern Fl_Button* statusButtons[4];  // Present, Absent, Late, Excused
 constexpr const char* windowClass = "attendance";
 
 // The line of text under the status frame, left of "Exit", that says what is going on: the class
-// folder, the roll call's place and last mark, or the outcome of a report.
+// folder, the roll call's place and last mark, or the outcome of a report. Before the window is built
+// there is no line, and nothing is shown.
 void showStatusLine(const std::string& text);
 const std::string& statusLineText();
 

@@ -61,7 +61,8 @@ target_include_directories(attendance_csv SYSTEM PUBLIC "${LIBCSV_DIR}")
 target_compile_options(attendance_csv PRIVATE -w)
 
 # UNICODE makes every Windows call the wide-character one; the program converts UTF-8 at the seam.
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+# FLTK 1.3's headers tell Windows by WIN32, which the compiler leaves undefined in strict C++17.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX WIN32)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 # GoogleTest, built from Debian's sources with the same compiler.

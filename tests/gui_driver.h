@@ -38,15 +38,16 @@ inline void clickBox(Fl_Window* window, int x, int y, int w, int h) {
     click(window, x + w / 2, y + h / 2);
 }
 
-// Sends one key press to the widget with the keyboard focus.
-inline void pressKey(Fl_Window* window, int keysym, const std::string& text = "") {
+// Sends one key press, with the modifier keys of state held, to the widget with the keyboard focus.
+inline void pressKey(Fl_Window* window, int keysym, const std::string& text = "", int state = 0) {
     static std::string held;
     held = text;
     Fl::e_keysym = keysym;
     Fl::e_text = held.data();
     Fl::e_length = static_cast<int>(held.size());
-    Fl::e_state = 0;
+    Fl::e_state = state;
     Fl::handle(FL_KEYBOARD, window);
+    Fl::e_state = 0;
     settle();
 }
 

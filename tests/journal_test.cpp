@@ -87,7 +87,7 @@ TEST(JournalLine, RefusesWhatItCannotTrust) {
 const std::string today = "2026-12-15";
 const std::vector<std::string> classIds = {"S1", "S2", "S3", "S4"};
 
-TEST(ContinuingARollCall, GoesOnAfterTheFurthestPlaceMarked) {
+TEST(ContinuingARollCall, GoesOnAtTheFirstUnmarkedPlace) {
     struct Case {
         const char* name;
         LastRollCall last;
@@ -98,6 +98,8 @@ TEST(ContinuingARollCall, GoesOnAfterTheFurthestPlaceMarked) {
         {"NoRollCall", {}, 0},
         {"TwoOfFourMarked", {morning, {1, 2}, {"S1", "S2"}}, 3},
         {"MarkedOutOfOrderByTwoWindows", {morning, {2, 1, 3}, {"S2", "S1", "S3"}}, 4},
+        {"GapLeftByAMarkThatIsMissing", {morning, {1, 3, 4}, {"S1", "S3", "S4"}}, 2},
+        {"NoMarkLeft", {morning, {}, {}}, 0},
         {"EveryStudentMarked", {morning, {1, 2, 3, 4}, {"S1", "S2", "S3", "S4"}}, 0},
         {"StartedYesterday", {"2026-12-14T09:00:03+01:00", {1}, {"S1"}}, 0},
         {"ClassListChangedSince", {morning, {1, 2}, {"S1", "S9"}}, 0},
@@ -113,11 +115,14 @@ TEST(ContinuingARollCall, TakesTheLastRollCallOfItsModuleAndGroup) {
         "2026-12-15T09:30:00+01:00,EE401,A,1,S7,1,2026-12-15T09:30:05+01:00\r\n"  // another group
         "not a journal line\r\n"
         "2026-12-15T09:00:00+01:00,EE401,C,2,S2,1,2026-12-15T09:00:09+01:00\r\n"
-        "2026-12-15T09:40:00+01:00,EE402,C,1,S1,1,2026-12-15T09:40:05+01:00\r\n");  // another module
-    const LastRollCall last = findLastRollCall(journal, "EE401", "C");
+        "2026-12-15T09:40:00+01:00,EE402,C,1,S1,1,2026-12-15T09:40:05+01:00\r\n"  // another module
+        "2026-12-15T11:00:00+01:00,EE401,C,3,S3,1,2026-12-15T11:00:05+01:00\r\n"  // started after now
+        "2026-12-15T09:00:00+01:00,EE401,C,4,S4,1,2026-12-15T09:0");               // cut short
+    const LastRollCall last = findLastRollCall(journal, "EE401", "C", "2026-12-15T10:00:00+01:00");
     EXPECT_EQ(last.started, "2026-12-15T09:00:00+01:00");
     EXPECT_EQ(last.places, (std::vector<int>{1, 2}));
     EXPECT_EQ(last.ids, (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(last.laterThanNow, 1);
 }
 
 }  // namespace

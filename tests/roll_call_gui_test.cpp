@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -559,6 +560,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusKeyOutsideTheInputs,
                                            StatusKey{"E", 'e', "e", "4"}),
                          [](const ::testing::TestParamInfo<StatusKey>& info) { return std::string(info.param.name); });
 
+// Dialog texts are broken into lines that a dialog on a 1024-pixel-wide screen shows whole.
+TEST(DialogText, IsBrokenAtSpacesIntoLinesOfAtMostTheColumns) {
+    struct Case {
+        const char* name;
+        std::string text, wrapped;
+    };
+    const Case cases[] = {
+        {"Short", "Undo Ann?", "Undo Ann?"},
+        {"BrokenAtTheLastSpaceThatFits", "aaaa bbbb cccc dddd", "aaaa bbbb\ncccc dddd"},
+        {"LineBreaksKept", "aaaa\n\nbbbb cccc dddd", "aaaa\n\nbbbb cccc\ndddd"},
+        {"CharactersNotBytes", "\u00e9\u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9\u00e9 \u00e9\u00e9\u00e9\u00e9"},
+        {"LongWordKeptWhole", "a /a/very/long/path/name b", "a\n/a/very/long/path/name\nb"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrapDialogText(c.text, 9), c.wrapped) << c.name;
+
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
+    const std::string wrapped = wrapDialogText(words);
+    std::istringstream lines(wrapped);
+    std::string rejoined;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), dialogColumns) << line;
+        rejoined += line + " ";
+    }
+    EXPECT_EQ(rejoined, words) << "a word was lost or split";
+}
+
 }  // namespace
 
 TEST_F(RollCall, WholeRollCallFromTheKeyboardMarksAsClicksDo) {
@@ -704,9 +732,23 @@ void PrintTo(const JournalCase& c, std::ostream* out) {
 
 class StartWithJournal : public RollCall, public ::testing::WithParamInterface<JournalCase> {};
 
+// The log that holds the marks of the journal's lines, in their order.
+std::string logOf(const std::string& journal) {
+    std::string log;
+    std::istringstream lines(journal);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+        if (fields.size() == 7) log += fields[4] + "," + fields[1] + "," + fields[5] + "\r\n";
+    }
+    return log;
+}
+
 TEST_P(StartWithJournal, AsksOnlyWhenTodaysRollCallStoppedShort) {
     ScratchFolder::put("studentList.txt", roster);
     if (!GetParam().journal.empty()) ScratchFolder::put("RollCallJournal.txt", GetParam().journal);
+    ScratchFolder::put("AttendanceRecord.txt", logOf(GetParam().journal));
     answer = 2;  // start again, whatever is asked
     startClassOfModuleAndGroupC();
     EXPECT_EQ(questions.size(), GetParam().asks ? 1u : 0u);
@@ -771,23 +813,89 @@ TEST_F(RollCall, ContinuingGoesOnAtTheNextUnmarkedStudentOfTheSameRollCall) {
                                                                journalOf(3, "S1004", "2", earlier));
 }
 
-TEST_F(RollCall, StartingAgainIsANewRollCallAndCancellingStartsNothing) {
+TEST_F(RollCall, StartingAgainRemovesTheStoppedMarksAndCancellingStartsNothing) {
     ScratchFolder::put("studentList.txt", roster);
-    ScratchFolder::put("RollCallJournal.txt", journalOf(1, "S1001", "1", earlier));
+    ScratchFolder::put("RollCallJournal.txt", journalOf(1, "S1001", "4", earlier));
+    ScratchFolder::put("AttendanceRecord.txt", "S1001,EE401,4\r\n");
     answer = 0;  // Escape
     startClassOfModuleAndGroupC();
-    EXPECT_EQ(questions.size(), 1u);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("Starting again removes the 1 mark of the stopped roll call from AttendanceRecord.txt"),
+              std::string::npos)
+        << questions[0];
     EXPECT_TRUE(startButton->active());
     EXPECT_EQ(shownName(), "");
     EXPECT_FALSE(ScratchFolder::exists("generateList1.txt"));
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,4\r\n");
 
     answer = 2;
     startClassOfModuleAndGroupC();
     EXPECT_EQ(shownName(), "Ann Lee");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "");
     choosePresent();
     pressNext();
-    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"),
-              journalOf(1, "S1001", "1", earlier) + journalOf(1, "S1001", "1"));
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\n");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), journalOf(1, "S1001", "1"));
+}
+
+TEST_F(RollCall, ContinueQuestionSaysWhatTheJournalHoldsThatTheLogDoesNot) {
+    ScratchFolder::put("studentList.txt", roster);
+    ScratchFolder::put("RollCallJournal.txt", journalOf(1, "S1001", "1", earlier) + journalOf(2, "S1003", "1", earlier));
+    ScratchFolder::put("AttendanceRecord.txt", "S1001,EE401,1\r\n");
+    answer = 1;
+    startClassOfModuleAndGroupC();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("1 of 3 students are marked"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[0].find("1 line of RollCallJournal.txt tell"), std::string::npos) << questions[0];
+    EXPECT_EQ(shownName(), "Cy Dunn") << "the student whose mark is missing is called";
+}
+
+// Backspace and Ctrl+Z take back the roll call's last mark once the lecturer says yes.
+TEST_F(RollCall, UndoKeysAskAndTakeBackTheLastMark) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    chooseAbsent();
+    pressNext();
+    choosePresent();
+    pressNext();
+    ASSERT_EQ(shownName(), "Dee Fox");
+
+    answer = 0;  // Escape
+    gui::pressKey(window_, FL_BackSpace);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "Undo the mark of Cy Dunn (Present)?");
+    EXPECT_EQ(shownName(), "Dee Fox") << "cancelled, yet undone";
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,2\r\nS1003,EE401,1\r\n");
+
+    answer = 1;
+    gui::pressKey(window_, FL_BackSpace);
+    EXPECT_EQ(shownName(), "Cy Dunn");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,2\r\n");
+    gui::pressKey(window_, 'z', "\x1a", FL_CTRL);
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_EQ(questions[2], "Undo the mark of Ann Lee (Absent)?");
+    EXPECT_EQ(shownName(), "Ann Lee");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), "");
+    gui::pressKey(window_, FL_BackSpace);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], "There is no mark of this roll call to undo.");
+
+    test_clocks::wait(std::chrono::seconds(1));
+    pressNext();  // Present is still chosen
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\n");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), journalOf(1, "S1001", "1"));
+}
+
+TEST_F(RollCall, BackspaceInATextInputEditsTheTextOnly) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    choosePresent();
+    pressNext();
+    Fl::focus(window_->child(0)->as_group()->child(4));  // the roll-call Module Number
+    gui::pressKey(window_, FL_BackSpace);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\n");
 }
 
 TEST_F(RollCall, NextKeyHeldDownPressesNextOnce) {

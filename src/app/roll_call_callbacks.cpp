@@ -5,6 +5,7 @@
 #include "app/selection.h"
 #include "rollcall/attendance_log.h"
 #include "rollcall/data_files.h"
+#include "rollcall/log_format.h"
 #include "rollcall/photo.h"
 
 #include <FL/Fl_Box.H>
@@ -55,7 +56,7 @@ std::string recordProblemMessage(RecordProblem problem) {
 // Asks whether to start at the first student although the journal, which would tell of a roll call
 // of the class that stopped short today, cannot be read: true to start.
 bool startWithoutJournal(const RollCallStart& start) {
-    const std::string question = std::string(rollCallJournalFile) + " could not be read (" + start.journal.text() +
+    const std::string question = start.journal.file() + " could not be read (" + start.journal.text() +
                                  "), so whether a roll call of module " + start.module + ", group " + start.group +
                                  " stopped short today is not known.\n\nStart at the first student?";
     return askChoice(question, "Cancel", "Start at the first student", nullptr) == 1;
@@ -69,16 +70,30 @@ std::string ordinal(int n) {
     return std::to_string(n) + suffix;
 }
 
+// "1 mark", "3 marks".
+std::string counted(std::size_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // Asks whether to go on with the unfinished roll call: 1 to continue, 2 to start again, 0 when the
 // lecturer cancelled (nothing starts).
 int askToContinue(const RollCallStart& start) {
     const int place = start.placeToContinue;
-    const std::string question = "The roll call of module " + start.module + ", group " + start.group +
-                                 " started today at " + start.continuedStartedAt.substr(11, 5) +
-                                 " stopped before the end of the list: " + std::to_string(place - 1) + " of " +
-                                 std::to_string(start.students) + " students are marked.\n\nContinue at " +
-                                 start.continuedName + ", the " + ordinal(place) +
-                                 " student, or start again at the first student?";
+    std::string question = "The roll call of module " + start.module + ", " + groupName(start.group) +
+                           " started today at " + start.continuedStartedAt.substr(11, 5) +
+                           " stopped before the end of the list: " + std::to_string(start.markedStudents) + " of " +
+                           std::to_string(start.students) + " students are marked.";
+    if (start.journalLinesWithoutMark > 0)
+        question += " " + counted(static_cast<std::size_t>(start.journalLinesWithoutMark), "line", "lines") + " of " +
+                    rollCallJournalFile + " tell of marks that are not in " + attendanceLogFile +
+                    "; those students are not counted as marked.";
+    if (start.laterThanNow > 0)
+        question += " " + counted(static_cast<std::size_t>(start.laterThanNow), "line", "lines") + " of " +
+                    rollCallJournalFile + " with a start time later than now were passed over.";
+    question += "\n\nContinue at " + start.continuedName + ", the " + ordinal(place) +
+                " student, or start again at the first student? Starting again removes the " +
+                counted(start.continuedMarks.size(), "mark", "marks") + " of the stopped roll call from " +
+                attendanceLogFile + ".";
     return askChoice(question, "Cancel", "Continue", "Start again");
 }
 
@@ -127,10 +142,16 @@ void startRollCall(Fl_Widget*, void*) {
         if (answer == 0) return;
         continuing = answer == 1;
     }
-    const Status begun = continuing ? rollCallRun.continueAt(*start) : rollCallRun.startAtFirst(*start);
+    const bool again = start->placeToContinue != 0 && !continuing;
+    const Status begun = continuing ? rollCallRun.continueAt(*start)
+                         : again    ? rollCallRun.startAgain(*start)
+                                    : rollCallRun.startAtFirst(*start);
     if (!begun.ok()) {
-        showAlert(std::string("The roll call has not started: the class list could not be written to ") +
-                  classListFile + " (" + begun.text() + ").");
+        showAlert(begun.file() == classListFile
+                      ? std::string("The roll call has not started: the class list could not be written to ") +
+                            classListFile + " (" + begun.text() + ")."
+                      : "The roll call has not started: the marks of the stopped roll call could not be removed (" +
+                            begun.message() + "). Nothing was changed.");
         return;
     }
     // The keyboard goes to "Next": a deactivated button hands the focus to the window's first input,
@@ -156,5 +177,34 @@ void recordAttendance(Fl_Widget*, void*) {
         showAlert(std::string("The marks are saved, but the time of the marks is not being kept: ") +
                   rollCallJournalFile + " could not be written (" + outcome.journalFailure.text() +
                   "). The roll call goes on.");
+    showNextStudent();
+}
+
+void undoLastMark() {
+    const SavedMark* last = rollCallRun.markToUndo();
+    if (!rollCallRun.started()) return;
+    if (last == nullptr) {
+        showAlert("There is no mark of this roll call to undo.");
+        return;
+    }
+    const std::string question = "Undo the mark of " + last->name + " (" + statusName(last->status) + ")?";
+    if (askChoice(question, "Cancel", "Undo", nullptr) != 1) return;
+    const std::string name = last->name;
+    const UndoOutcome outcome = rollCallRun.undoLastMark();
+    switch (outcome.kind) {
+    case UndoOutcome::nothing: return;
+    case UndoOutcome::failed:
+        showAlert("The mark of " + name + " was not undone: " + outcome.failure.message() + ".");
+        return;
+    case UndoOutcome::notInLog:
+        showAlert("The mark of " + name + " was no longer in " + attendanceLogFile +
+                  " (it was corrected meanwhile). " + name + " is shown again to be marked.");
+        break;
+    case UndoOutcome::undone:
+        if (!outcome.failure.ok())
+            showAlert("The mark of " + name + " was undone, but the old log was not kept: " +
+                      outcome.failure.message() + ".");
+        break;
+    }
     showNextStudent();
 }

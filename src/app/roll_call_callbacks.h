@@ -32,3 +32,7 @@ void startRollCall(Fl_Widget* widget, void* data);
 
 // "Next": records the chosen status for the student on show and shows the next one.
 void recordAttendance(Fl_Widget* widget, void* data);
+
+// Backspace or Ctrl+Z during a roll call: asks whether to undo the roll call's last mark, removes it
+// from the log and the journal, and shows that student again to be marked.
+void undoLastMark();

@@ -70,10 +70,20 @@ void chooseWithKey(Fl_Button* button, int key, bool repeated) {
     }
 }
 
+// Backspace, or Ctrl+Z, takes back the last mark of the roll call.
+bool isUndoKey(int key) {
+    const int modifiers = Fl::event_state() & (FL_CTRL | FL_ALT | FL_META | FL_SHIFT);
+    return (key == FL_BackSpace && modifiers == 0) || ((key == 'z' || key == 'Z') && modifiers == FL_CTRL);
+}
+
 // Acts on a roll-call key; false when the key is none of them.
 bool handleRollCallKey() {
-    if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return false;
     const int key = Fl::event_key();
+    if (isUndoKey(key) && rollCallRun.started()) {
+        undoLastMark();
+        return true;
+    }
+    if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return false;
     if (isNextKey(key)) {
         const SteadyTime now = steadyNow();
         const bool repeated = nextKeyHeld || now - lastNextKeyPress < autoRepeatGap;

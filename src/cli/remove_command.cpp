@@ -31,8 +31,7 @@ int runRemove(const CommandArguments& args) {
     std::vector<const Mark*> marks;
     if (byRollCall) {
         std::string when = args.value("--roll-call");
-        for (const Mark& mark : log.marks)
-            if (mark.journalLine != 0 && mark.journal.started == when) marks.push_back(&mark);
+        marks = marksOfRollCall(log, when);
         if (marks.empty()) {
             std::cout << "No mark of " << files.logPath << " goes with a roll call started " << when << " in "
                       << files.journalPath << ". Nothing changed.\n";
@@ -62,9 +61,7 @@ int runRemove(const CommandArguments& args) {
         std::cout << "Nothing changed.\n";
         return exitProblems;
     }
-    std::vector<ConfirmedChange> changes;
-    for (const Mark* mark : marks) changes.push_back({{mark->line, 0}, std::string(log.logLines[mark->line - 1].text)});
-    CorrectionOutcome outcome = correctMarks(folder, changes);
+    CorrectionOutcome outcome = correctMarks(folder, removalsOf(log, marks));
     if (!outcome.status.ok()) {
         std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
                                                       : " Nothing changed.\n");

@@ -93,28 +93,42 @@ bool isTimestamp(std::string_view text) {
     return true;
 }
 
-LastRollCall findLastRollCall(RecordStream& journal, std::string_view module, std::string_view group) {
+bool isLaterThan(std::string_view a, std::string_view b) {
+    constexpr std::size_t localTimeSize = 19;  // "YYYY-MM-DDTHH:MM:SS"
+    return a.substr(0, localTimeSize) > b.substr(0, localTimeSize);
+}
+
+LastRollCall findLastRollCall(RecordStream& journal, std::string_view module, std::string_view group,
+                              std::string_view now) {
     LastRollCall last;
+    int laterThanNow = 0;
     JournalEntry entry;
     forEachRecordLine(journal, journalLineMax, [&](std::string_view line) {
         if (!parseJournalLine(line, entry) || entry.module != module || entry.group != group) return;
-        if (entry.started != last.started) last = LastRollCall{entry.started, {}, {}};
+        if (isLaterThan(entry.started, now)) {
+            ++laterThanNow;
+            return;
+        }
+        if (entry.started != last.started) last = LastRollCall{entry.started, {}, {}, 0};
         last.places.push_back(entry.place);
         last.ids.push_back(entry.id);
     });
+    last.laterThanNow = laterThanNow;
     return last;
 }
 
 int placeToContinue(const LastRollCall& last, const std::vector<std::string>& ids, std::string_view today) {
-    if (last.started.empty() || timestampDate(last.started) != today) return 0;
-    int reached = 0;
+    if (last.started.empty() || last.places.empty() || timestampDate(last.started) != today) return 0;
+    std::vector<bool> marked(ids.size() + 1, false);
     for (std::size_t i = 0; i < last.places.size(); ++i) {
-        const int place = last.places[i];
+        const auto place = static_cast<std::size_t>(last.places[i]);
         // A class list that changed since (the roster was edited) would put the wrong student at that place.
-        if (static_cast<std::size_t>(place) > ids.size() || ids[place - 1] != last.ids[i]) return 0;
-        if (place > reached) reached = place;
+        if (place > ids.size() || ids[place - 1] != last.ids[i]) return 0;
+        marked[place] = true;
     }
-    return static_cast<std::size_t>(reached) < ids.size() ? reached + 1 : 0;
+    for (std::size_t place = 1; place <= ids.size(); ++place)
+        if (!marked[place]) return static_cast<int>(place);
+    return 0;
 }
 
 bool parseJournalTime(std::string_view text, JournalTime& time) {

@@ -48,14 +48,21 @@ struct LastRollCall {
     std::string started;
     std::vector<int> places;
     std::vector<std::string> ids;
+    int laterThanNow = 0;  // lines of the module and group passed over, their roll call starting after now
 };
 
-// Reads the journal to its end and gives the last roll call started with this module and group.
-LastRollCall findLastRollCall(RecordStream& journal, std::string_view module, std::string_view group);
+// True when timestamp a is later than timestamp b, their local times compared as written.
+bool isLaterThan(std::string_view a, std::string_view b);
 
-// The place (from 1) at which the last roll call would go on: it started on the day today
-// ("YYYY-MM-DD"), its marks stand at the places of the same IDs in the class list now built (whose
-// IDs by place are ids), and it did not reach the end of that list. 0 when there is nothing to continue.
+// Reads the journal to its end and gives the last roll call started with this module and group, no
+// later than now (a start time in the future is a wrong clock or a forged line, and is passed over).
+LastRollCall findLastRollCall(RecordStream& journal, std::string_view module, std::string_view group,
+                              std::string_view now);
+
+// The place (from 1) at which the last roll call would go on: its first unmarked place. It must have
+// started on the day today ("YYYY-MM-DD"), marked some places, its marks must stand at the places of
+// the same IDs in the class list now built (whose IDs by place are ids), and a place must be left
+// unmarked. 0 when there is nothing to continue.
 int placeToContinue(const LastRollCall& last, const std::vector<std::string>& ids, std::string_view today);
 
 // The local date and time at the start of a journal time, as numbers (for charts over time).

@@ -63,6 +63,12 @@ Status changeStatusesInPlace(const MarkFiles& files, const MarkLog& marks, const
 
 }  // namespace
 
+std::vector<ConfirmedChange> removalsOf(const MarkLog& log, const std::vector<const Mark*>& marks) {
+    std::vector<ConfirmedChange> changes;
+    for (const Mark* mark : marks) changes.push_back({{mark->line, 0}, std::string(log.logLines[mark->line - 1].text)});
+    return changes;
+}
+
 MarkFiles readMarkFiles(const std::string& folder) {
     MarkFiles files;
     files.logPath = pathIn(folder, attendanceLogFile);

@@ -13,6 +13,9 @@ struct ConfirmedChange {
     std::string shownText;
 };
 
+// The removal of each of marks, as shown from log.
+std::vector<ConfirmedChange> removalsOf(const MarkLog& log, const std::vector<const Mark*>& marks);
+
 struct [[nodiscard]] CorrectionOutcome {
     Status status;         // why nothing was changed; success when the changes were made
     bool changed = false;  // the log was corrected (a failure then tells only of the .bak)

@@ -106,6 +106,17 @@ const Mark* markOnLine(const MarkLog& log, std::size_t line) {
     return nullptr;
 }
 
+std::vector<const Mark*> marksOfRollCall(const MarkLog& log, std::string_view started, std::string_view module,
+                                         std::string_view group) {
+    std::vector<const Mark*> marks;
+    for (const Mark& mark : log.marks) {
+        if (mark.journalLine == 0 || mark.journal.started != started) continue;
+        if (!module.empty() && (mark.journal.module != module || mark.journal.group != group)) continue;
+        marks.push_back(&mark);
+    }
+    return marks;
+}
+
 std::size_t logStatusOffset(const MarkLog& log, const Mark& mark) {
     const FileLine& line = log.logLines[mark.line - 1];
     return line.offset + line.text.size() - 1;

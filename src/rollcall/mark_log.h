@@ -46,6 +46,11 @@ MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes);
 // The mark on a line of the log, or nullptr when that line is no well-formed mark.
 const Mark* markOnLine(const MarkLog& log, std::size_t line);
 
+// The marks of the roll call started at started, in the order of the log: those whose journal line
+// tells of it (and, when module and group are given, of that module and group).
+std::vector<const Mark*> marksOfRollCall(const MarkLog& log, std::string_view started, std::string_view module = {},
+                                         std::string_view group = {});
+
 // A change to one mark: a new status ('1' to '4'), or its removal (status 0).
 struct MarkChange {
     std::size_t line = 0;

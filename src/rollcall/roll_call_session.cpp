@@ -5,9 +5,13 @@
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
+#include "rollcall/mark_corrections.h"
 #include "rollcall/roster_format.h"
 #include "rollcall/text_file.h"
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -23,13 +27,60 @@ Result<std::string> readClassList(const std::string& module, const std::string& 
 
 // The last roll call of the class in the journal; none when the folder has no journal. failure tells
 // why a journal that is there could not be read; what was read of it up to then is given all the same.
-LastRollCall readLastRollCall(const std::string& module, const std::string& group, Status& failure) {
+LastRollCall readLastRollCall(const std::string& module, const std::string& group, const std::string& now,
+                              Status& failure) {
     Result<os::FileStatus> status = os::fileStatus(rollCallJournalFile, true);
     if (!status.ok() || status->kind == os::FileKind::missing) return {};
     RecordStream journal = openRecordStream(rollCallJournalFile);
-    LastRollCall last = findLastRollCall(journal, module, group);
+    LastRollCall last = findLastRollCall(journal, module, group, now);
     failure = journal.status();
     return last;
+}
+
+// Keeps, of the last roll call's journal lines, those whose mark is in the log, and gives them in the
+// log's order; a line whose mark is missing (a log append that failed, a correction cut short, an
+// edit) tells of a student who was never marked.
+std::vector<JournalEntry> marksInLog(LastRollCall& last, const std::string& module, const std::string& group,
+                                     Status& failure) {
+    MarkFiles files = readMarkFiles("");
+    if (!files.status.ok()) {
+        failure = files.status;
+        last = {};
+        return {};
+    }
+    const MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
+    std::vector<JournalEntry> marks;
+    last.places.clear();
+    last.ids.clear();
+    for (const Mark* mark : marksOfRollCall(log, last.started, module, group)) {
+        marks.push_back(mark->journal);
+        last.places.push_back(mark->journal.place);
+        last.ids.push_back(mark->journal.id);
+    }
+    return marks;
+}
+
+// Removes from the log and the journal of the working folder the marks that pick finds, through the
+// correction that appends made meanwhile survive; read again when the log changed between the reading
+// and the correction's lock. found tells whether pick found any.
+CorrectionOutcome removeMarks(const std::function<std::vector<const Mark*>(const MarkLog&)>& pick, bool& found) {
+    constexpr int attempts = 3;
+    CorrectionOutcome outcome;
+    found = false;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        MarkFiles files = readMarkFiles("");
+        if (!files.status.ok()) {
+            outcome.status = files.status;
+            return outcome;
+        }
+        const MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
+        const std::vector<const Mark*> marks = pick(log);
+        found = !marks.empty();
+        if (!found) return {};
+        outcome = correctMarks("", removalsOf(log, marks));
+        if (outcome.status.ok() || outcome.changed) return outcome;
+    }
+    return outcome;
 }
 
 // The name of the student at place (from 1) of the class list.
@@ -66,38 +117,65 @@ Result<RollCallStart> RollCallSession::prepare(const std::string& module, const 
     start.now = localTimestamp(clocks_.calendar());
     const std::vector<std::string> ids = classListIds(start.classList);
     start.students = static_cast<int>(ids.size());
-    const LastRollCall last = readLastRollCall(module, group, start.journal);
+    LastRollCall last = readLastRollCall(module, group, start.now, start.journal);
+    start.laterThanNow = last.laterThanNow;
+    // Only a roll call of today is offered to continue: the log is read for it alone.
+    if (last.started.empty() || timestampDate(last.started) != timestampDate(start.now)) return start;
+    const int journalLines = static_cast<int>(last.places.size());
+    std::vector<JournalEntry> marks = marksInLog(last, module, group, start.journal);
     start.placeToContinue = placeToContinue(last, ids, timestampDate(start.now));
     if (start.placeToContinue != 0) {
         start.continuedStartedAt = last.started;
         start.continuedName = nameAtPlace(start.classList, start.placeToContinue);
+        start.journalLinesWithoutMark = journalLines - static_cast<int>(marks.size());
+        start.markedStudents = static_cast<int>(std::set<int>(last.places.begin(), last.places.end()).size());
+        start.continuedMarks = std::move(marks);
     }
     return start;
 }
 
 Status RollCallSession::startAtFirst(const RollCallStart& start) {
-    return begin(start, start.now, 0);
+    return begin(start, start.now);
 }
 
 Status RollCallSession::continueAt(const RollCallStart& start) {
-    return begin(start, start.continuedStartedAt, start.placeToContinue - 1);
+    if (Status begun = begin(start, start.continuedStartedAt); !begun.ok()) return begun;
+    for (const JournalEntry& entry : start.continuedMarks) {
+        saved_.push_back({entry.place, entry.id, nameAtPlace(classListText_, entry.place), entry.status, true, {}});
+        marked_[static_cast<std::size_t>(entry.place)] = true;
+    }
+    return {};
 }
 
-Status RollCallSession::begin(const RollCallStart& start, const std::string& startedAt, int skip) {
+Status RollCallSession::startAgain(const RollCallStart& start) {
+    if (!start.continuedMarks.empty()) {
+        bool found = false;
+        const CorrectionOutcome removed = removeMarks(
+            [&](const MarkLog& log) { return marksOfRollCall(log, start.continuedStartedAt, start.module, start.group); },
+            found);
+        if (!removed.changed && !removed.status.ok()) return removed.status;
+    }
+    return startAtFirst(start);
+}
+
+Status RollCallSession::begin(const RollCallStart& start, const std::string& startedAt) {
     if (Status written = replaceFileContents(classListFile, start.classList); !written.ok()) return written;
     started_ = true;
-    classList_ = recordStreamFromText(start.classList);
+    classListText_ = start.classList;
+    classList_ = recordStreamFromText(classListText_);
     module_ = start.module;
     group_ = start.group;
     startedAt_ = startedAt;
     place_ = 0;
     shownAt_ = {};
     students_ = start.students;
-    lastMarkedName_.clear();
-    lastMarkedStatus_.clear();
-    while (place_ < skip && advanceStudentCursor(classList_, student_, {}))
-        if (student_.onShow) ++place_;
+    saved_.clear();
+    marked_.assign(static_cast<std::size_t>(students_) + 2, false);
     return {};
+}
+
+bool RollCallSession::isMarked(int place) const {
+    return place >= 0 && static_cast<std::size_t>(place) < marked_.size() && marked_[static_cast<std::size_t>(place)];
 }
 
 MarkOutcome RollCallSession::mark(std::string_view statusCode, std::string_view moduleNumber) {
@@ -115,9 +193,9 @@ MarkOutcome RollCallSession::mark(std::string_view statusCode, std::string_view 
         }
         const JournalEntry entry{startedAt_, module_,         group_, place_, student_.id, std::string(statusCode),
                                  localTimestamp(clocks_.calendar())};
+        std::string record = attendanceRecord(student_.id, moduleNumber, statusCode);
         const AppendOutcome appended =
-            appendLineWithCompanion(attendanceLogFile, attendanceRecord(student_.id, moduleNumber, statusCode),
-                                    rollCallJournalFile, journalLine(entry));
+            appendLineWithCompanion(attendanceLogFile, record, rollCallJournalFile, journalLine(entry));
         if (!appended.line.ok()) {
             outcome.kind = MarkOutcome::notSaved;
             outcome.failure = appended.line;
@@ -127,21 +205,72 @@ MarkOutcome RollCallSession::mark(std::string_view statusCode, std::string_view 
             journalFailureTold_ = true;
             outcome.journalFailure = appended.companion;
         }
-        lastMarkedName_ = student_.name;
-        lastMarkedStatus_ = std::string(statusCode);
+        saved_.push_back({place_, student_.id, student_.name, std::string(statusCode), appended.companion.ok(),
+                          std::move(record)});
+        marked_[static_cast<std::size_t>(place_)] = true;
     }
     outcome.kind = MarkOutcome::done;
     return outcome;
 }
 
 bool RollCallSession::advance() {
-    if (!advanceStudentCursor(classList_, student_, echoLogFile)) return false;
-    if (student_.onShow) ++place_;
-    return true;
+    bool changed = false;
+    for (;;) {
+        // Students marked before the roll call was interrupted are passed over, unshown and unechoed.
+        const bool passOver = isMarked(place_ + 1);
+        if (!advanceStudentCursor(classList_, student_, passOver ? std::string() : std::string(echoLogFile)))
+            return changed;
+        changed = true;
+        if (!student_.onShow) return true;
+        ++place_;
+        if (!isMarked(place_)) return true;
+    }
 }
 
 void RollCallSession::studentAppeared() {
     shownAt_ = clocks_.steady();
+}
+
+const SavedMark* RollCallSession::markToUndo() const {
+    return saved_.empty() ? nullptr : &saved_.back();
+}
+
+UndoOutcome RollCallSession::undoLastMark() {
+    UndoOutcome outcome;
+    if (saved_.empty()) return outcome;
+    const SavedMark last = saved_.back();
+    // The log's lines hold no line break.
+    const std::string_view logText = std::string_view(last.record).substr(0, last.record.find_first_of("\r\n"));
+    // The mark whose journal line is this one's; without a journal line, the last such mark of the log
+    // that has none (appends only ever add after it).
+    auto pick = [&](const MarkLog& log) {
+        std::vector<const Mark*> marks;
+        for (auto mark = log.marks.rbegin(); mark != log.marks.rend() && marks.empty(); ++mark) {
+            const bool ours = last.journaled ? mark->journalLine != 0 && mark->journal.started == startedAt_ &&
+                                                   mark->journal.module == module_ && mark->journal.group == group_ &&
+                                                   mark->journal.place == last.place && mark->journal.id == last.id
+                                             : mark->journalLine == 0 && log.logLines[mark->line - 1].text == logText;
+            if (ours) marks.push_back(&*mark);
+        }
+        return marks;
+    };
+    bool found = false;
+    const CorrectionOutcome removed = removeMarks(pick, found);
+    if (!removed.changed && !removed.status.ok()) {
+        outcome.kind = UndoOutcome::failed;
+        outcome.failure = removed.status;
+        return outcome;
+    }
+    outcome.kind = found ? UndoOutcome::undone : UndoOutcome::notInLog;
+    outcome.failure = removed.status;
+    saved_.pop_back();
+    marked_[static_cast<std::size_t>(last.place)] = false;
+    // Back to just before the student of that mark, whom the next advance shows.
+    classList_ = recordStreamFromText(classListText_);
+    place_ = 0;
+    while (place_ < last.place - 1 && advanceStudentCursor(classList_, student_, {}))
+        if (student_.onShow) ++place_;
+    return outcome;
 }
 
 std::string RollCallSession::progressLine() const {
@@ -152,7 +281,7 @@ std::string RollCallSession::progressLine() const {
         line += std::to_string(place_) + " of " + std::to_string(students_);
     else
         line += "end of the list of " + std::to_string(students_);
-    if (!lastMarkedName_.empty())
-        line += separator + "last: " + lastMarkedName_ + " " + emDash + " " + statusName(lastMarkedStatus_);
+    if (const SavedMark* last = markToUndo())
+        line += separator + "last: " + last->name + " " + emDash + " " + statusName(last->status);
     return line;
 }

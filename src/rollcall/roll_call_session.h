@@ -5,6 +5,7 @@
 
 #include "platform/status.h"
 #include "rollcall/attendance_log.h"
+#include "rollcall/journal.h"
 #include "rollcall/record_format.h"
 #include "rollcall/student_cursor.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
@@ -30,18 +32,44 @@ constexpr std::chrono::milliseconds nextPressGuard{300};
 // The status code of a selection in which no status button is on.
 constexpr std::string_view noStatusChosen = "0000";
 
-// A roll call ready to start: the class list of its module and group, and what the journal tells of
-// an earlier roll call of that class.
+// A roll call ready to start: the class list of its module and group, and what the journal and the
+// log tell of an earlier roll call of that class.
 struct RollCallStart {
     std::string module, group;
     std::string classList;
     std::string now;          // when the roll call was asked for, its start time unless it continues another
-    Status journal;           // why the journal, which is there, could not be read
-    int placeToContinue = 0;  // the next unmarked student of the class's roll call started today and left
+    Status journal;           // why the journal, or the log that it was checked against, could not be read
+    int placeToContinue = 0;  // the first unmarked student of the class's roll call started today and left
                               // unfinished; 0 when there is none
     std::string continuedStartedAt;  // when that roll call started
     std::string continuedName;       // the name of the student at placeToContinue
+    // The marks of that roll call that are in the log, as its journal lines tell them, in the log's order:
+    // what continuing keeps and starting again removes.
+    std::vector<JournalEntry> continuedMarks;
+    int markedStudents = 0;          // the students of the class list among them
+    int journalLinesWithoutMark = 0;  // lines of that roll call in the journal whose mark is not in the log
+    int laterThanNow = 0;            // journal lines of the class passed over, their start time after now
     int students = 0;                // the students of the class list
+};
+
+// A mark saved by the roll call, as undo takes it back.
+struct SavedMark {
+    int place = 0;
+    std::string id, name, status;
+    bool journaled = false;  // its journal line was written
+    std::string record;      // its line in the log, when it was saved by this window
+};
+
+// What an undo came to.
+struct UndoOutcome {
+    enum Kind {
+        nothing,   // the roll call has saved no mark
+        undone,    // the mark was removed from the log and the journal; failure may tell that the old log was not kept
+        notInLog,  // the mark was no longer in the log (corrected meanwhile): the student is shown again all the same
+        failed,    // the log could not be corrected (failure): nothing changed
+    };
+    Kind kind = nothing;
+    Status failure;
 };
 
 // What a press of "Next" came to.
@@ -78,8 +106,13 @@ public:
     Status startAtFirst(const RollCallStart& start);
 
     // As startAtFirst, but passes over the students that the unfinished roll call marked, and keeps its
-    // start time, so that the journal lines that follow are of the same roll call.
+    // start time, so that the journal lines that follow are of the same roll call; its marks are this
+    // roll call's, for undo to take back.
     Status continueAt(const RollCallStart& start);
+
+    // Removes the marks of the unfinished roll call from the log and the journal, then starts at the
+    // first student; nothing starts when they cannot be removed.
+    Status startAgain(const RollCallStart& start);
 
     // A press of "Next" with the selection's status and module number: records the mark of the student
     // on show in the log and, in the same turn, its line in the journal.
@@ -91,6 +124,13 @@ public:
 
     // Notes that the student on show has just appeared: the press guard runs from now.
     void studentAppeared();
+
+    // The last mark of this roll call that undo would take back; null when there is none.
+    const SavedMark* markToUndo() const;
+
+    // Removes markToUndo from the log and the journal, through the same correction as any other, safe
+    // while other programs append; the student of that mark is then shown again at the next advance.
+    UndoOutcome undoLastMark();
 
     bool started() const { return started_; }
     const CurrentStudent& student() const { return student_; }
@@ -104,13 +144,15 @@ public:
     std::string progressLine() const;
 
 private:
-    Status begin(const RollCallStart& start, const std::string& startedAt, int skip);
+    Status begin(const RollCallStart& start, const std::string& startedAt);
+    bool isMarked(int place) const;
 
     RollCallClocks clocks_;
     bool started_ = false;
     // The class list that startAtFirst or continueAt wrote, held in memory so that nothing done to
     // generateList1.txt afterwards (another window's roll call, a rename, a deletion) changes whom the
     // roll call calls, and what its journal lines say.
+    std::string classListText_;
     RecordStream classList_;
     std::string module_, group_;
     std::string startedAt_;
@@ -119,6 +161,6 @@ private:
     SteadyTime shownAt_{};
     bool journalFailureTold_ = false;
     int students_ = 0;
-    // The student and status of this roll call's last saved mark; the name is empty before the first.
-    std::string lastMarkedName_, lastMarkedStatus_;
+    std::vector<SavedMark> saved_;  // this roll call's marks, oldest first
+    std::vector<bool> marked_;      // by place: marked in this roll call, passed over when moving on
 };

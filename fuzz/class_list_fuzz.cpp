@@ -1,8 +1,10 @@
 // Checks the roll-call selection against a plain reading of its rule: a roster line is in the class
-// when one of its fields equals the module number and another of its fields the group code. The class
-// list holds exactly those lines, unchanged and in roster order, then "End of List"; read back by the
-// student cursor, it shows each of those students whole, then the end of the list.
-// Input: module number, 0x1e, group code, 0x1e, roster.
+// when its field of the group's kind (the third for a lecture group, the fourth for a lab group, the
+// last after the fourth for a strand) equals the group code and another of its fields the module
+// number. The class list holds exactly those lines, unchanged and in roster order, then "End of List";
+// read back by the student cursor, it shows each of those students whole, then the end of the list.
+// Input: module number, 0x1e, kind of group (its first byte modulo 3: 0 lecture, 1 lab, 2 strand), 0x1e,
+// group code, 0x1e, roster.
 #include "fuzz_support.h"
 #include "rollcall/class_list.h"
 #include "rollcall/record_format.h"
@@ -16,38 +18,53 @@ namespace {
 
 using fuzz::expect;
 
-// The rule read plainly: two different fields, one equal to the module number, the other to the group code.
-bool referenceMember(const std::string& line, const std::string& moduleNumber, const std::string& groupCode) {
+GroupKind kindOf(const std::string& part) {
+    const GroupKind kinds[] = {GroupKind::lecture, GroupKind::lab, GroupKind::strand};
+    return part.empty() ? GroupKind::lecture : kinds[static_cast<unsigned char>(part[0]) % 3];
+}
+
+// The rule read plainly: the group's field equal to the group code, another field to the module number.
+bool referenceMember(const std::string& line, const std::string& moduleNumber, GroupKind kind,
+                     const std::string& groupCode) {
     std::vector<std::string> fields = fuzz::referenceFields(line);
+    std::size_t groupField = kind == GroupKind::lecture ? 2 : kind == GroupKind::lab ? 3 : fields.size() - 1;
+    if (fields.size() <= groupField || (kind == GroupKind::strand && groupField <= 3)) return false;
+    if (fields[groupField] != groupCode) return false;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        for (std::size_t j = 0; j < fields.size(); ++j)
-            if (i != j && fields[i] == moduleNumber && fields[j] == groupCode) return true;
+        if (i != groupField && fields[i] == moduleNumber) return true;
     return false;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> parts = fuzz::splitInput(data, size, 3);
+    std::vector<std::string> parts = fuzz::splitInput(data, size, 4);
     const std::string& moduleNumber = parts[0];
-    const std::string& groupCode = parts[1];
-    const std::string& roster = parts[2];
+    const GroupKind kind = kindOf(parts[1]);
+    const std::string& groupCode = parts[2];
+    const std::string& roster = parts[3];
 
     std::vector<std::string> members;
     for (const std::string& line : fuzz::referenceLines(roster, rosterLineMax)) {
-        bool member = referenceMember(line, moduleNumber, groupCode);
-        expect(isClassMember(line, moduleNumber, groupCode) == member, "isClassMember differs from the rule");
+        bool member = referenceMember(line, moduleNumber, kind, groupCode);
+        expect(isClassMember(line, moduleNumber, kind, groupCode) == member, "isClassMember differs from the rule");
         if (member) members.push_back(line);
     }
 
     RecordStream rosterStream = recordStreamFromText(roster);
-    const std::string classList = buildClassList(rosterStream, moduleNumber, groupCode);
+    const std::string classList = buildClassList(rosterStream, moduleNumber, kind, groupCode);
     // A first member line that starts with a byte-order mark keeps it behind one of the file's own,
     // since a reader drops the one at the start of the file.
     std::string expected = !members.empty() && members[0].compare(0, 3, "\xEF\xBB\xBF") == 0 ? "\xEF\xBB\xBF" : "";
     for (const std::string& line : members) expected += line + "\r\n";
     expected += "End of List";
     expect(classList == expected, "the class list is not the members' lines in roster order then End of List");
+
+    // An empty class is explained, whatever the roster holds.
+    if (members.empty()) {
+        RecordStream again = recordStreamFromText(roster);
+        expect(!whyNoClassMember(again, moduleNumber, kind, groupCode).empty(), "an empty class is not explained");
+    }
 
     // Every member comes back whole through the cursor, name and ID, and then the end of the list.
     RecordStream listStream = recordStreamFromText(classList);

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](std::size_t lines) { ScratchFolder::put(rosterFile, selectionRoster(lines)); },
                    [] {
                        RecordStream roster = openRecordStream(rosterFile);
-                       std::string classList = buildClassList(roster, "MA101", "B");
+                       std::string classList = buildClassList(roster, "MA101", GroupKind::lab, "B");
                        EXPECT_EQ(std::count(classList.begin(), classList.end(), '\n'), 20);
                    }},
         ReaderCase{"Check", putClassFolder,

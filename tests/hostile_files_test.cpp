@@ -68,6 +68,7 @@ enum Alert : unsigned {
     notSaved = 2,       // a mark could not be written
     notInDatabase = 4,  // no roster line holds the report module number
     notRead = 8,        // an input of the roll call or a report exists but could not be read
+    noStudent = 16,     // no roster line is in the class of the roll call
 };
 
 // Whether the thing in place of target (a folder, or a link to a device) stops the module report, or the
@@ -338,6 +339,7 @@ void recordAlert(const std::string& message) { alerts.push_back(message); }
 
 // Which alert a message is, checking that it says what went wrong and where.
 unsigned alertKind(const std::string& message) {
+    if (message.find("The roll call has not started: no student of") == 0) return noStudent;
     if (message == "The Module Number you entered is not in the Database!!") return notInDatabase;
     if (message.find("could not be read") != std::string::npos) return notRead;
     if (message.find("not saved") != std::string::npos && message.find(attendanceLogFile) != std::string::npos)
@@ -391,6 +393,7 @@ TEST_P(HostileFile, RollCallAndReportsInTheWindow) {
     showAlert = recordAlert;
     selectionState = SelectionState{};
     selectionState.moduleNumber = "EE401";
+    selectionState.groupKind = GroupKind::lab;
     selectionState.groupCode = "A";
     selectionState.statusCode = "1";
 
@@ -542,11 +545,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, HostileFile,
     ::testing::Values(
         // name, file, what is in its place, marks, alerts, photos, check status, check says, module report status
-        HostileCase{"RosterEmpty", roster, H::empty, 0, notInDatabase, -1, 1, unknownIds, 1},
+        HostileCase{"RosterEmpty", roster, H::empty, 0, noStudent | notInDatabase, -1, 1, unknownIds, 1},
         HostileCase{"RosterDirectory", roster, H::directory, 0, notRead, -1, 1, isDirectory, 1},
-        HostileCase{"RosterRandomBytes", roster, H::randomBytes, 0, notInDatabase, -1, 1, unknownIds, 1},
-        HostileCase{"RosterHugeLine", roster, H::hugeLine, 0, notInDatabase, -1, 1, hugeLine, 1},
-        HostileCase{"RosterMillionEmptyLines", roster, H::millionEmptyLines, 0, notInDatabase, -1, 1, unknownIds, 1},
+        HostileCase{"RosterRandomBytes", roster, H::randomBytes, 0, noStudent | notInDatabase, -1, 1, unknownIds, 1},
+        HostileCase{"RosterHugeLine", roster, H::hugeLine, 0, noStudent | notInDatabase, -1, 1, hugeLine, 1},
+        HostileCase{"RosterMillionEmptyLines", roster, H::millionEmptyLines, 0, noStudent | notInDatabase, -1, 1, unknownIds, 1},
         HostileCase{"RosterNulInFields", roster, H::nulInFields, 2, noAlert, -1, 1, unknownIds, 0},
         HostileCase{"RosterLoneCrs", roster, H::loneCrs, 1, noAlert, -1, 1, unknownIds, 0},
         HostileCase{"RosterForeignNames", roster, H::foreignNames, 2, noAlert, -1, 0, clean, 0},

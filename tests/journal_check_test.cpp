@@ -91,26 +91,4 @@ TEST(JournalCheckOutput, EscapesControlCharactersOfTheFolderName) {
     EXPECT_NE(out.str().find("class\\x1b[2J/AttendanceRecord.txt: 1 more"), std::string::npos) << out.str();
 }
 
-TEST(LabCAndStrandComm, NamesTheCommStudentsOfOtherLabsInModulesWithALabC) {
-    ScratchFolder folder;
-    // name, ID, lecture group, lab group, eight module codes, strand
-    const std::string others = ",M3,M4,M5,M6,M7,M8,";
-    ScratchFolder::put("studentList.txt",
-                       "Ann Lab C,S1,1,C,EE401,EE402" + others + "E\r\n" +   // lab C, strand Elec.
-                       "Bob Both,S2,1,C,EE401,EE402" + others + "C\r\n" +    // lab C and strand Comm.
-                       "Cy Comm,S3,2,B,EE401,EE403" + others + "C\r\n" +     // strand Comm. in lab B
-                       "Dee Comm,S4,2,A,EE403,EE404" + others + "C\r\n");    // strand Comm. in lab A
-    std::ostringstream out;
-    // Every module of lab C's students that a Comm. student of another lab takes: EE401 and M3 to M8.
-    EXPECT_EQ(checkLabCAndStrandComm("", out), 7u);
-    const std::string printed = out.str();
-    EXPECT_NE(printed.find("module EE401, lab C also calls 1 student of strand Comm."), std::string::npos)
-        << printed;
-    EXPECT_NE(printed.find("S3 Cy Comm (lab B)"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("S2 "), std::string::npos) << "a student of lab C is named: " << printed;
-    EXPECT_EQ(printed.find("module EE403"), std::string::npos) << "EE403 has no lab C student: " << printed;
-    EXPECT_EQ(printed.find("module EE402"), std::string::npos) << "EE402 has no Comm. student of another lab: " << printed;
-    EXPECT_NE(printed.find("to avoid"), std::string::npos) << printed;
-}
-
 }  // namespace

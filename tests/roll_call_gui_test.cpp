@@ -46,10 +46,10 @@ int recordQuestion(const std::string& question, const char*, const char*, const 
     return answer;
 }
 
-const std::string ann = "Ann Lee,S1001,x,y,EE401,EE402,1,A,C";
-const std::string bob = "Bob Ray,S1002,x,y,EE402,2,B,CP";  // not in the class
-const std::string cy = "Cy Dunn,S1003,x,y,EE401,2,C,E";
-const std::string dee = "Dee Fox,S1004,x,y,EE401,EE403,3,D,C";
+const std::string ann = "Ann Lee,S1001,1,C,EE401,EE402,C";
+const std::string bob = "Bob Ray,S1002,2,B,EE402,CP";  // not in the class
+const std::string cy = "Cy Dunn,S1003,2,C,EE401,E";
+const std::string dee = "Dee Fox,S1004,3,C,EE401,EE403,C";
 const std::string roster = ann + "\r\n" + bob + "\r\n" + cy + "\r\n" + dee + "\r\n";
 
 // The window as the program builds it, shown once for all tests; each test runs a roll call in its own folder.
@@ -111,9 +111,10 @@ protected:
     }
     static void clickNext() { click(555, 640, 120, 40); }
 
-    // Starts the roll call of module EE401, group C, through the callback of "Start Roll Call".
+    // Starts the roll call of module EE401, lab group C, through the callback of "Start Roll Call".
     static void startClassOfModuleAndGroupC() {
         selectionState.moduleNumber = "EE401";
+        selectionState.groupKind = GroupKind::lab;
         selectionState.groupCode = "C";
         startButton->do_callback();
         gui::settle();
@@ -192,14 +193,27 @@ TEST_F(RollCall, StudentWhoseIdIsThatOfTheEndMarkIsMarked) {
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "0000,EE401,1\r\n");
 }
 
-TEST_F(RollCall, EmptyClassEndsAtOnce) {
-    ScratchFolder::put("studentList.txt", bob + "\r\n");
-    startClassOfModuleAndGroupC();
-    EXPECT_EQ(ScratchFolder::read("generateList1.txt"), "End of List");
-    EXPECT_EQ(shownName(), " End of the Student list!!!");
+TEST_F(RollCall, EmptyClassIsAlertedAndStartRollCallStaysUsable) {
+    ScratchFolder::put("studentList.txt", roster);
+    typeModuleNumber("ee401");
+    chooseLabC();
+    pressStart();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("Did you mean EE401?"), std::string::npos) << alerts[0];
+    EXPECT_TRUE(startButton->active());
+    EXPECT_EQ(shownName(), "");
     choosePresent();
     pressNext();
-    EXPECT_FALSE(ScratchFolder::exists("AttendanceRecord.txt"));
+    for (const char* file : {"generateList1.txt", "try.txt", "AttendanceRecord.txt", "RollCallJournal.txt"})
+        EXPECT_FALSE(ScratchFolder::exists(file)) << file;
+
+    click(888, 95, 120, 20);
+    for (int i = 0; i < 5; ++i) gui::pressKey(window_, FL_BackSpace);
+    gui::typeText(window_, "EE401");
+    pressStart();
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_FALSE(startButton->active());
+    EXPECT_EQ(shownName(), "Ann Lee");
 }
 
 TEST_F(RollCall, NextBeforeStartShowsNobodyAndRecordsNothing) {
@@ -247,7 +261,7 @@ TEST_P(ClassListChangedDuringRollCall, ChangesNothingInTheRollCall) {
     EXPECT_TRUE(alerts.empty());
 }
 
-const std::string otherClassList = "Eve Oak,S2001,x,y,EE402,2,B,CP\r\nFay Elm,S2002,x,y,EE402,2,B,CP\r\nEnd of List";
+const std::string otherClassList = "Eve Oak,S2001,2,B,EE402,CP\r\nFay Elm,S2002,2,B,EE402,CP\r\nEnd of List";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassListChangedDuringRollCall,
@@ -634,14 +648,14 @@ TEST_F(RollCall, SpaceAndEnterActOnTheFocusedButton) {
     ScratchFolder::put("studentList.txt", roster);
     Fl_Group* main = window_->child(0)->as_group();
     Fl_Widget* labA = main->child(14);
-    Fl_Widget* comm = main->child(21);
+    Fl_Widget* labC = main->child(16);
     selectionState.moduleNumber = "EE401";
 
     Fl::focus(labA);
     pressAndRelease(window_, ' ', " ");
     EXPECT_EQ(selectionState.groupCode, "A");
     EXPECT_EQ(Fl::focus(), labA) << "Space only turns the button on";
-    Fl::focus(comm);
+    Fl::focus(labC);
     pressAndRelease(window_, FL_Enter, "\r");
     EXPECT_EQ(selectionState.groupCode, "C");
     EXPECT_EQ(Fl::focus(), startButton) << "Enter on a group goes on to Start Roll Call";

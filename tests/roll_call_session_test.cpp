@@ -18,10 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string ann = "Ann Lee,S1001,x,y,EE401,EE402,1,A,C";
-const std::string bob = "Bob Ray,S1002,x,y,EE402,2,B,CP";  // not in the class
-const std::string cy = "Cy Dunn,S1003,x,y,EE401,2,C,E";
-const std::string dee = "Dee Fox,S1004,x,y,EE401,EE403,3,D,C";
+const std::string ann = "Ann Lee,S1001,1,C,EE401,EE402,C";
+const std::string bob = "Bob Ray,S1002,2,B,EE402,CP";  // not in the class
+const std::string cy = "Cy Dunn,S1003,2,C,EE401,E";
+const std::string dee = "Dee Fox,S1004,3,C,EE401,EE403,C";
 const std::string roster = ann + "\r\n" + bob + "\r\n" + cy + "\r\n" + dee + "\r\n";
 
 const std::string now = "2026-12-15T10:00:03+01:00";  // the calendar of the tests, in their time zone
@@ -42,7 +42,7 @@ protected:
     void SetUp() override { ScratchFolder::put(rosterFile, roster); }
 
     RollCallStart prepare() {
-        Result<RollCallStart> start = session.prepare("EE401", "C");
+        Result<RollCallStart> start = session.prepare("EE401", GroupKind::lab, "C");
         EXPECT_TRUE(start.ok()) << start.status().message();
         return start.ok() ? *start : RollCallStart{};
     }
@@ -435,7 +435,7 @@ TEST_F(Session, UndoThatCannotCorrectTheLogKeepsTheMark) {
 TEST_F(Session, RosterThatCannotBeReadStartsNothing) {
     std::filesystem::remove(rosterFile);
     ASSERT_TRUE(std::filesystem::create_directory(rosterFile));
-    const Result<RollCallStart> start = session.prepare("EE401", "C");
+    const Result<RollCallStart> start = session.prepare("EE401", GroupKind::lab, "C");
     ASSERT_FALSE(start.ok());
     EXPECT_EQ(start.status().file(), rosterFile);
     EXPECT_EQ(start.status().code(), EISDIR);
@@ -461,7 +461,7 @@ TEST_F(Session, ClassListThatCannotBeWrittenLeavesTheRollCallAsItWas) {
     ASSERT_TRUE(std::filesystem::create_directory(classListFile));
     ScratchFolder::put(rosterFile, bob + "\r\n");
 
-    Result<RollCallStart> other = session.prepare("EE402", "B");
+    Result<RollCallStart> other = session.prepare("EE402", GroupKind::lab, "B");
     ASSERT_TRUE(other.ok());
     const Status begun = session.startAtFirst(*other);
     EXPECT_FALSE(begun.ok());
@@ -578,13 +578,18 @@ TEST_F(Session, UndoAndStartingAgainBesideAnotherWindowLoseAndDoubleNothing) {
     std::cout << appended << " marks of another window appended meanwhile\n";
 }
 
-TEST(GroupName, NamesEachButtonsCode) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"1", "lecture group 1"}, {"4", "lecture group 4"}, {"A", "lab group A"},   {"C", "lab group C"},
-        {"D", "lab group D"},     {"E", "strand Elec."},    {"CP", "strand Comp."}, {"", ""},
-        {"X9", "X9"},
-    };
-    for (const auto& [code, name] : cases) EXPECT_EQ(groupName(code), name) << code;
+TEST_F(Session, ClassWithoutStudentsIsExplained) {
+    EXPECT_EQ(prepare().noStudent, "") << "a class with students";
+    const Result<RollCallStart> start = session.prepare("ee401", GroupKind::lab, "C");
+    ASSERT_TRUE(start.ok()) << start.status().message();
+    EXPECT_NE(start->noStudent.find("Did you mean EE401?"), std::string::npos) << start->noStudent;
+    EXPECT_EQ(start->students, 0);
+}
+
+TEST_F(Session, ProgressLineNamesAStrandByItsButton) {
+    ASSERT_TRUE(session.startAtFirst(*session.prepare("EE401", GroupKind::strand, "C")).ok());
+    showNext();
+    EXPECT_EQ(session.progressLine(), "EE401 \u00b7 strand Comm. \u00b7 1 of 2");
 }
 
 }  // namespace

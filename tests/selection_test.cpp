@@ -19,6 +19,7 @@ struct RadioCase {
     int userData;
     std::string SelectionState::*field;
     const char* expected;
+    GroupKind kind = GroupKind::lecture;  // of a group button
 };
 
 void PrintTo(const RadioCase& c, std::ostream* out) {
@@ -35,20 +36,27 @@ TEST_P(SelectCallback, ButtonThatIsOnWritesItsCode) {
     Fl_Round_Button button(0, 0, 10, 10);
     button.type(FL_RADIO_BUTTON);
     button.value(1);
+    const GroupKind other = GetParam().kind == GroupKind::lab ? GroupKind::strand : GroupKind::lab;
+    selectionState.groupKind = other;
     selectCallback(&button, code(GetParam().userData));
     EXPECT_EQ(selectionState.*GetParam().field, GetParam().expected);
+    const bool groupButton = GetParam().field == &SelectionState::groupCode;
+    EXPECT_EQ(selectionState.groupKind, groupButton ? GetParam().kind : other);
 }
+
+constexpr GroupKind lecture = GroupKind::lecture, lab = GroupKind::lab, strand = GroupKind::strand;
 
 INSTANTIATE_TEST_SUITE_P(
     EveryButton, SelectCallback,
-    ::testing::Values(RadioCase{1, &SelectionState::groupCode, "1"}, RadioCase{2, &SelectionState::groupCode, "2"},
-                      RadioCase{3, &SelectionState::groupCode, "A"}, RadioCase{4, &SelectionState::groupCode, "B"},
-                      RadioCase{5, &SelectionState::groupCode, "C"}, RadioCase{6, &SelectionState::groupCode, "D"},
-                      RadioCase{7, &SelectionState::statusCode, "1"}, RadioCase{8, &SelectionState::statusCode, "2"},
-                      RadioCase{9, &SelectionState::statusCode, "3"}, RadioCase{10, &SelectionState::statusCode, "4"},
-                      RadioCase{11, &SelectionState::groupCode, "3"}, RadioCase{12, &SelectionState::groupCode, "4"},
-                      RadioCase{13, &SelectionState::groupCode, "C"}, RadioCase{14, &SelectionState::groupCode, "CP"},
-                      RadioCase{15, &SelectionState::groupCode, "E"}));
+    ::testing::Values(
+        RadioCase{1, &SelectionState::groupCode, "1", lecture}, RadioCase{2, &SelectionState::groupCode, "2", lecture},
+        RadioCase{3, &SelectionState::groupCode, "A", lab}, RadioCase{4, &SelectionState::groupCode, "B", lab},
+        RadioCase{5, &SelectionState::groupCode, "C", lab}, RadioCase{6, &SelectionState::groupCode, "D", lab},
+        RadioCase{7, &SelectionState::statusCode, "1"}, RadioCase{8, &SelectionState::statusCode, "2"},
+        RadioCase{9, &SelectionState::statusCode, "3"}, RadioCase{10, &SelectionState::statusCode, "4"},
+        RadioCase{11, &SelectionState::groupCode, "3", lecture}, RadioCase{12, &SelectionState::groupCode, "4", lecture},
+        RadioCase{13, &SelectionState::groupCode, "C", strand}, RadioCase{14, &SelectionState::groupCode, "CP", strand},
+        RadioCase{15, &SelectionState::groupCode, "E", strand}));
 
 TEST(SelectionStateTest, StartsEmptyWithNoStatus) {
     SelectionState fresh;
@@ -92,6 +100,27 @@ TEST(SelectCallbackTest, ButtonTurnedOffAgainLeavesTheCodeOfTheButtonShownOn) {
     labB.value(0);
     selectCallback(&labB, code(4));
     EXPECT_EQ(selectionState.groupCode, "A");
+}
+
+// Lab C stays on while a press on Comm., which writes the same code, is dragged off: the kind stays the lab's.
+TEST(SelectCallbackTest, PressDraggedOffCommLeavesLabC) {
+    selectionState = SelectionState{};
+    Fl_Group group(0, 0, 100, 100);
+    Fl_Round_Button labC(0, 0, 10, 10), comm(20, 0, 10, 10);
+    group.end();
+    for (Fl_Round_Button* button : {&labC, &comm}) button->type(FL_RADIO_BUTTON);
+    labC.user_data(code(5));
+    comm.user_data(code(13));
+
+    labC.value(1);
+    selectCallback(&labC, code(5));
+    comm.value(1);
+    selectCallback(&comm, code(13));
+    EXPECT_EQ(selectionState.groupKind, GroupKind::strand);
+    comm.value(0);
+    selectCallback(&comm, code(13));
+    EXPECT_EQ(selectionState.groupCode, "C");
+    EXPECT_EQ(selectionState.groupKind, GroupKind::lab);
 }
 
 TEST(InputCallbackTest, EachInputWritesItsOwnFieldWhole) {

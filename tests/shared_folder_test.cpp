@@ -114,6 +114,7 @@ TEST_P(SharedFolder, WindowTellsWhatWentWrongAndWritesNothingOutside) {
     startButton->activate();
     selectionState = SelectionState{};
     selectionState.moduleNumber = "EE401";
+    selectionState.groupKind = GroupKind::lab;
     selectionState.groupCode = "A";
     selectionState.statusCode = "1";
     selectionState.reportModuleNumber = "EE401";
@@ -174,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"StudentReportLinkedOutside", studentReportFile, Thing::linkOutside, "", 0, ""},
         FolderCase{"StudentExtractLinkedOutside", studentInfoFile, Thing::linkOutside, "", 0, ""},
         // A missing input behind a dangling link stays missing: nothing is made at the target.
-        FolderCase{"RosterDanglingLink", rosterFile, Thing::danglingLink, "not in the Database", 1, "not in the Database"},
+        FolderCase{"RosterDanglingLink", rosterFile, Thing::danglingLink, "No student takes module EE401", 1,
+                   "not in the Database"},
         FolderCase{"TotalsDanglingLink", modulesTotalFile, Thing::danglingLink, "", 0, ""},
         // A named pipe: an alert at once, never a hang.
         FolderCase{"ModuleReportIsAPipe", moduleReportFile, Thing::pipe, notRegular, 1, notRegular},

@@ -75,6 +75,7 @@ TEST(Soak, RollCallOf5000StudentsThenBothReports) {
     test_clocks::install(true);
     showAlert = recordAlert;
     selectionState.moduleNumber = "EE401";
+    selectionState.groupKind = GroupKind::lab;
     selectionState.groupCode = "A";
     selectionState.statusCode = "1";
 

@@ -108,7 +108,8 @@ if(NOT ATTENDANCE_SANITIZE)
 endif()
 
 # The real program driven from outside with xdotool (tests/e2e/).
-foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class continue_roll_call shared_folder)
+foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class continue_roll_call shared_folder
+    empty_class)
   attendance_script_test(e2e.${e2e}  ON linux  RUN tests/e2e/${e2e}.sh $<TARGET_FILE:attendance>
     NEEDS display  TIMEOUT 300)
 endforeach()

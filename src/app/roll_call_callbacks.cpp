@@ -129,10 +129,15 @@ RollCallRun::RollCallRun()
     : RollCallSession(RollCallClocks{[] { return steadyNow(); }, [] { return calendarNow(); }}) {}
 
 void startRollCall(Fl_Widget*, void*) {
-    const Result<RollCallStart> start = rollCallRun.prepare(selectionState.moduleNumber, selectionState.groupCode);
+    const Result<RollCallStart> start =
+        rollCallRun.prepare(selectionState.moduleNumber, selectionState.groupKind, selectionState.groupCode);
     if (!start.ok()) {
         showAlert(std::string("The roll call has not started: ") + rosterFile + " could not be read (" +
                   start.status().text() + ").");
+        return;
+    }
+    if (!start->noStudent.empty()) {
+        showAlert(start->noStudent);
         return;
     }
     if (!start->journal.ok() && !startWithoutJournal(*start)) return;

@@ -10,23 +10,32 @@ SelectionState selectionState;
 
 namespace {
 
-// Field and code written by each radio button's user data.
+// Field and code written by each radio button's user data, and for a group button the kind of group.
 struct RadioCode {
     int userData;
     std::string SelectionState::*field;
     const char* code;
+    GroupKind kind;
 };
 
+constexpr GroupKind lecture = GroupKind::lecture, lab = GroupKind::lab, strand = GroupKind::strand;
 const RadioCode radioCodes[] = {
-    {1, &SelectionState::groupCode, "1"},   {2, &SelectionState::groupCode, "2"},
-    {3, &SelectionState::groupCode, "A"},   {4, &SelectionState::groupCode, "B"},
-    {5, &SelectionState::groupCode, "C"},   {6, &SelectionState::groupCode, "D"},
-    {7, &SelectionState::statusCode, "1"},  {8, &SelectionState::statusCode, "2"},
-    {9, &SelectionState::statusCode, "3"},  {10, &SelectionState::statusCode, "4"},
-    {11, &SelectionState::groupCode, "3"},  {12, &SelectionState::groupCode, "4"},
-    {13, &SelectionState::groupCode, "C"},  {14, &SelectionState::groupCode, "CP"},
-    {15, &SelectionState::groupCode, "E"},
+    {1, &SelectionState::groupCode, "1", lecture},  {2, &SelectionState::groupCode, "2", lecture},
+    {3, &SelectionState::groupCode, "A", lab},      {4, &SelectionState::groupCode, "B", lab},
+    {5, &SelectionState::groupCode, "C", lab},      {6, &SelectionState::groupCode, "D", lab},
+    {7, &SelectionState::statusCode, "1", {}},      {8, &SelectionState::statusCode, "2", {}},
+    {9, &SelectionState::statusCode, "3", {}},      {10, &SelectionState::statusCode, "4", {}},
+    {11, &SelectionState::groupCode, "3", lecture}, {12, &SelectionState::groupCode, "4", lecture},
+    {13, &SelectionState::groupCode, "C", strand},  {14, &SelectionState::groupCode, "CP", strand},
+    {15, &SelectionState::groupCode, "E", strand},
 };
+
+// Writes the field and code of radio, or when radio is null the field's value at start-up.
+void writeRadioCode(std::string SelectionState::*field, const RadioCode* radio) {
+    selectionState.*field = radio != nullptr ? radio->code : SelectionState{}.*field;
+    if (field == &SelectionState::groupCode)
+        selectionState.groupKind = radio != nullptr ? radio->kind : SelectionState{}.groupKind;
+}
 
 // The field and code of a radio button's user data, or nullptr for an unknown one.
 const RadioCode* radioCodeFor(void* data) {
@@ -66,10 +75,9 @@ void selectCallback(Fl_Widget* widget, void* data) {
     if (radio == nullptr) return;
     auto* button = dynamic_cast<Fl_Button*>(widget);
     if (button == nullptr || button->value()) {
-        selectionState.*radio->field = radio->code;
+        writeRadioCode(radio->field, radio);
         return;
     }
     // A press dragged off the button turned it off again: the field follows the button still shown on.
-    const RadioCode* shownOn = codeShownOnBeside(button, *radio);
-    selectionState.*radio->field = shownOn != nullptr ? shownOn->code : SelectionState{}.*radio->field;
+    writeRadioCode(radio->field, codeShownOnBeside(button, *radio));
 }

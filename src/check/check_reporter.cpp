@@ -38,7 +38,6 @@ const std::string hiddenKindText[] = {
     "kinds of marks without a journal line",
     "kinds of journal lines without a mark",
     "days with two roll calls of one class",
-    "modules whose lab C roll call calls strand Comm.",
 };
 static_assert(std::size(hiddenKindText) == kindCount, "every kind of problem needs its text");
 

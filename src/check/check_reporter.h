@@ -45,7 +45,6 @@ enum Kind : std::size_t {
     markWithoutJournalLine,
     journalLineWithoutMark,
     twoRollCallsOnADay,
-    labCCallsStrandComm,
     kindCount
 };
 

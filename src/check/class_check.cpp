@@ -445,7 +445,7 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
     check.checkRoster();
     check.printTotalsReport(out);
     check.checkLog();
-    check.totals.warnings = checkLabCAndStrandComm(folder, out) + checkRollCallJournal(folder, out);
+    check.totals.warnings = checkRollCallJournal(folder, out);
     check.totals.problems = check.reporter.total;
     class_check::printSummary(out, check.totals, check);
     return check.totals;

@@ -7,11 +7,9 @@
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
 #include "rollcall/record_format.h"
-#include "rollcall/roster_format.h"
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -115,56 +113,5 @@ std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
         });
     }
     reporter.reportHidden(class_check::twoRollCallsOnADay, journalName);
-    return reporter.warnings;
-}
-
-std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out) {
-    const std::string rosterName = pathIn(folder, rosterFile);
-    RecordStream roster;
-    if (!openExistingRecordStream(rosterName, roster).ok()) return 0;  // the check of the roster tells why
-    struct Module {
-        bool hasLabC = false;
-        std::vector<std::string> commInOtherLabs;  // "ID name (lab X)"
-    };
-    std::map<std::string, Module> modules;
-    std::vector<std::string_view> fields;
-    forEachRecordLine(roster, rosterLineMax, [&](std::string_view line) {
-        splitFields(line, fields);
-        if (fields.size() <= rosterIdField) return;
-        // A "C" beside another lab's code can only be the strand; a "C" alone is the lab, and twice is both.
-        std::size_t cs = 0;
-        std::string_view otherLab;
-        for (std::string_view field : fields) {
-            if (field == labCAndStrandComm) ++cs;
-            else if (isLabGroup(field)) otherLab = field;
-        }
-        if (cs == 0) return;
-        const bool labC = cs >= 2 || otherLab.empty();
-        const bool commElsewhere = !otherLab.empty();
-        for (std::size_t i = firstModuleField; i < moduleFieldsEnd(fields.size()); ++i) {
-            Module& module = modules[std::string(fields[i])];
-            if (labC) module.hasLabC = true;
-            if (commElsewhere) {
-                const std::string student = std::string(fields[rosterIdField]) + " " + std::string(fields[rosterNameField]);
-                module.commInOtherLabs.push_back(student + " (lab " + std::string(otherLab) + ")");
-            }
-        }
-    });
-    Reporter reporter;
-    reporter.out = &out;
-    for (const auto& entry : modules) {
-        const std::string& code = entry.first;
-        const Module& module = entry.second;
-        if (!module.hasLabC || module.commInOtherLabs.empty()) continue;
-        reporter.warn(class_check::labCCallsStrandComm, rosterName, 0, [&](std::ostream& o) {
-            const std::size_t n = module.commInOtherLabs.size();
-            o << "a roll call of module " << escapedText(code) << ", lab C also calls " << n << (n == 1 ? " student" : " students")
-              << " of strand Comm. in other labs, since the buttons \"C\" and \"Comm.\" both write the code C:";
-            for (const std::string& student : module.commInOtherLabs) o << ' ' << escapedText(student) << ';';
-            o << " to avoid marks for students who are not in the lab, call this module's lab C students"
-                 " through their lecture group, or mark those students only when they are in the room";
-        });
-    }
-    reporter.reportHidden(class_check::labCCallsStrandComm, rosterName);
     return reporter.warnings;
 }

@@ -1,5 +1,5 @@
-// The checks of attendance-cli that warn without finding data that the reports lose: the journal of
-// roll calls against the attendance log, and the roster's lab C and strand Comm. sharing one code.
+// The check of attendance-cli that warns without finding data that the reports lose: the journal of
+// roll calls against the attendance log.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,3 @@
 // two roll calls of one module and group on one day. Prints each as "FILE[:LINE]: warning: ...";
 // gives how many were found. A folder without a journal gives none.
 std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out);
-
-// Warns, for each module that has both, that a roll call of lab C also calls the students of strand
-// Comm. who are in another lab (the buttons "C" and "Comm." write the same code), naming them;
-// gives how many modules were warned about.
-std::size_t checkLabCAndStrandComm(const std::string& folder, std::ostream& out);

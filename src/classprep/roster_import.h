@@ -2,6 +2,7 @@
 #pragma once
 
 #include "classprep/csv_table.h"
+#include "rollcall/roster_format.h"
 
 #include <cstddef>
 #include <functional>
@@ -19,8 +20,6 @@ struct RosterColumns {
     std::string lecture, lab, strand;
     std::vector<std::string> modules;  // one module code a column, or one column with a module a row
 };
-
-enum class GroupKind { lecture, lab, strand };
 
 // Values of the group columns given their button code by hand, e.g. "Tutorial 7" -> "3".
 using GroupMapping = std::vector<std::pair<std::string, std::string>>;

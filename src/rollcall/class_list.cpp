@@ -2,32 +2,107 @@
 
 #include "rollcall/data_files.h"
 
-bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, std::string_view groupCode) {
-    if (moduleNumber.empty() || groupCode.empty()) return false;
-    // Most roster lines do not hold the module number anywhere: pass them over without taking their fields.
-    if (!containsText(rosterLine, moduleNumber)) return false;
-    // With one text for both, two fields must hold it; otherwise any module field and any group field will do.
-    const bool sameText = moduleNumber == groupCode;
-    bool moduleSeen = false;
-    bool groupSeen = false;
-    std::size_t pos = 0;
-    std::string_view field;
-    while (nextField(rosterLine, pos, field)) {
-        if (field == moduleNumber) {
-            if (sameText && moduleSeen) return true;
-            moduleSeen = true;
-        } else if (field == groupCode) {
-            groupSeen = true;
-        }
-        if (moduleSeen && groupSeen) return true;
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Whether the field at place of a line is where a group of kind is written; a strand is written in
+// the line's last field, so a later field after the lab group takes the place of an earlier one.
+bool isGroupPlace(GroupKind kind, std::size_t place) {
+    switch (kind) {
+    case GroupKind::lecture: return place == rosterLectureField;
+    case GroupKind::lab: return place == rosterLabField;
+    case GroupKind::strand: return place > rosterLabField;
     }
     return false;
 }
 
-std::string buildClassList(RecordStream& roster, std::string_view moduleNumber, std::string_view groupCode) {
+bool isCodeOfKind(GroupKind kind, std::string_view code) {
+    switch (kind) {
+    case GroupKind::lecture: return isLectureGroup(code);
+    case GroupKind::lab: return isLabGroup(code);
+    case GroupKind::strand: return isStrandCode(code);
+    }
+    return false;
+}
+
+// What a roster line holds of a class: its field of the group's kind, and how many of its fields
+// equal the module number.
+struct LineOfClass {
+    bool hasGroupField = false;
+    std::string_view groupField;
+    std::size_t moduleFields = 0;
+
+    // Whether the module stands in a field other than the group's.
+    bool takesModule(std::string_view moduleNumber) const {
+        return moduleFields > (hasGroupField && groupField == moduleNumber ? 1u : 0u);
+    }
+};
+
+LineOfClass readLineOfClass(std::string_view rosterLine, std::string_view moduleNumber, GroupKind groupKind) {
+    LineOfClass line;
+    std::size_t pos = 0;
+    std::string_view field;
+    for (std::size_t place = 0; nextField(rosterLine, pos, field); ++place) {
+        if (field == moduleNumber) ++line.moduleFields;
+        if (isGroupPlace(groupKind, place)) {
+            line.hasGroupField = true;
+            line.groupField = field;
+        }
+    }
+    return line;
+}
+
+bool equalWithoutCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// "A", "A or B", "A, B or C".
+std::string listOf(const std::vector<std::string>& items, const char* lastJoin) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) text += i + 1 == items.size() ? lastJoin : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// The sentence with its full stop, which a strand's name ("strand Elec.") already ends in.
+std::string withFullStop(std::string sentence) {
+    if (sentence.empty() || sentence.back() != '.') sentence += '.';
+    return sentence;
+}
+
+const char* kindName(GroupKind kind) {
+    switch (kind) {
+    case GroupKind::lecture: return "lecture group";
+    case GroupKind::lab: return "lab group";
+    case GroupKind::strand: return "strand";
+    }
+    return "";
+}
+
+}  // namespace
+
+bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, GroupKind groupKind,
+                   std::string_view groupCode) {
+    if (moduleNumber.empty() || groupCode.empty()) return false;
+    // Most roster lines do not hold the module number anywhere: pass them over without taking their fields.
+    if (!containsText(rosterLine, moduleNumber)) return false;
+    const LineOfClass line = readLineOfClass(rosterLine, moduleNumber, groupKind);
+    return line.hasGroupField && line.groupField == groupCode && line.takesModule(moduleNumber);
+}
+
+std::string buildClassList(RecordStream& roster, std::string_view moduleNumber, GroupKind groupKind,
+                           std::string_view groupCode) {
     std::string classList;
     forEachRecordLine(roster, rosterLineMax, [&](std::string_view line) {
-        if (!isClassMember(line, moduleNumber, groupCode)) return;
+        if (!isClassMember(line, moduleNumber, groupKind, groupCode)) return;
         // A reader drops a byte-order mark at the start of the file; a first line that starts
         // with one (from a roster line further down) keeps it behind a mark of the file's own.
         if (classList.empty() && line.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) classList.append(utf8ByteOrderMark);
@@ -36,4 +111,58 @@ std::string buildClassList(RecordStream& roster, std::string_view moduleNumber, 
     });
     classList.append(classListEnd);
     return classList;
+}
+
+std::string whyNoClassMember(RecordStream& roster, std::string_view moduleNumber, GroupKind groupKind,
+                             std::string_view groupCode) {
+    const std::string notStarted = "The roll call has not started: ";
+    const std::string pressAgain = ", then press Start Roll Call again.";
+    if (groupCode.empty() && moduleNumber.empty())
+        return notStarted + "no Module Number is typed in and no group is chosen. Type the module in and turn on "
+                            "a lecture group, a lab group or a strand" + pressAgain;
+    if (groupCode.empty())
+        return notStarted + "no group is chosen. Turn on a lecture group, a lab group or a strand" + pressAgain;
+    if (moduleNumber.empty()) return notStarted + "no Module Number is typed in. Type the module in" + pressAgain;
+
+    bool moduleTaken = false;
+    std::set<std::string> groupsOfModule;
+    std::set<std::string> sameButCase;
+    std::vector<std::string_view> fields;
+    forEachRecordLine(roster, rosterLineMax, [&](std::string_view text) {
+        const LineOfClass line = readLineOfClass(text, moduleNumber, groupKind);
+        if (line.moduleFields > 0) moduleTaken = true;
+        if (line.takesModule(moduleNumber) && line.hasGroupField && isCodeOfKind(groupKind, line.groupField))
+            groupsOfModule.emplace(line.groupField);
+        splitFields(text, fields);
+        for (std::size_t i = firstModuleField; i < moduleFieldsEnd(fields.size()); ++i)
+            if (fields[i] != moduleNumber && equalWithoutCase(fields[i], moduleNumber)) sameButCase.emplace(fields[i]);
+    });
+
+    const std::string module(moduleNumber);
+    const std::string group = groupName(groupKind, groupCode);
+    std::string text = notStarted + "no student of " + rosterFile + " is in module " + module + ", " + withFullStop(group) + "\n\n";
+    if (!moduleTaken) {
+        text += "No student takes module " + module + ".";
+        if (!sameButCase.empty())
+            text += " Did you mean " + listOf({sameButCase.begin(), sameButCase.end()}, " or ") +
+                    "? Capitals and small letters count.";
+        return text;
+    }
+    if (groupsOfModule.empty()) return text + "No student of module " + module + " is in a " + kindName(groupKind) + ".";
+    std::vector<std::string> names;
+    for (const std::string& code : groupsOfModule) names.push_back(groupName(groupKind, code));
+    return text + withFullStop("The students of module " + module + " are in " + listOf(names, " and "));
+}
+
+std::string groupName(GroupKind kind, std::string_view code) {
+    const std::string text(code);
+    switch (kind) {
+    case GroupKind::lecture: return "lecture group " + text;
+    case GroupKind::lab: return "lab group " + text;
+    case GroupKind::strand:
+        for (const Strand& strand : strands)
+            if (strand.code == code) return "strand " + std::string(strand.label);
+        return "strand " + text;
+    }
+    return text;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rollcall/record_format.h"
+#include "rollcall/roster_format.h"
 
 #include <string>
 #include <string_view>
@@ -9,9 +10,23 @@
 // The last bytes of every class list; no line break follows them.
 constexpr std::string_view classListEnd = "End of List";
 
-// True when one field of the roster line equals the module number and another of its fields the group code.
-bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, std::string_view groupCode);
+// True when the roster line's field of the group's kind holds the group code (the lecture group its
+// third field, the lab group its fourth, the strand its last field after the lab group) and another of
+// its fields the module number.
+bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, GroupKind groupKind,
+                   std::string_view groupCode);
 
 // Reads the roster to its end and gives the class list: every member's line as read, each followed
 // by a line break, in roster order, then classListEnd.
-std::string buildClassList(RecordStream& roster, std::string_view moduleNumber, std::string_view groupCode);
+std::string buildClassList(RecordStream& roster, std::string_view moduleNumber, GroupKind groupKind,
+                           std::string_view groupCode);
+
+// Reads the roster to its end and tells the lecturer why no student of it is in the class, and what to
+// change: no group or module chosen, a module code of the roster that differs only in case, the groups
+// that do have students of the module, or a module that no student takes.
+std::string whyNoClassMember(RecordStream& roster, std::string_view moduleNumber, GroupKind groupKind,
+                             std::string_view groupCode);
+
+// How the window names a group: "lecture group 1", "lab group C", "strand Comm."; a strand code that
+// no button writes is given as it stands.
+std::string groupName(GroupKind kind, std::string_view code);

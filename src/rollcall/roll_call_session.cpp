@@ -18,11 +18,19 @@
 namespace {
 
 // The class list of module and group, picked out of the roster.
-Result<std::string> readClassList(const std::string& module, const std::string& group) {
+Result<std::string> readClassList(const std::string& module, GroupKind groupKind, const std::string& group) {
     RecordStream roster = openRecordStream(rosterFile);
-    std::string classList = buildClassList(roster, module, group);
+    std::string classList = buildClassList(roster, module, groupKind, group);
     if (!roster.status().ok()) return roster.status();
     return classList;
+}
+
+// Why the roster has no student of module and group.
+Result<std::string> readWhyNoStudent(const std::string& module, GroupKind groupKind, const std::string& group) {
+    RecordStream roster = openRecordStream(rosterFile);
+    std::string why = whyNoClassMember(roster, module, groupKind, group);
+    if (!roster.status().ok()) return roster.status();
+    return why;
 }
 
 // The last roll call of the class in the journal; none when the folder has no journal. failure tells
@@ -97,23 +105,22 @@ constexpr const char* emDash = "\xE2\x80\x94";
 
 }  // namespace
 
-std::string groupName(std::string_view code) {
-    if (isLectureGroup(code)) return "lecture group " + std::string(code);
-    if (isLabGroup(code)) return "lab group " + std::string(code);
-    for (const Strand& strand : strands)
-        if (strand.code == code) return "strand " + std::string(strand.label);
-    return std::string(code);
-}
-
 RollCallSession::RollCallSession(RollCallClocks clocks) : clocks_(std::move(clocks)) {}
 
-Result<RollCallStart> RollCallSession::prepare(const std::string& module, const std::string& group) const {
-    Result<std::string> classList = readClassList(module, group);
+Result<RollCallStart> RollCallSession::prepare(const std::string& module, GroupKind groupKind,
+                                               const std::string& group) const {
+    Result<std::string> classList = readClassList(module, groupKind, group);
     if (!classList.ok()) return classList.status();
     RollCallStart start;
     start.module = module;
     start.group = group;
+    start.groupKind = groupKind;
     start.classList = std::move(*classList);
+    if (start.classList == classListEnd) {
+        Result<std::string> why = readWhyNoStudent(module, groupKind, group);
+        if (!why.ok()) return why.status();
+        start.noStudent = std::move(*why);
+    }
     start.now = localTimestamp(clocks_.calendar());
     const std::vector<std::string> ids = classListIds(start.classList);
     start.students = static_cast<int>(ids.size());
@@ -165,6 +172,7 @@ Status RollCallSession::begin(const RollCallStart& start, const std::string& sta
     classList_ = recordStreamFromText(classListText_);
     module_ = start.module;
     group_ = start.group;
+    groupKind_ = start.groupKind;
     startedAt_ = startedAt;
     place_ = 0;
     shownAt_ = {};
@@ -276,7 +284,7 @@ UndoOutcome RollCallSession::undoLastMark() {
 std::string RollCallSession::progressLine() const {
     if (!started_) return {};
     const std::string separator = std::string(" ") + middleDot + " ";
-    std::string line = module_ + separator + groupName(group_) + separator;
+    std::string line = module_ + separator + groupName(groupKind_, group_) + separator;
     if (student_.onShow)
         line += std::to_string(place_) + " of " + std::to_string(students_);
     else

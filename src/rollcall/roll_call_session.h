@@ -7,6 +7,7 @@
 #include "rollcall/attendance_log.h"
 #include "rollcall/journal.h"
 #include "rollcall/record_format.h"
+#include "rollcall/roster_format.h"
 #include "rollcall/student_cursor.h"
 
 #include <chrono>
@@ -36,7 +37,9 @@ constexpr std::string_view noStatusChosen = "0000";
 // log tell of an earlier roll call of that class.
 struct RollCallStart {
     std::string module, group;
+    GroupKind groupKind = GroupKind::lecture;
     std::string classList;
+    std::string noStudent;    // why no student is in the class, for the lecturer; empty when some are
     std::string now;          // when the roll call was asked for, its start time unless it continues another
     Status journal;           // why the journal, or the log that it was checked against, could not be read
     int placeToContinue = 0;  // the first unmarked student of the class's roll call started today and left
@@ -89,17 +92,13 @@ struct MarkOutcome {
     Status journalFailure;
 };
 
-// How the window names a group code: "lecture group 1", "lab group A", "strand Comp."; lab C and strand
-// Comm. write one code, named as the lab. Any other code is given as it stands.
-std::string groupName(std::string_view code);
-
 class RollCallSession {
 public:
     explicit RollCallSession(RollCallClocks clocks = {});
 
     // Picks the class of module and group out of the roster and reads the journal for an unfinished roll
     // call of it; the roster's failure when the roster cannot be read. A missing journal is not created.
-    Result<RollCallStart> prepare(const std::string& module, const std::string& group) const;
+    Result<RollCallStart> prepare(const std::string& module, GroupKind groupKind, const std::string& group) const;
 
     // Writes the class list of start to generateList1.txt and makes it the session's roll call, which
     // shows its first student at the next advance. Nothing changes when the class list cannot be written.
@@ -155,6 +154,7 @@ private:
     std::string classListText_;
     RecordStream classList_;
     std::string module_, group_;
+    GroupKind groupKind_ = GroupKind::lecture;
     std::string startedAt_;
     CurrentStudent student_;  // stays from one roll call to the next, as the window shows it
     int place_ = 0;           // the place in the class list of the student on show

@@ -10,8 +10,8 @@
 #include <string_view>
 
 // The place of each field of a roster line, counted from 0. The lecture and the lab group stand before
-// the module codes and the strand after them, as the roster import writes them; the roll call finds a
-// group code in any field.
+// the module codes and the strand after them, as the last field of the line, as the roster import
+// writes them; the roll call finds a group code in its own field only.
 constexpr std::size_t rosterNameField = 0;
 constexpr std::size_t rosterIdField = 1;
 constexpr std::size_t rosterLectureField = 2;
@@ -27,16 +27,15 @@ constexpr std::array<std::string_view, 4> lectureGroupCodes = {"1", "2", "3", "4
 constexpr std::array<std::string_view, 4> labGroupCodes = {"A", "B", "C", "D"};
 
 // A strand: its code, and the label of its button, whose first four letters begin its name.
-// Comm. writes C, the code of lab C, so the two selections are one.
+// Comm. writes C, the code of lab C: the field that holds it tells the two apart.
 struct Strand {
     std::string_view code;
     std::string_view label;
 };
 constexpr std::array<Strand, 3> strands = {{{"E", "Elec."}, {"CP", "Comp."}, {"C", "Comm."}}};
 
-// The code that both lab C and strand Comm. write.
-constexpr std::string_view labCAndStrandComm = labGroupCodes[2];
-static_assert(labCAndStrandComm == strands[2].code, "lab C and strand Comm. write one code");
+// The kinds of group button, each matched against its own field of a roster line.
+enum class GroupKind { lecture, lab, strand };
 
 namespace roster_format_detail {
 

@@ -6,10 +6,10 @@
 source "$(dirname "$0")/lib.sh"
 command -v strace >/dev/null || fail "strace is not installed (scripts/install-deps installs it)"
 
-ann='Ann Lee,S1001,x,y,EE401,EE402,1,A,C'
-bob='Bob Ray,S1002,x,y,EE402,2,B,CP'
-cy='Cy Dunn,S1003,x,y,EE401,2,C,E'
-dee='Dee Fox,S1004,x,y,EE401,EE403,3,D,C'
+ann='Ann Lee,S1001,1,C,EE401,EE402,C'
+bob='Bob Ray,S1002,2,B,EE402,CP'
+cy='Cy Dunn,S1003,2,C,EE401,E'
+dee='Dee Fox,S1004,3,C,EE401,EE403,C'
 marks=('S1001,EE401,1' 'S1003,EE401,1' 'S1004,EE401,1')
 trace=$(mktemp "${TMPDIR:-/tmp}/attendance-trace.XXXXXX")
 tracer=

@@ -2,10 +2,10 @@
 # through the list, then "Exit"; and a roll call ended by SIGKILL, which must keep every mark made.
 source "$(dirname "$0")/lib.sh"
 
-ann='Ann Lee,S1001,x,y,EE401,EE402,1,A,C'
-bob='Bob Ray,S1002,x,y,EE402,2,B,CP'
-cy='Cy Dunn,S1003,x,y,EE401,2,C,E'
-dee='Dee Fox,S1004,x,y,EE401,EE403,3,D,C'
+ann='Ann Lee,S1001,1,C,EE401,EE402,C'
+bob='Bob Ray,S1002,2,B,EE402,CP'
+cy='Cy Dunn,S1003,2,C,EE401,E'
+dee='Dee Fox,S1004,3,C,EE401,EE403,C'
 
 # A 2 x 2 pixel 24-bit bitmap whose header claims WIDTH_HEIGHT (4 little-endian bytes each, as printf escapes).
 bitmap() {

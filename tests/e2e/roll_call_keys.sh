@@ -78,8 +78,10 @@ click_widget 888 692 120 40
 expect_exit_status 0
 expect_file AttendanceRecord.txt "${ids[0]},MA201,1\\r\\n"
 
-# 4. A second window in the same folder starts its own roll call (lecture group 2) while the first
-#    is at its second student: the first goes on through its own class.
+# 4. A second window in the same folder starts its own roll call (MA201, lecture group 2) while the
+#    first is at its second student: the first goes on through its own class. Without a window manager
+#    the first full-screen window keeps the keyboard, so the second gets its module number pasted: a
+#    double click selects the first window's, a middle click pastes it into the second's.
 fresh_folder
 start_program
 first=$pid
@@ -87,12 +89,14 @@ start_lab_a
 click_widget ${status_boxes[0]}
 next
 lab_a_list=$(cat "$work/generateList1.txt")
+xdotool mousemove 948 105 click --repeat 2 --delay 80 1   # selects MA201 in the first window
+sleep 0.3
 (cd "$work" && exec "$program") &
 second=$!
 timeout 20 xdotool search --sync --onlyvisible --pid "$second" >/dev/null || fail "the second window did not appear"
 sleep 0.5
-click_widget 888 95 120 20
-type_text PR201
+xdotool mousemove 948 105 click 2   # pastes it into the second window's roll-call "Module Number"
+sleep 0.2
 click_widget 915 155 27 27    # lecture group "2"
 click_widget 888 375 120 40
 for _ in $(seq 50); do
@@ -100,6 +104,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ "$(cat "$work/generateList1.txt")" != "$lab_a_list" ] || fail "the second window did not write its class list"
+grep -q "^[^,]*,[^,]*,2,.*MA201" "$work/generateList1.txt" || fail "the second window wrote another class"
 kill -9 "$second"
 wait "$second" 2>/dev/null || true
 sleep 0.3

@@ -6,8 +6,8 @@ source "$(dirname "$0")/lib.sh"
 outside=$(mktemp -d "${TMPDIR:-/tmp}/attendance-e2e-outside.XXXXXX")
 trap 'rm -rf "$outside"; cleanup' EXIT
 
-ann='Ann Lee,S1001,x,y,EE401,1,A,C'
-cy='Cy Dunn,S1003,x,y,EE401,2,C,E'
+ann='Ann Lee,S1001,1,C,EE401,C'
+cy='Cy Dunn,S1003,2,C,EE401,E'
 
 start_roll_call() {
   click_widget 888 95 120 20    # roll-call "Module Number"

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/selection.h"
 #include "rollcall/attendance_log.h"
+#include "rollcall/class_list.h"
 #include "rollcall/data_files.h"
 #include "rollcall/log_format.h"
 #include "rollcall/photo.h"
@@ -79,7 +80,7 @@ std::string counted(std::size_t n, const std::string& one, const std::string& ma
 // lecturer cancelled (nothing starts).
 int askToContinue(const RollCallStart& start) {
     const int place = start.placeToContinue;
-    std::string question = "The roll call of module " + start.module + ", " + groupName(start.group) +
+    std::string question = "The roll call of module " + start.module + ", " + groupName(start.groupKind, start.group) +
                            " started today at " + start.continuedStartedAt.substr(11, 5) +
                            " stopped before the end of the list: " + std::to_string(start.markedStudents) + " of " +
                            std::to_string(start.students) + " students are marked.";

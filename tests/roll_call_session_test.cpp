@@ -349,14 +349,14 @@ TEST_F(Session, UndoWalksBackThroughThisRollCallsMarksOnly) {
     const std::string before = markOf("S1001", "4");  // a mark of another roll call, without a journal line
     ScratchFolder::put(attendanceLogFile, before);
     startAtFirst();
-    EXPECT_EQ(session.markToUndo(), nullptr);
+    EXPECT_FALSE(session.markToUndo().has_value());
     markAndGoOn("2");
     calendar += 60;
     markAndGoOn("3");
     const std::string appendedMeanwhile = "S9999,EE402,1\r\n";  // another window's mark
     ScratchFolder::put(attendanceLogFile, ScratchFolder::read(attendanceLogFile) + appendedMeanwhile);
 
-    ASSERT_NE(session.markToUndo(), nullptr);
+    ASSERT_TRUE(session.markToUndo().has_value());
     EXPECT_EQ(session.markToUndo()->name, "Cy Dunn");
     EXPECT_EQ(session.markToUndo()->status, "3");
     EXPECT_EQ(session.undoLastMark().kind, UndoOutcome::undone);
@@ -401,7 +401,7 @@ TEST_F(Session, UndoReachesTheMarksMadeBeforeAnInterruption) {
     markAndGoOn();
     EXPECT_EQ(session.undoLastMark().kind, UndoOutcome::undone);
     showNext();
-    ASSERT_NE(session.markToUndo(), nullptr);
+    ASSERT_TRUE(session.markToUndo().has_value());
     EXPECT_EQ(session.markToUndo()->name, "Ann Lee");
     EXPECT_EQ(session.undoLastMark().kind, UndoOutcome::undone);
     showNext();
@@ -428,7 +428,7 @@ TEST_F(Session, UndoThatCannotCorrectTheLogKeepsTheMark) {
     const UndoOutcome outcome = session.undoLastMark();
     EXPECT_EQ(outcome.kind, UndoOutcome::failed);
     EXPECT_EQ(outcome.failure.file(), attendanceLogFile);
-    EXPECT_NE(session.markToUndo(), nullptr) << "still there to undo";
+    EXPECT_TRUE(session.markToUndo().has_value()) << "still there to undo";
     EXPECT_EQ(session.student().id, "S1003") << "the roll call stays where it was";
 }
 

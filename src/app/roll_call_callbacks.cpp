@@ -187,9 +187,9 @@ void recordAttendance(Fl_Widget*, void*) {
 }
 
 void undoLastMark() {
-    const SavedMark* last = rollCallRun.markToUndo();
+    const std::optional<MarkToUndo> last = rollCallRun.markToUndo();
     if (!rollCallRun.started()) return;
-    if (last == nullptr) {
+    if (!last) {
         showAlert("There is no mark of this roll call to undo.");
         return;
     }

@@ -148,7 +148,7 @@ Status RollCallSession::startAtFirst(const RollCallStart& start) {
 Status RollCallSession::continueAt(const RollCallStart& start) {
     if (Status begun = begin(start, start.continuedStartedAt); !begun.ok()) return begun;
     for (const JournalEntry& entry : start.continuedMarks) {
-        saved_.push_back({entry.place, entry.id, nameAtPlace(classListText_, entry.place), entry.status, true, {}});
+        saved_.push_back({entry.place, entry.status[0], true, module_});
         marked_[static_cast<std::size_t>(entry.place)] = true;
     }
     return {};
@@ -179,6 +179,14 @@ Status RollCallSession::begin(const RollCallStart& start, const std::string& sta
     students_ = start.students;
     saved_.clear();
     marked_.assign(static_cast<std::size_t>(students_) + 2, false);
+    idsByPlace_.clear();
+    namesByPlace_.clear();
+    RecordStream stream = recordStreamFromText(classListText_);
+    for (CurrentStudent student; advanceStudentCursor(stream, student, {});) {
+        if (!student.onShow) continue;
+        idsByPlace_.push_back(student.id);
+        namesByPlace_.push_back(student.name);
+    }
     return {};
 }
 
@@ -201,9 +209,9 @@ MarkOutcome RollCallSession::mark(std::string_view statusCode, std::string_view 
         }
         const JournalEntry entry{startedAt_, module_,         group_, place_, student_.id, std::string(statusCode),
                                  localTimestamp(clocks_.calendar())};
-        std::string record = attendanceRecord(student_.id, moduleNumber, statusCode);
         const AppendOutcome appended =
-            appendLineWithCompanion(attendanceLogFile, record, rollCallJournalFile, journalLine(entry));
+            appendLineWithCompanion(attendanceLogFile, attendanceRecord(student_.id, moduleNumber, statusCode),
+                                    rollCallJournalFile, journalLine(entry));
         if (!appended.line.ok()) {
             outcome.kind = MarkOutcome::notSaved;
             outcome.failure = appended.line;
@@ -213,8 +221,7 @@ MarkOutcome RollCallSession::mark(std::string_view statusCode, std::string_view 
             journalFailureTold_ = true;
             outcome.journalFailure = appended.companion;
         }
-        saved_.push_back({place_, student_.id, student_.name, std::string(statusCode), appended.companion.ok(),
-                          std::move(record)});
+        saved_.push_back({place_, statusCode[0], appended.companion.ok(), std::string(moduleNumber)});
         marked_[static_cast<std::size_t>(place_)] = true;
     }
     outcome.kind = MarkOutcome::done;
@@ -239,16 +246,19 @@ void RollCallSession::studentAppeared() {
     shownAt_ = clocks_.steady();
 }
 
-const SavedMark* RollCallSession::markToUndo() const {
-    return saved_.empty() ? nullptr : &saved_.back();
+std::optional<MarkToUndo> RollCallSession::markToUndo() const {
+    if (saved_.empty()) return std::nullopt;
+    const SavedMark& last = saved_.back();
+    return MarkToUndo{namesByPlace_[static_cast<std::size_t>(last.place - 1)], std::string(1, last.status)};
 }
 
 UndoOutcome RollCallSession::undoLastMark() {
     UndoOutcome outcome;
     if (saved_.empty()) return outcome;
     const SavedMark last = saved_.back();
-    // The log's lines hold no line break.
-    const std::string_view logText = std::string_view(last.record).substr(0, last.record.find_first_of("\r\n"));
+    const std::string& id = idsByPlace_[static_cast<std::size_t>(last.place - 1)];
+    std::string logText = attendanceRecord(id, last.moduleNumber, std::string(1, last.status));
+    logText.erase(logText.find_first_of("\r\n"));  // the log's lines are read without their line break
     // The mark whose journal line is this one's; without a journal line, the last such mark of the log
     // that has none (appends only ever add after it).
     auto pick = [&](const MarkLog& log) {
@@ -256,7 +266,7 @@ UndoOutcome RollCallSession::undoLastMark() {
         for (auto mark = log.marks.rbegin(); mark != log.marks.rend() && marks.empty(); ++mark) {
             const bool ours = last.journaled ? mark->journalLine != 0 && mark->journal.started == startedAt_ &&
                                                    mark->journal.module == module_ && mark->journal.group == group_ &&
-                                                   mark->journal.place == last.place && mark->journal.id == last.id
+                                                   mark->journal.place == last.place && mark->journal.id == id
                                              : mark->journalLine == 0 && log.logLines[mark->line - 1].text == logText;
             if (ours) marks.push_back(&*mark);
         }
@@ -289,7 +299,7 @@ std::string RollCallSession::progressLine() const {
         line += std::to_string(place_) + " of " + std::to_string(students_);
     else
         line += "end of the list of " + std::to_string(students_);
-    if (const SavedMark* last = markToUndo())
+    if (const std::optional<MarkToUndo> last = markToUndo())
         line += separator + "last: " + last->name + " " + emDash + " " + statusName(last->status);
     return line;
 }

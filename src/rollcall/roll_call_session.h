@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,12 +56,9 @@ struct RollCallStart {
     int students = 0;                // the students of the class list
 };
 
-// A mark saved by the roll call, as undo takes it back.
-struct SavedMark {
-    int place = 0;
-    std::string id, name, status;
-    bool journaled = false;  // its journal line was written
-    std::string record;      // its line in the log, when it was saved by this window
+// The mark that undo would take back: the student's name and the status code.
+struct MarkToUndo {
+    std::string name, status;
 };
 
 // What an undo came to.
@@ -125,7 +123,7 @@ public:
     void studentAppeared();
 
     // The last mark of this roll call that undo would take back; null when there is none.
-    const SavedMark* markToUndo() const;
+    std::optional<MarkToUndo> markToUndo() const;
 
     // Removes markToUndo from the log and the journal, through the same correction as any other, safe
     // while other programs append; the student of that mark is then shown again at the next advance.
@@ -161,6 +159,14 @@ private:
     SteadyTime shownAt_{};
     bool journalFailureTold_ = false;
     int students_ = 0;
+    // A mark of this roll call, kept small: a roll call of thousands keeps them all.
+    struct SavedMark {
+        int place = 0;
+        char status = 0;
+        bool journaled = false;    // its journal line was written
+        std::string moduleNumber;  // as its log line holds it
+    };
     std::vector<SavedMark> saved_;  // this roll call's marks, oldest first
     std::vector<bool> marked_;      // by place: marked in this roll call, passed over when moving on
+    std::vector<std::string> idsByPlace_, namesByPlace_;  // of the class list, from place 1 at index 0
 };

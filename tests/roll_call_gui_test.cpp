@@ -860,7 +860,7 @@ TEST_F(RollCall, ContinueQuestionSaysWhatTheJournalHoldsThatTheLogDoesNot) {
     startClassOfModuleAndGroupC();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_NE(questions[0].find("1 of 3 students are marked"), std::string::npos) << questions[0];
-    EXPECT_NE(questions[0].find("1 line of RollCallJournal.txt tell"), std::string::npos) << questions[0];
+    EXPECT_NE(questions[0].find("1 line of RollCallJournal.txt tells of marks"), std::string::npos) << questions[0];
     EXPECT_EQ(shownName(), "Cy Dunn") << "the student whose mark is missing is called";
 }
 

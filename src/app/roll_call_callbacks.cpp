@@ -86,11 +86,13 @@ int askToContinue(const RollCallStart& start) {
                            std::to_string(start.students) + " students are marked.";
     if (start.journalLinesWithoutMark > 0)
         question += " " + counted(static_cast<std::size_t>(start.journalLinesWithoutMark), "line", "lines") + " of " +
-                    rollCallJournalFile + " tell of marks that are not in " + attendanceLogFile +
+                    rollCallJournalFile + (start.journalLinesWithoutMark == 1 ? " tells" : " tell") +
+                    " of marks that are not in " + attendanceLogFile +
                     "; those students are not counted as marked.";
     if (start.laterThanNow > 0)
         question += " " + counted(static_cast<std::size_t>(start.laterThanNow), "line", "lines") + " of " +
-                    rollCallJournalFile + " with a start time later than now were passed over.";
+                    rollCallJournalFile + " with a start time later than now " +
+                    (start.laterThanNow == 1 ? "was" : "were") + " passed over.";
     question += "\n\nContinue at " + start.continuedName + ", the " + ordinal(place) +
                 " student, or start again at the first student? Starting again removes the " +
                 counted(start.continuedMarks.size(), "mark", "marks") + " of the stopped roll call from " +

@@ -40,8 +40,7 @@ const std::string journalOf2 = "2026-12-15T09:00:03+01:00,PR201,2,1,S1,1,2026-12
                                "2026-12-16T09:00:00+01:00,PR201,2,1,S1,1,2026-12-16T09:00:05+01:00\r\n";
 
 TEST(ReadMarkLog, PairsTheKthMarkWithTheKthJournalLineOfTheSameMark) {
-    // An old mark of S1 before the journal existed is on line 1: the first journal line of S1 goes
-    // with the first mark of S1, as the pairing rule says, whichever roll call wrote it.
+    // Two marks of S1 and two journal lines of S1: the first goes with the first, the last with the last.
     std::string log = "S1,PR201,1\r\nS2,PR201,2\r\nbroken\r\nS1,PR201,1\r\nS1,MA201,1\r\n";
     MarkLog marks = readMarkLog(log, journalOf2);
     ASSERT_EQ(marks.marks.size(), 4u);
@@ -54,6 +53,32 @@ TEST(ReadMarkLog, PairsTheKthMarkWithTheKthJournalLineOfTheSameMark) {
     EXPECT_EQ(marks.marks[2].journal.started, "2026-12-16T09:00:00+01:00");
     EXPECT_EQ(marks.marks[3].journalLine, 0u) << "no journal line of S1 in MA201";
     EXPECT_EQ(markOnLine(marks, 3), nullptr);
+}
+
+// The journal line of a mark of S1 in PR201, group 2, Present, in the roll call started on day.
+std::string journalLineOfS1(const std::string& day) {
+    return day + "T09:00:00+01:00,PR201,2,1,S1,1," + day + "T09:00:05+01:00\r\n";
+}
+
+TEST(ReadMarkLog, PairsFromTheEndSoThatMarksOlderThanTheJournalHaveNone) {
+    struct Case {
+        const char* name;
+        std::string log, journal;
+        std::vector<std::size_t> journalLines;  // of each mark, in the log's order
+    };
+    const std::string mark = "S1,PR201,1\r\n";
+    const Case cases[] = {
+        {"TodaysMarkAfterTwoOlderThanTheJournal", mark + mark + mark, journalLineOfS1("2026-12-15"), {0, 0, 1}},
+        {"JournalLineWhoseMarkIsGone", mark, journalLineOfS1("2026-12-14") + journalLineOfS1("2026-12-15"), {2}},
+        {"AsManyMarksAsLines", mark + mark, journalLineOfS1("2026-12-14") + journalLineOfS1("2026-12-15"), {1, 2}},
+        {"NoJournal", mark + mark, "", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const MarkLog marks = readMarkLog(c.log, c.journal);
+        std::vector<std::size_t> journalLines;
+        for (const Mark& m : marks.marks) journalLines.push_back(m.journalLine);
+        EXPECT_EQ(journalLines, c.journalLines) << c.name;
+    }
 }
 
 TEST(CorrectedFiles, RemovalsAndStatusChangesGoToTheJournalToo) {

@@ -80,7 +80,6 @@ MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes) {
         journalOfKey[key].emplace_back(line.number, std::move(entry));
     }
 
-    std::map<MarkKey, std::size_t> seen;
     for (const FileLine& line : log.logLines) {
         Mark mark;
         if (!parseMark(line.text, mark.id, mark.module, mark.status)) {
@@ -88,14 +87,25 @@ MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes) {
             continue;
         }
         mark.line = line.number;
-        MarkKey key{mark.id, mark.module, mark.status};
-        std::size_t k = seen[key]++;
-        auto found = journalOfKey.find(key);
-        if (found != journalOfKey.end() && k < found->second.size()) {
-            mark.journalLine = found->second[k].first;
-            mark.journal = found->second[k].second;
-        }
         log.marks.push_back(std::move(mark));
+    }
+    // Paired from the end of both files: marks made before the journal was kept have none, and the
+    // latest marks, which corrections and a resumed roll call are about, go with the latest lines.
+    std::map<MarkKey, std::size_t> marksOfKey;
+    for (const Mark& mark : log.marks) ++marksOfKey[MarkKey{mark.id, mark.module, mark.status}];
+    std::map<MarkKey, std::size_t> seen;
+    for (Mark& mark : log.marks) {
+        const MarkKey key{mark.id, mark.module, mark.status};
+        const std::size_t k = seen[key]++;
+        const auto found = journalOfKey.find(key);
+        if (found == journalOfKey.end()) continue;
+        const std::size_t marks = marksOfKey[key], lines = found->second.size();
+        const std::size_t paired = std::min(marks, lines);
+        if (k < marks - paired) continue;
+        // With more journal lines than marks, the earliest journal lines are those left without one.
+        const std::size_t journalIndex = (lines - paired) + (k - (marks - paired));
+        mark.journalLine = found->second[journalIndex].first;
+        mark.journal = found->second[journalIndex].second;
     }
     return log;
 }

@@ -33,8 +33,9 @@ struct Mark {
 // True when text is a well-formed mark; its fields are then given.
 bool parseMark(std::string_view text, std::string_view& id, std::string_view& module, std::string_view& status);
 
-// The marks of a log with their journal lines: the k-th mark of a given ID, module and status goes
-// with the k-th journal line of the same ID, module and status. Views point into the bytes given.
+// The marks of a log with their journal lines, paired from the end of both files: the k-th last mark of
+// a given ID, module and status goes with the k-th last journal line of the same ID, module and status,
+// so that marks older than the journal are those without a line. Views point into the bytes given.
 struct MarkLog {
     std::vector<FileLine> logLines, journalLines;
     std::vector<Mark> marks;  // in the order of the log

@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"NoGroupCode", {{"studentList.txt", rosterWith("Cy Dunn,S3,c,x,MA1\r\n")}},
                     "studentList.txt:3:", "no group button selects"},
         ProblemCase{"GroupCodeOnlyWhereTheModuleIs",
-                    {{"studentList.txt", rosterWith("Cy Dunn,S3,x,y,C\r\n")},
-                     {"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\nC,10\r\n"},
+                    {{"studentList.txt", rosterWith("Cy Dunn,S3,x,y,1\r\n")},
+                     {"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\n1,10\r\n"},
                      {"AttendanceRecord.txt", "S1,MA1,1\r\n"}},
                     "studentList.txt:3:", "no group button selects"},
         ProblemCase{"PhotoMissing", {{"S3.bmp", "-"}}, "studentList.txt:3:", "no photo: S3.bmp is missing"},
@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "studentList.txt:3:", "ID 'Aux' names a Windows device, so no photo"},
         ProblemCase{"ModuleWithoutTotal", {{"modulesTotal.txt", "MA1,24\r\nCP1,12\r\n"}}, "studentList.txt:1:",
                     "module 'EE1' has no lesson total"},
-        ProblemCase{"StrandAmongTheModuleCodes", {{"studentList.txt", rosterWith("Cy Dunn,S3,3,C,MA1,E\r\n")}},
+        // A strand code before the last field is read as a module code; in the last field it is the strand.
+        ProblemCase{"StrandCodeAmongTheModuleCodes", {{"studentList.txt", rosterWith("Cy Dunn,S3,3,C,E,MA1\r\n")}},
                     "studentList.txt:3:", "module 'E' has no lesson total in modulesTotal.txt: the student report "
                                           "shows N/A as its absence percentage ('E' is a group code"},
         ProblemCase{"TotalNotWhole", {{"modulesTotal.txt", "MA1,24\r\nEE1,12.5\r\nCP1,12\r\n"}}, "modulesTotal.txt:2:",
@@ -237,6 +238,14 @@ TEST(ClassCheck, ShowsTheFirstFewOfARepeatedProblemAndCountsTheRest) {
     EXPECT_EQ(run.lines.back(),
               "10 problems found (10 in AttendanceRecord.txt): 3 students, 3 modules, 3 lesson totals, "
               "10 attendance records");
+}
+
+TEST(ClassCheck, StrandsInTheLastFieldAreNoModules) {
+    ScratchFolder folder;
+    putClass({{"studentList.txt", "Ann Bell,S1,1,A,MA1,EE1,E\r\nBob Cole,S2,2,B,MA1,CP1,CP\r\nCy Dunn,S3,3,C,MA1,C\r\n"}});
+    const CheckRun run = check();
+    EXPECT_EQ(run.totals.problems, 0u) << run.lines.front();
+    EXPECT_EQ(run.totals.modules, 3u) << "E, CP and C counted as modules";
 }
 
 TEST(ClassCheck, NumbersLinesAsTheyStandInTheFile) {

@@ -92,7 +92,13 @@ TEST(RosterFields, NameIdAndModulesByTheFieldRule) {
         std::vector<std::string> modules;
     };
     const Case cases[] = {
-        {"Ann,S1,1,A,EE101,EE102,E", {"Ann", "S1", "1", "A", "EE101", "EE102", "E"}, {"EE101", "EE102", "E"}},
+        // The strand, in the last field, is no module, wherever it stands.
+        {"Ann,S1,1,A,EE101,EE102,E", {"Ann", "S1", "1", "A", "EE101", "EE102", "E"}, {"EE101", "EE102"}},
+        {"Ann,S1,1,A,CP", {"Ann", "S1", "1", "A", "CP"}, {}},
+        {"Ann,S1,1,A,m1,m2,m3,m4,m5,m6,m7,C", {"Ann", "S1", "1", "A", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "C"},
+         {"m1", "m2", "m3", "m4", "m5", "m6", "m7"}},
+        {"Ann,S1,1,A,E,EE101", {"Ann", "S1", "1", "A", "E", "EE101"}, {"E", "EE101"}},
+        {"Ann,S1,1,A,EE101,X", {"Ann", "S1", "1", "A", "EE101", "X"}, {"EE101", "X"}},
         // A doubled comma moves every later field down one place.
         {"Ann,S1,,1,A,EE101", {"Ann", "S1", "1", "A", "EE101"}, {"EE101"}},
         {"Ann,S1,1,A", {"Ann", "S1", "1", "A"}, {}},
@@ -113,7 +119,7 @@ TEST(RosterFields, NameIdAndModulesByTheFieldRule) {
         EXPECT_EQ(modules, c.modules);
         std::vector<std::string_view> split;
         splitFields(c.line, split);
-        EXPECT_EQ(moduleFieldsEnd(split.size()) - firstModuleField, c.modules.size());
+        EXPECT_EQ(moduleFieldsEnd(split) - firstModuleField, c.modules.size());
         std::string_view id;
         EXPECT_EQ(rosterField(c.line, rosterIdField, id), c.fields.size() > rosterIdField);
         EXPECT_EQ(id, c.fields.size() > rosterIdField ? c.fields[rosterIdField] : "");

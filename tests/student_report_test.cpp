@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RowCountCase{"None", "", 4, " \t\t\t 0 \t 0 \t0\t 0\tN/A        \t"},
                       RowCountCase{"Three", "C1,C2,C3", 4, " \t\t\t 0 \t 0 \t0\t 0\tN/A        \t"},
                       RowCountCase{"Four", "C1,C2,C3,C4", 4, " \t\tC4\t 0 \t 0 \t0\t 0\t0.00        \t"},
+                      // The strand in the last field is no module of the report.
+                      RowCountCase{"FourAndTheStrand", "C1,C2,C3,C4,CP", 4, " \t\tC4\t 0 \t 0 \t0\t 0\t0.00        \t"},
                       RowCountCase{"Five", "C1,C2,C3,C4,C5", 5,
                                    " \t\tC5 \t 0  \t 0    \t 0   \t 0   \t 0.00         \t"},
                       RowCountCase{"SixWithoutTotal", "C1,C2,C3,C4,C5,C6", 6,

@@ -195,7 +195,7 @@ struct FolderCheck {
             if (fields.empty()) continue;
             ++totals.students;
             checkEmptyFields(reporter, rosterFileName, line);
-            if (fields.size() <= firstModuleField) {
+            if (moduleFieldsEnd(fields) == firstModuleField) {
                 reporter.report(noModule, rosterFileName, line.lineNumber, [&](std::ostream& out) {
                     if (fields.size() <= rosterIdField)
                         out << "no ID and no module code: the line holds only " << quoted(fields[0]);
@@ -215,7 +215,7 @@ struct FolderCheck {
                 }
                 checkPhoto(reporter, rosterFileName, folder, line, photoCandidates);
             }
-            const std::size_t end = moduleFieldsEnd(fields.size());
+            const std::size_t end = moduleFieldsEnd(fields);
             for (std::size_t i = firstModuleField; i < end; ++i) {
                 for (std::size_t j = firstModuleField; j < i; ++j) {
                     if (fields[j] != fields[i]) continue;

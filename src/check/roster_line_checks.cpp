@@ -73,7 +73,7 @@ bool someGroupSelects(const std::vector<std::string_view>& fields) {
             lastGroupField = i;
         }
     }
-    const std::size_t moduleFields = moduleFieldsEnd(fields.size()) - firstModuleField;
+    const std::size_t moduleFields = moduleFieldsEnd(fields) - firstModuleField;
     if (groupFields == 0 || moduleFields == 0) return false;
     bool onlyTheSameField = groupFields == 1 && moduleFields == 1 && lastGroupField == firstModuleField;
     return !onlyTheSameField;

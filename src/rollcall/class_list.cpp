@@ -134,7 +134,7 @@ std::string whyNoClassMember(RecordStream& roster, std::string_view moduleNumber
         if (line.takesModule(moduleNumber) && line.hasGroupField && isCodeOfKind(groupKind, line.groupField))
             groupsOfModule.emplace(line.groupField);
         splitFields(text, fields);
-        for (std::size_t i = firstModuleField; i < moduleFieldsEnd(fields.size()); ++i)
+        for (std::size_t i = firstModuleField; i < moduleFieldsEnd(fields); ++i)
             if (fields[i] != moduleNumber && equalWithoutCase(fields[i], moduleNumber)) sameButCase.emplace(fields[i]);
     });
 

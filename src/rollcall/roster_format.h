@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 // The place of each field of a roster line, counted from 0. The lecture and the lab group stand before
 // the module codes and the strand after them, as the last field of the line, as the roster import
@@ -71,19 +72,31 @@ inline bool rosterField(std::string_view line, std::size_t index, std::string_vi
     return true;
 }
 
+// Whether the field at place index, of a line of fieldCount fields, is the student's strand: the line's
+// last field, after the groups, holding a strand code. A student with fewer than eight modules has it
+// among the module fields, yet it is never a module code.
+inline bool isStrandField(std::size_t index, std::size_t fieldCount, std::string_view field) {
+    return index + 1 == fieldCount && index >= firstModuleField && isStrandCode(field);
+}
+
 // The fields of a roster line up to its last module code, by the field rule, read in one pass.
 class RosterFields {
 public:
     explicit RosterFields(std::string_view line) {
         std::size_t pos = 0;
         while (count_ <= lastModuleField && nextField(line, pos, fields_[count_])) ++count_;
+        std::string_view next;
+        const bool more = count_ > lastModuleField && nextField(line, pos, next);
+        modulesEnd_ = count_;
+        if (!more && count_ > 0 && isStrandField(count_ - 1, count_, fields_[count_ - 1])) --modulesEnd_;
     }
 
     // How many fields were read: at most lastModuleField + 1.
     std::size_t size() const { return count_; }
     std::string_view operator[](std::size_t index) const { return fields_[index]; }
 
-    // The module codes, in order: fields firstModuleField to lastModuleField, as many as the line has.
+    // The module codes, in order: fields firstModuleField to lastModuleField, as many as the line has,
+    // its strand left out.
     struct Codes {
         const std::string_view* first;
         const std::string_view* last;
@@ -92,17 +105,20 @@ public:
     };
     Codes modules() const {
         const std::string_view* start = fields_.data() + firstModuleField;
-        return {start, count_ > firstModuleField ? fields_.data() + count_ : start};
+        return {start, modulesEnd_ > firstModuleField ? fields_.data() + modulesEnd_ : start};
     }
 
 private:
     std::array<std::string_view, lastModuleField + 1> fields_;
     std::size_t count_ = 0;
+    std::size_t modulesEnd_ = 0;
 };
 
-// For the fields of a line split by splitFields, of which there are fieldCount: one past the place of
-// its last module code (firstModuleField when it has none), so that its module codes are the fields
-// from firstModuleField up to it.
-inline std::size_t moduleFieldsEnd(std::size_t fieldCount) {
-    return std::max(firstModuleField, std::min(fieldCount, lastModuleField + 1));
+// For the fields of a line split by splitFields: one past the place of its last module code
+// (firstModuleField when it has none), so that its module codes are the fields from firstModuleField up
+// to it; the strand in the last field is none.
+inline std::size_t moduleFieldsEnd(const std::vector<std::string_view>& fields) {
+    std::size_t end = std::max(firstModuleField, std::min(fields.size(), lastModuleField + 1));
+    if (end == fields.size() && end > firstModuleField && isStrandField(end - 1, fields.size(), fields[end - 1])) --end;
+    return end;
 }

@@ -112,6 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\n1,10\r\n"},
                      {"AttendanceRecord.txt", "S1,MA1,1\r\n"}},
                     "studentList.txt:3:", "no group button selects"},
+        // Group codes after the module codes select nobody: each group is read from its own field.
+        ProblemCase{"GroupCodesAfterTheModuleCodes",
+                    {{"studentList.txt", rosterWith("Cy Dunn,S3,x,y,MA1,1,A\r\n")},
+                     {"modulesTotal.txt", "MA1,24\r\nEE1,12\r\nCP1,12\r\n1,10\r\nA,10\r\n"},
+                     {"AttendanceRecord.txt", "S1,MA1,1\r\n"}},
+                    "studentList.txt:3:", "no group button selects this student: a lecture group (1 to 4) is read from the 3rd field"},
         ProblemCase{"PhotoMissing", {{"S3.bmp", "-"}}, "studentList.txt:3:", "no photo: S3.bmp is missing"},
         ProblemCase{"PhotoUnderAnotherName", {{"S3.bmp", "-"}, {"S3.BMP", bitmap::rgb(2, 2)}}, "studentList.txt:3:",
                     "no photo: S3.bmp is missing, so the photo box stays empty for this student; S3.BMP is there", true},

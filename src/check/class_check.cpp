@@ -226,10 +226,13 @@ struct FolderCheck {
                     break;
                 }
             }
-            if (fields.size() > firstModuleField && !someGroupSelects(fields)) {
+            if (moduleFieldsEnd(fields) > firstModuleField && !someGroupSelects(line)) {
                 reporter.report(noGroup, rosterFileName, line.lineNumber, [&](std::ostream& out) {
-                    out << "no group button selects this student: no field holds a group code (" << groupCodesText()
-                        << ") apart from the module codes";
+                    out << "no group button selects this student: a lecture group (" << lectureGroupCodes.front()
+                        << " to " << lectureGroupCodes.back() << ") is read from the " << ordinal(rosterLectureField + 1)
+                        << " field, a lab group (" << labGroupCodes.front() << " to " << labGroupCodes.back()
+                        << ") from the " << ordinal(rosterLabField + 1)
+                        << ", a strand (" << strandCodesText() << ") from the last field after them";
                 });
             }
             for (std::size_t i = firstModuleField; i < end; ++i) {

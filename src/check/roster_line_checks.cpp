@@ -2,6 +2,7 @@
 
 #include "platform/os_files.h"
 #include "rollcall/class_files.h"
+#include "rollcall/class_list.h"
 #include "rollcall/photo.h"
 
 #include <algorithm>
@@ -27,11 +28,10 @@ std::string moduleFieldsText() {
     return "the " + ordinal(firstModuleField + 1) + " to " + ordinal(lastModuleField + 1);
 }
 
-std::string groupCodesText() {
-    std::string text = std::string(lectureGroupCodes.front()) + " to " + std::string(lectureGroupCodes.back()) + ", " +
-                       std::string(labGroupCodes.front()) + " to " + std::string(labGroupCodes.back());
+std::string strandCodesText() {
+    std::string text;
     for (std::size_t i = 0; i < strands.size(); ++i)
-        text += (i + 1 < strands.size() ? ", " : " or ") + std::string(strands[i].code);
+        text += (i == 0 ? "" : i + 1 < strands.size() ? ", " : " or ") + std::string(strands[i].code);
     return text;
 }
 
@@ -64,19 +64,18 @@ void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterL
     }
 }
 
-bool someGroupSelects(const std::vector<std::string_view>& fields) {
-    std::size_t groupFields = 0;
-    std::size_t lastGroupField = 0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (isGroupCode(fields[i])) {
-            ++groupFields;
-            lastGroupField = i;
-        }
+bool someGroupSelects(const RosterLine& line) {
+    const std::vector<std::string_view>& fields = line.fields;
+    const std::size_t end = moduleFieldsEnd(fields);
+    for (std::size_t i = firstModuleField; i < end; ++i) {
+        for (std::string_view code : lectureGroupCodes)
+            if (isClassMember(line.text, fields[i], GroupKind::lecture, code)) return true;
+        for (std::string_view code : labGroupCodes)
+            if (isClassMember(line.text, fields[i], GroupKind::lab, code)) return true;
+        for (const Strand& strand : strands)
+            if (isClassMember(line.text, fields[i], GroupKind::strand, strand.code)) return true;
     }
-    const std::size_t moduleFields = moduleFieldsEnd(fields) - firstModuleField;
-    if (groupFields == 0 || moduleFields == 0) return false;
-    bool onlyTheSameField = groupFields == 1 && moduleFields == 1 && lastGroupField == firstModuleField;
-    return !onlyTheSameField;
+    return false;
 }
 
 void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line,

@@ -23,14 +23,15 @@ struct RosterLine {
 // The places of the module codes among a roster line's fields, for messages: "the 5th to 12th".
 std::string moduleFieldsText();
 
-// The codes that the group buttons write, for messages: "1 to 4, A to D, E, CP or C".
-std::string groupCodesText();
+// The codes of the strands, for messages: "E, CP or C".
+std::string strandCodesText();
 
 // Reports a doubled or leading comma that moves the ID or a module code to another field.
 void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterLine& line);
 
-// A line can be selected for one of its modules when another of its fields holds a group code.
-bool someGroupSelects(const std::vector<std::string_view>& fields);
+// Whether some group button selects the line for one of its modules: a lecture group in its field, a
+// lab group in its field, or a strand in the last field, as the roll call picks its class.
+bool someGroupSelects(const RosterLine& line);
 
 // The photo of an ID, judged the way the roll call will load it.
 void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line,

@@ -11,6 +11,8 @@
 #error "a build with ATTENDANCE_SCALAR tests the searches of a byte at a time"
 #endif
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -106,6 +108,7 @@ TEST(LoopOverLines, GivesTheLinesOfSuccessiveReadsOfMixedTexts) {
 }
 
 TEST(LoopOverLines, GivesTheLinesOfSuccessiveReadsOfAFileOfManyBlocks) {
+    ScratchFolder folder;  // of its own: the builds of this test with other line loops run beside it
     std::mt19937 random(11);
     const std::string path = "record_loops_test.scratch";
     for (std::size_t maxChars : {99, 199}) {

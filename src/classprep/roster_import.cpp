@@ -35,15 +35,6 @@ std::string_view lastWord(std::string_view value) {
     return cut == std::string_view::npos ? value : value.substr(cut + 1);
 }
 
-const char* kindName(GroupKind kind) {
-    switch (kind) {
-    case GroupKind::lecture: return "lecture group";
-    case GroupKind::lab: return "lab group";
-    case GroupKind::strand: return "strand";
-    }
-    return "";
-}
-
 // A value in double quotes, its line breaks shown as \r and \n so that a message stays on one line.
 std::string quoted(std::string_view text) {
     std::string shown = "\"";
@@ -184,12 +175,12 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
         auto group = [&](int column, GroupKind kind, bool needed) {
             std::string_view text = value(column);
             if (text.empty()) {
-                if (needed) problem(std::string("no ") + kindName(kind));
+                if (needed) problem(std::string("no ") + groupKindName(kind));
                 return std::string();
             }
             std::string code = groupCodeFor(text, kind, mapping);
             if (code.empty())
-                problem(std::string(kindName(kind)) + " " + quoted(text) +
+                problem(std::string(groupKindName(kind)) + " " + quoted(text) +
                         " matches no group button (give its code with --group " + quoted(std::string(text) + "=CODE") +
                         ")");
             return code;

@@ -78,15 +78,6 @@ std::string withFullStop(std::string sentence) {
     return sentence;
 }
 
-const char* kindName(GroupKind kind) {
-    switch (kind) {
-    case GroupKind::lecture: return "lecture group";
-    case GroupKind::lab: return "lab group";
-    case GroupKind::strand: return "strand";
-    }
-    return "";
-}
-
 }  // namespace
 
 bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, GroupKind groupKind,
@@ -148,7 +139,7 @@ std::string whyNoClassMember(RecordStream& roster, std::string_view moduleNumber
                     "? Capitals and small letters count.";
         return text;
     }
-    if (groupsOfModule.empty()) return text + "No student of module " + module + " is in a " + kindName(groupKind) + ".";
+    if (groupsOfModule.empty()) return text + "No student of module " + module + " is in a " + groupKindName(groupKind) + ".";
     std::vector<std::string> names;
     for (const std::string& code : groupsOfModule) names.push_back(groupName(groupKind, code));
     return text + withFullStop("The students of module " + module + " are in " + listOf(names, " and "));

@@ -38,6 +38,16 @@ constexpr std::array<Strand, 3> strands = {{{"E", "Elec."}, {"CP", "Comp."}, {"C
 // The kinds of group button, each matched against its own field of a roster line.
 enum class GroupKind { lecture, lab, strand };
 
+// How messages name a kind of group: "lecture group", "lab group", "strand".
+inline const char* groupKindName(GroupKind kind) {
+    switch (kind) {
+    case GroupKind::lecture: return "lecture group";
+    case GroupKind::lab: return "lab group";
+    case GroupKind::strand: return "strand";
+    }
+    return "";
+}
+
 namespace roster_format_detail {
 
 template <typename Codes>

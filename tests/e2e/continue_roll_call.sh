@@ -23,6 +23,18 @@ start_lab_a() {
   click_widget 888 375 120 40   # "Start Roll Call"
 }
 next() { sleep 0.2; click_widget 555 640 120 40; }
+# Kills the program, starts it again, starts the same roll call and sets $question to the dialog that
+# asks whether to continue (or fails with the text given).
+restart_and_ask() {
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+  start_program
+  start_lab_a
+  sleep 0.5
+  question=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" | head -n 1) || true
+  [ -n "$question" ] || fail "$1"
+}
 
 start_program
 start_lab_a
@@ -33,15 +45,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 grep -qF -- "${ids[6]}" "$work/try.txt" || fail "the 7th student was never shown"
-kill -9 "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
-
-start_program
-start_lab_a
-sleep 0.5
-question=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" | head -n 1) || true
-[ -n "$question" ] || fail "no question at Start Roll Call"
+restart_and_ask "no question at Start Roll Call"
 width=$(xdotool getwindowgeometry "$question" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
 [ -n "$width" ] && [ "$width" -le 1024 ] || fail "the question is ${width:-?} pixels wide"
 [ -z "$screenshot" ] || import -window root "$screenshot"
@@ -67,14 +71,7 @@ click_widget 260 600 27 27      # "Absent"
 for _ in 1 2 3; do next; done
 sleep 0.3
 [ "$(grep -c ',MA201,2' "$work/AttendanceRecord.txt")" -eq 3 ] || fail "the three Absent marks were not written"
-kill -9 "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
-start_program
-start_lab_a
-sleep 0.5
-question=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" | head -n 1) || true
-[ -n "$question" ] || fail "no question at the second Start Roll Call"
+restart_and_ask "no question at the second Start Roll Call"
 press shift+Tab                 # from "Continue" to "Start again"
 press space
 sleep 0.5

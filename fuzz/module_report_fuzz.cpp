@@ -1,7 +1,7 @@
 // Makes the module report in a scratch class folder and checks ReportModuleInfo.txt, ModuleReport.xls
 // and the alert against a plain reading of the rules: the roster lines holding the module number in
-// one or more of their fields 4 to 11, one slot per line of the intermediate file, and per slot the
-// log records "ID,module,status" of its ID.
+// one or more of their fields 4 to 11 (a strand in the last field not among them), one slot per line
+// of the intermediate file, and per slot the log records "ID,module,status" of its ID.
 // Input: module number, 0x1e, studentList.txt, 0x1e, AttendanceRecord.txt.
 #include "fuzz_support.h"
 #include "reports/module_report.h"
@@ -17,8 +17,13 @@ namespace {
 
 using fuzz::expect;
 
+// A line of at most twelve fields that ends in a strand code has its strand there, not a module.
 bool holdsModule(const std::vector<std::string>& fields, const std::string& moduleNumber) {
-    for (std::size_t i = 4; i <= 11 && i < fields.size(); ++i)
+    std::size_t codeFields = fields.size();
+    if (codeFields > 4 && codeFields <= 12 &&
+        (fields.back() == "E" || fields.back() == "CP" || fields.back() == "C"))
+        --codeFields;
+    for (std::size_t i = 4; i <= 11 && i < codeFields; ++i)
         if (fields[i] == moduleNumber) return true;
     return false;
 }

@@ -1,8 +1,8 @@
 // Makes the student report in a scratch class folder and checks ReportStudentInfo.txt and
 // StudentReport.xls against a plain reading of the rules: the student's roster lines, the name and
-// module codes of the first, the last lesson total of each code, per module the log records of the
-// student, and an absence percentage that is "N/A" for a total of 0 and otherwise absent / total * 100
-// with two decimals (never a nan or inf text).
+// module codes of the first (its strand in the last field not among them), the last lesson total of
+// each code, per module the log records of the student, and an absence percentage that is "N/A" for
+// a total of 0 and otherwise absent / total * 100 with two decimals (never a nan or inf text).
 // Input: student number, 0x1e, studentList.txt, 0x1e, modulesTotal.txt, 0x1e, AttendanceRecord.txt.
 #include "fuzz_support.h"
 #include "reports/student_report.h"
@@ -84,8 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         info += line;
     }
     std::string name = first.empty() ? "" : first[0];
+    // A line of at most twelve fields that ends in a strand code has its strand there, not a module.
+    std::size_t codeFields = first.size();
+    if (codeFields > 4 && codeFields <= 12 &&
+        (first.back() == "E" || first.back() == "CP" || first.back() == "C"))
+        --codeFields;
     std::array<std::string, slots> codes;
-    for (std::size_t slot = 0; slot < slots && slot + 4 < first.size(); ++slot) codes[slot] = first[slot + 4];
+    for (std::size_t slot = 0; slot < slots && slot + 4 < codeFields; ++slot) codes[slot] = first[slot + 4];
 
     std::array<std::string, slots> totals;
     for (const std::string& line : fuzz::referenceLines(parts[2], modulesTotalLineMax)) {

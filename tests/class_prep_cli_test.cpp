@@ -153,6 +153,24 @@ TEST_F(MarkCommands, MarksListsLinesNamesAndTimes) {
     EXPECT_NE(run.out.find("2 of 4 marks shown; 1 lines"), std::string::npos) << run.out;
 }
 
+TEST_F(MarkCommands, MarksShowsJournalLinesWithoutMarkAndMarksWithoutJournalLine) {
+    // S2's mark taken out of the log by hand: its journal line stays, and is shown as such.
+    ScratchFolder::put("AttendanceRecord.txt", "S1,MA201,1\r\n,MA201,1\r\nS1,MA201,1\r\nS3,MA201,4\r\n");
+    ToolRun run = runTool({"marks"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t orphans = run.out.find("RollCallJournal.txt whose mark is not in");
+    ASSERT_NE(orphans, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2       S2  MA201   Absent   Brendan Ahern  2026-12-15T09:00:03+01:00  2026-12-15T09:00:14+01:00",
+                           orphans),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("3 of 3 marks shown; 1 has no line in"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("; 1 line of RollCallJournal.txt without a mark"), std::string::npos) << run.out;
+
+    ToolRun other = runTool({"marks", "--id", "S1"});
+    EXPECT_EQ(other.out.find("whose mark is not in"), std::string::npos) << other.out;
+}
+
 TEST_F(MarkCommands, AmendChangesTheStatusInLogAndJournalAfterConfirmation) {
     ToolRun declined = runTool({"amend", "2", "late"}, ".", "n\n");
     EXPECT_EQ(declined.status, 1);

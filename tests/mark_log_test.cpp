@@ -65,19 +65,24 @@ TEST(ReadMarkLog, PairsFromTheEndSoThatMarksOlderThanTheJournalHaveNone) {
         const char* name;
         std::string log, journal;
         std::vector<std::size_t> journalLines;  // of each mark, in the log's order
+        std::vector<std::size_t> withoutMark;   // journal lines that no mark goes with
     };
     const std::string mark = "S1,PR201,1\r\n";
     const Case cases[] = {
-        {"TodaysMarkAfterTwoOlderThanTheJournal", mark + mark + mark, journalLineOfS1("2026-12-15"), {0, 0, 1}},
-        {"JournalLineWhoseMarkIsGone", mark, journalLineOfS1("2026-12-14") + journalLineOfS1("2026-12-15"), {2}},
-        {"AsManyMarksAsLines", mark + mark, journalLineOfS1("2026-12-14") + journalLineOfS1("2026-12-15"), {1, 2}},
-        {"NoJournal", mark + mark, "", {0, 0}},
+        {"TodaysMarkAfterTwoOlderThanTheJournal", mark + mark + mark, journalLineOfS1("2026-12-15"), {0, 0, 1}, {}},
+        {"JournalLineWhoseMarkIsGone", mark, journalLineOfS1("2026-12-14") + journalLineOfS1("2026-12-15"), {2}, {1}},
+        {"AsManyMarksAsLines", mark + mark, journalLineOfS1("2026-12-14") + journalLineOfS1("2026-12-15"), {1, 2}, {}},
+        {"NoJournal", mark + mark, "", {0, 0}, {}},
+        {"NoMarkOfThatStatus", "S1,PR201,2\r\n", journalLineOfS1("2026-12-14") + journalLineOfS1("2026-12-15"), {0}, {1, 2}},
     };
     for (const Case& c : cases) {
         const MarkLog marks = readMarkLog(c.log, c.journal);
         std::vector<std::size_t> journalLines;
         for (const Mark& m : marks.marks) journalLines.push_back(m.journalLine);
         EXPECT_EQ(journalLines, c.journalLines) << c.name;
+        std::vector<std::size_t> withoutMark;
+        for (const auto& line : marks.journalWithoutMark) withoutMark.push_back(line.first);
+        EXPECT_EQ(withoutMark, c.withoutMark) << c.name;
     }
 }
 

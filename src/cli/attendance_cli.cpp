@@ -128,7 +128,10 @@ const char* const marksHelp =
     "or one module when asked: the line number, ID, module, status, the student's name from\n"
     "studentList.txt, and from RollCallJournal.txt when the mark is there the time its roll call was\n"
     "started and the time of the mark. The line numbers are those that amend and remove take.\n"
-    "Writes nothing.\n";
+    "A mark is paired with the latest journal line of the same ID, module and status that no later mark\n"
+    "has taken: a mark without one (made before the journal was kept, or not by a roll call) shows \"-\",\n"
+    "and journal lines whose mark is not in the log (removed, or never written) are listed after the\n"
+    "marks with their journal line numbers. Writes nothing.\n";
 
 const char* const amendHelp =
     "Usage: attendance-cli amend LINE STATUS [FOLDER] [--yes]\n"

@@ -20,26 +20,65 @@ RosterNames rosterNames(const std::string& folder) {
     return names;
 }
 
-void printMarks(std::ostream& out, const std::vector<const Mark*>& marks,
-                const std::map<std::string, std::string, std::less<>>& names) {
-    std::size_t idWidth = 2, moduleWidth = 6, nameWidth = 4;
-    for (const Mark* mark : marks) {
-        idWidth = std::max(idWidth, mark->id.size());
-        moduleWidth = std::max(moduleWidth, mark->module.size());
-        auto name = names.find(mark->id);
-        if (name != names.end()) nameWidth = std::max(nameWidth, name->second.size());
+namespace {
+
+using Names = std::map<std::string, std::string, std::less<>>;
+
+// The columns of both listings, each as wide as its longest text.
+class MarkTable {
+public:
+    MarkTable(std::ostream& out, const Names& names) : out_(out), names_(names) {}
+
+    void widen(std::string_view id, std::string_view module) {
+        idWidth_ = std::max(idWidth_, id.size());
+        moduleWidth_ = std::max(moduleWidth_, module.size());
+        nameWidth_ = std::max(nameWidth_, nameOf(id).size());
     }
-    auto row = [&](auto line, auto id, auto module, auto status, auto name, auto started, auto marked) {
-        out << std::left << std::setw(6) << line << "  " << std::setw(static_cast<int>(idWidth)) << id << "  "
-            << std::setw(static_cast<int>(moduleWidth)) << module << "  " << std::setw(7) << status << "  "
-            << std::setw(static_cast<int>(nameWidth)) << name << "  " << std::setw(25) << started << "  " << marked;
-        out << '\n';
-    };
-    row("LINE", "ID", "MODULE", "STATUS", "NAME", "ROLL CALL", "MARKED");
+
+    template <typename Line>
+    void row(Line line, std::string_view id, std::string_view module, std::string_view status, std::string_view name,
+             std::string_view started, std::string_view marked) {
+        out_ << std::left << std::setw(6) << line << "  " << std::setw(static_cast<int>(idWidth_)) << id << "  "
+             << std::setw(static_cast<int>(moduleWidth_)) << module << "  " << std::setw(7) << status << "  "
+             << std::setw(static_cast<int>(nameWidth_)) << name << "  " << std::setw(25) << started << "  " << marked
+             << '\n';
+    }
+
+    void heading() { row("LINE", "ID", "MODULE", "STATUS", "NAME", "ROLL CALL", "MARKED"); }
+
+    std::string_view nameOf(std::string_view id) const {
+        auto name = names_.find(id);
+        return name != names_.end() ? std::string_view(name->second) : std::string_view("-");
+    }
+
+private:
+    std::ostream& out_;
+    const Names& names_;
+    std::size_t idWidth_ = 2, moduleWidth_ = 6, nameWidth_ = 4;
+};
+
+}  // namespace
+
+void printMarks(std::ostream& out, const std::vector<const Mark*>& marks, const Names& names) {
+    MarkTable table(out, names);
+    for (const Mark* mark : marks) table.widen(mark->id, mark->module);
+    table.heading();
     for (const Mark* mark : marks) {
-        auto name = names.find(mark->id);
         bool journaled = mark->journalLine != 0;
-        row(mark->line, mark->id, mark->module, statusName(mark->status), name != names.end() ? name->second : "-",
-            journaled ? mark->journal.started : "-", journaled ? mark->journal.marked : "-");
+        table.row(mark->line, mark->id, mark->module, statusName(mark->status), table.nameOf(mark->id),
+                  journaled ? std::string_view(mark->journal.started) : "-",
+                  journaled ? std::string_view(mark->journal.marked) : "-");
+    }
+}
+
+void printJournalLinesWithoutMark(std::ostream& out, const std::vector<const std::pair<std::size_t, JournalEntry>*>& lines,
+                                  const Names& names) {
+    MarkTable table(out, names);
+    for (const auto* line : lines) table.widen(line->second.id, line->second.module);
+    table.heading();
+    for (const auto* line : lines) {
+        const JournalEntry& entry = line->second;
+        table.row(line->first, entry.id, entry.module, statusName(entry.status), table.nameOf(entry.id), entry.started,
+                  entry.marked);
     }
 }

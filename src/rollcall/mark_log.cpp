@@ -107,6 +107,13 @@ MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes) {
         mark.journalLine = found->second[journalIndex].first;
         mark.journal = found->second[journalIndex].second;
     }
+    for (auto& [key, lines] : journalOfKey) {
+        const auto marks = marksOfKey.find(key);
+        const std::size_t paired = std::min(lines.size(), marks == marksOfKey.end() ? 0 : marks->second);
+        for (std::size_t i = 0; i < lines.size() - paired; ++i) log.journalWithoutMark.push_back(std::move(lines[i]));
+    }
+    std::sort(log.journalWithoutMark.begin(), log.journalWithoutMark.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return log;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A line of a file as it stands on disk: numbered from 1, its bytes from offset up to and with its
@@ -40,6 +41,9 @@ struct MarkLog {
     std::vector<FileLine> logLines, journalLines;
     std::vector<Mark> marks;  // in the order of the log
     std::size_t notMarks = 0;  // lines of the log that are no well-formed mark (empty ones left out)
+    // Well-formed journal lines that no mark of the log goes with (its mark removed or never written),
+    // in the order of the journal: their line numbers and contents.
+    std::vector<std::pair<std::size_t, JournalEntry>> journalWithoutMark;
 };
 
 MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes);

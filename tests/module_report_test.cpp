@@ -184,7 +184,8 @@ TEST_P(ModuleSize, EveryStudentHasARowWithItsOwnCounts) {
     EXPECT_EQ(folder.read("ModuleReport.xls"), reportBytes("M1", module.rows));
 }
 
-INSTANTIATE_TEST_SUITE_P(StudentsInTheModule, ModuleSize, ::testing::Values(69, 70, 71, 75, 300));
+// 5,000 students make a log that is read in parts by two threads.
+INSTANTIATE_TEST_SUITE_P(StudentsInTheModule, ModuleSize, ::testing::Values(69, 70, 71, 75, 300, 5000));
 
 TEST(ModuleReport, NoRowOfAnEarlierReportRemains) {
     ScratchFolder folder;

@@ -1,5 +1,7 @@
 #include "reports/module_report.h"
 
+#include "reports/summary.h"
+
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
 #include "rollcall/roster_format.h"
@@ -40,29 +42,29 @@ void loadModuleSlots(RecordStream& info, ModuleSlotTable& table) {
 }
 
 std::vector<StatusCounts> tallyModuleLog(RecordStream& log, std::string_view moduleNumber, const ModuleSlotTable& table) {
-    // Slots that hold the same ID share one set of counts, found through the ID.
-    FieldIndex countsOfId;
-    reserveFields(countsOfId, table.ids.size());
+    // The module's students as a summary of that one module, so that the log is read by the summary's
+    // loop; a summary counts each mark by the same rule. Slots that hold the same ID share a student.
+    SummaryTally tally;
+    tally.moduleCodes.emplace_back(moduleNumber);
+    tally.moduleTotals.emplace_back();
+    addField(tally.moduleIndex, tally.moduleCodes.back());
     for (const std::string& id : table.ids) {
-        if (!id.empty()) addField(countsOfId, id);
+        if (id.empty() || findField(tally.studentIndex, id) != notInIndex) continue;
+        SummaryStudent& student = tally.students.emplace_back();
+        student.id = id;
+        addField(tally.studentIndex, student.id);
+        StudentModules& modules = tally.modules.emplace_back();
+        modules.fill(notInIndex);
+        modules[0] = 0;
+        tally.counts.resize(tally.counts.size() + studentModuleSlots);
     }
-    std::vector<StatusCounts> counts(countsOfId.count);
-
-    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
-        std::size_t pos = 0;
-        std::string_view id, status;
-        if (!nextField(line, pos, id) || !nextFieldEquals(line, pos, moduleNumber)) return;
-        if (!nextField(line, pos, status)) return;
-        std::int32_t StatusCounts::*counter = statusCounter(status);
-        if (counter == nullptr) return;
-        std::uint32_t found = findField(countsOfId, id);
-        if (found != notInIndex) ++(counts[found].*counter);
-    });
+    tallySummaryLog(log, tally);
 
     std::vector<StatusCounts> slotCounts;
     slotCounts.reserve(table.ids.size());
     for (const std::string& id : table.ids) {
-        slotCounts.push_back(id.empty() ? StatusCounts{} : counts[findField(countsOfId, id)]);
+        const std::uint32_t student = id.empty() ? notInIndex : findField(tally.studentIndex, id);
+        slotCounts.push_back(student == notInIndex ? StatusCounts{} : tally.counts[student * studentModuleSlots]);
     }
     return slotCounts;
 }

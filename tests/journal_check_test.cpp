@@ -1,3 +1,4 @@
+#include "check/class_check.h"
 #include "check/journal_check.h"
 
 #include "scratch_folder.h"
@@ -22,6 +23,18 @@ std::string line(const std::string& started, const std::string& group, int place
            started.substr(0, 17) + "30" + started.substr(19) + "\r\n";
 }
 
+// The marks of a log of whole "ID,module,status" lines, counted as the log's check counts them.
+LogMarkCounts marksOf(const std::string& log) {
+    LogMarkCounts counts;
+    std::istringstream lines(log);
+    for (std::string text; std::getline(lines, text);) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        const std::size_t first = text.find(','), second = text.find(',', first + 1);
+        ++counts[{text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)}];
+    }
+    return counts;
+}
+
 struct JournalCase {
     const char* name;
     std::string log;
@@ -43,7 +56,8 @@ TEST_P(JournalCheck, WarnsOfWhatTheJournalAndTheLogDisagreeOn) {
     ScratchFolder::put("AttendanceRecord.txt", c.log);
     if (!c.journal.empty()) ScratchFolder::put("RollCallJournal.txt", c.journal);
     std::ostringstream out;
-    EXPECT_EQ(checkRollCallJournal("", out), c.warnings.size());
+    const LogMarkCounts marks = marksOf(c.log);
+    EXPECT_EQ(checkRollCallJournal("", &marks, out), c.warnings.size());
     std::vector<std::string> printed;
     std::istringstream lines(out.str());
     for (std::string text; std::getline(lines, text);) printed.push_back(text);
@@ -85,10 +99,39 @@ TEST(JournalCheckOutput, EscapesControlCharactersOfTheFolderName) {
     ScratchFolder::put(classFolder + "/AttendanceRecord.txt", "S1,EE401,1\r\nS2,EE401,1\r\nS3,EE401,1\r\nS4,EE401,1\r\n");
     ScratchFolder::put(classFolder + "/RollCallJournal.txt", "not a journal line\r\n");
     std::ostringstream out;
-    EXPECT_EQ(checkRollCallJournal(classFolder, out), 5u);
+    const LogMarkCounts marks = marksOf("S1,EE401,1\r\nS2,EE401,1\r\nS3,EE401,1\r\nS4,EE401,1\r\n");
+    EXPECT_EQ(checkRollCallJournal(classFolder, &marks, out), 5u);
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("class\\x1b[2J/RollCallJournal.txt:1: warning:"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("class\\x1b[2J/AttendanceRecord.txt: 1 more"), std::string::npos) << out.str();
+}
+
+// The check of the whole folder counts the marks for the journal in its one pass over the log: marks
+// of the roster found in its table, marks of students it does not know, IDs too long for the table,
+// and a log it cannot read leaves the comparison out.
+TEST(JournalCheckOfTheFolder, CountsEveryKindOfMarkInTheLogsOnePass) {
+    ScratchFolder folder;
+    ScratchFolder::put("studentList.txt", "Ann,S1,1,A,EE401\r\nBo,S2345678901,1,A,EE401\r\n");
+    ScratchFolder::put("modulesTotal.txt", "EE401,10\r\n");
+    // The loop takes plain marks by the table only where more of the log follows them: the marks of
+    // the long ID come last.
+    std::string log = "S1,EE401,1\r\nS1,EE401,1\r\nS9,EE401,4\r\nS1,EE401,3\r\n";
+    std::string journal = line(nine, "A", 1, "S1", "1") + line(nine, "A", 3, "S9", "4") + line(nextDay, "A", 1, "S1", "2");
+    for (int mark = 0; mark < 6; ++mark) {
+        log += "S2345678901,EE401,2\r\n";
+        journal += line(nine, "A", 2, "S2345678901", "2");
+    }
+    ScratchFolder::put("AttendanceRecord.txt", log);
+    ScratchFolder::put("RollCallJournal.txt", journal);
+    std::ostringstream out;
+    const CheckTotals totals = checkClassFolder("", out);
+    EXPECT_EQ(totals.warnings, 3u) << out.str();
+    EXPECT_NE(out.str().find("warning: 1 of the 2 marks S1,EE401,1 have no journal line"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("warning: 1 of the 1 marks S1,EE401,3 have no journal line"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("warning: 1 of the 1 journal lines of the mark S1,EE401,2 have no mark"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("S2345678901,EE401,2 have"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("S9,EE401,4 have"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
 #include "rollcall/log_format.h"
+#include "rollcall/mark_table.h"
 #include "rollcall/record_format.h"
 #include "rollcall/roster_format.h"
 
@@ -62,16 +63,6 @@ struct FolderCheck {
     // holds (low half); the pairs of ID i start at firstPairOfId[i].
     std::vector<std::uint64_t> idTakesModule;
     std::vector<std::size_t> firstPairOfId;
-    // The same module numbers in a block of eight for each ID, padded with noModuleInBlock, kept by the
-    // place of the ID's slot in idNumbers (see findFieldSlot), so that checking a record reads the
-    // block at the same time as the slot: the numbers of the ID in slot i are modulesOfSlot[8 * i] on.
-    // Sixteen bits a number keep the blocks small; with more modules than that holds, every record
-    // goes the long way through checkRecord.
-    static constexpr std::size_t modulesInBlock = 8;
-    static constexpr std::uint16_t noModuleInBlock = UINT16_MAX;
-    std::vector<std::uint16_t> modulesOfSlot;
-    std::uint32_t lastModule = notInIndex;  // the number of the module of the last record looked up
-
     bool totalsFileMissing = false;
     std::unordered_map<std::string, LessonTotal> lessonTotals;
     std::ostringstream totalsReport;
@@ -258,22 +249,20 @@ struct FolderCheck {
         reporter.reportHidden(rosterFileName);
     }
 
-    // Sorts the pairs of IDs and modules found on the roster and makes firstPairOfId and modulesOfSlot from them.
+    // Sorts the pairs of IDs and modules found on the roster and makes firstPairOfId from them.
     void indexModulesOfIds() {
         std::sort(idTakesModule.begin(), idTakesModule.end());
         idTakesModule.erase(std::unique(idTakesModule.begin(), idTakesModule.end()), idTakesModule.end());
         firstPairOfId.assign(std::size_t{idNumbers.count} + 1, 0);
         for (std::uint64_t pair : idTakesModule) ++firstPairOfId[(pair >> 32) + 1];
         for (std::size_t id = 0; id < idNumbers.count; ++id) firstPairOfId[id + 1] += firstPairOfId[id];
-        if (moduleNumbers.count >= noModuleInBlock) return;
-        modulesOfSlot.assign(modulesInBlock * idNumbers.slots.size(), noModuleInBlock);
-        for (std::size_t k = 0; k < idTakesModule.size(); ++k) {
-            std::size_t id = idTakesModule[k] >> 32;
-            std::size_t place = k - firstPairOfId[id];
-            std::size_t slot = findFieldSlot(idNumbers, idNumbers.keys[id]);
-            if (place < modulesInBlock)
-                modulesOfSlot[modulesInBlock * slot + place] = static_cast<std::uint16_t>(idTakesModule[k]);
-        }
+    }
+
+    // Calls onPair with the ID and the module code of each pair of idTakesModule.
+    template <typename OnPair>
+    void forEachIdAndModule(OnPair&& onPair) const {
+        for (std::uint64_t pair : idTakesModule)
+            onPair(idNumbers.keys[pair >> 32], moduleNumbers.keys[static_cast<std::uint32_t>(pair)]);
     }
 
     void printTotalsReport(std::ostream& out) {
@@ -293,32 +282,6 @@ struct FolderCheck {
         for (std::size_t k = firstPairOfId[student]; k < firstPairOfId[student + 1]; ++k)
             if (static_cast<std::uint32_t>(idTakesModule[k]) == course) return true;
         return false;
-    }
-
-    // Whether module is among the first eight module numbers of the ID in the given slot; false
-    // also for a ninth one, which takesModule finds.
-    bool blockHoldsModule(std::size_t slot, std::uint32_t module) const {
-        const std::uint16_t* block = modulesOfSlot.data() + modulesInBlock * slot;
-        bool held = false;
-        for (std::size_t k = 0; k < modulesInBlock; ++k) held |= block[k] == module;
-        return held;
-    }
-
-    // Whether the record is of the kind nearly every record is: an ID, a module and a status of 1 to 4
-    // with one comma between each, of a student whose roster line holds the module. Such a record is
-    // found in a few steps here; checkRecord would report nothing for it.
-    bool isPlainCountedRecord(std::string_view record) {
-        const std::size_t size = record.size();
-        if (size < 5 || size > 64 || modulesOfSlot.empty()) return false;
-        std::size_t idSize;
-        if (!isPlainMark(commaBits(record), size, idSize) || !isStatusCode(record.substr(size - 1))) return false;
-        const std::size_t student = findFieldSlot(idNumbers, record.substr(0, idSize));
-        if (student == notInSlots) return false;
-        // The records of a roll call follow each other, all of one module: the last one found is tried first.
-        const std::string_view module = record.substr(idSize + 1, size - idSize - 3);
-        if (lastModule == notInIndex || !fieldEquals(module, moduleNumbers.keys[lastModule]))
-            lastModule = findField(moduleNumbers, module);
-        return lastModule != notInIndex && blockHoldsModule(student, lastModule);
     }
 
     // Reports why a record is counted by no report; nothing is allocated per record.
@@ -366,44 +329,89 @@ struct FolderCheck {
         }
     }
 
-    void checkLog() {
+    // Checks every record of the log, reading it by the loop of the reports: a plain mark of a student
+    // whose roster line holds its module is found in a table at once, every other record is looked at
+    // by checkRecord. Counts the marks by ID, module and status into logMarks when it is given, and
+    // leaves it empty when the log cannot be read to its end.
+    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole) {
         reporter.fileProblems = &totals.logProblems;
+        logReadWhole = true;
         RecordStream stream;
         bool missing = false;
-        if (!open(logFileName, stream, missing)) return;
-        // The pieces numbered by their physical line, as PhysicalLines does, in the loop made for the log.
-        std::size_t lineNumber = 0;
-        bool continuing = false;  // the previous piece filled the maximum
-        std::size_t longLength = 0;
-        auto endLongLine = [&](std::size_t lineNumber) {
-            if (longLength <= logLineMax) return;
-            reporter.report(longLogLine, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "line of " << longLength << " characters, over the " << logLineMax
-                    << " read at once: the rest of it is read as further records";
-            });
+        if (!open(logFileName, stream, missing)) {
+            logReadWhole = missing;
+            return;
+        }
+        MarkTable rosterMarks(idTakesModule.size());
+        forEachIdAndModule([&](std::string_view id, std::string_view module) {
+            MarkKey key;
+            if (markKeyOf(id, module, key)) rosterMarks.add(key);
+        });
+        auto countMark = [&](std::string_view record) {
+            std::string_view id, module, status;
+            if (logMarks != nullptr && splitRecord(record, id, module, status))
+                ++(*logMarks)[{std::string(id), std::string(module), std::string(status)}];
         };
-        forEachRecordLine(stream, logLineMax, [&](std::string_view piece) {
-            bool continuation = continuing;
-            if (!continuing) ++lineNumber;
-            continuing = piece.size() == logLineMax;
-            if (continuation) {
+
+        // The pieces are numbered among all pieces read; a piece that goes on a long line numbers no line.
+        std::size_t continuations = 0, emptyLines = 0;
+        bool continuing = false;  // the previous piece filled the maximum
+        std::size_t longLine = 0, longLength = 0;
+        auto onOtherRecord = [&](std::string_view record, std::size_t piece) {
+            checkRecord(record, piece - continuations);
+            countMark(record);
+        };
+        auto onPiece = [&](std::string_view piece, std::size_t number) {
+            countMark(piece);
+            if (continuing) {
+                ++continuations;
                 longLength += piece.size();
+                continuing = piece.size() == logLineMax;
+                if (!continuing) reportLongLogLine(longLine, longLength);
                 return;
             }
-            endLongLine(lineNumber - 1);
-            longLength = piece.size();
-            if (piece.empty()) return;
-            ++totals.records;
-            if (!isPlainCountedRecord(piece)) checkRecord(piece, lineNumber);
-        });
-        endLongLine(lineNumber);
+            const std::size_t lineNumber = number - continuations;
+            if (piece.size() == logLineMax) {
+                continuing = true;
+                longLine = lineNumber;
+                longLength = piece.size();
+            }
+            if (piece.empty()) {
+                ++emptyLines;
+                return;
+            }
+            checkRecord(piece, lineNumber);
+        };
+        const std::size_t pieces = tallyMarkLines(stream, rosterMarks, onOtherRecord, onPiece);
+        if (continuing) reportLongLogLine(longLine, longLength);
+        totals.records = pieces - continuations - emptyLines;
         if (Status read = stream.status(); !read.ok()) {
+            logReadWhole = false;
             reporter.report(unreadableFile, logFileName, 0, [&](std::ostream& out) {
-                out << "cannot be read past line " << lineNumber << " (" << read.text()
+                out << "cannot be read past line " << pieces - continuations << " (" << read.text()
                     << "): the records after it are not checked";
             });
         }
         reporter.reportHidden(logFileName);
+        if (logMarks == nullptr || !logReadWhole) return;
+        forEachIdAndModule([&](std::string_view id, std::string_view module) {
+            MarkKey key;
+            if (!markKeyOf(id, module, key)) return;
+            const StatusCounts& counts = rosterMarks.find(key)->counts;
+            const std::int32_t byStatus[] = {counts.present, counts.absent, counts.late, counts.excused};
+            for (std::size_t status = 0; status < 4; ++status)
+                if (byStatus[status] > 0)
+                    (*logMarks)[{std::string(id), std::string(module), std::string(1, static_cast<char>('1' + status))}] +=
+                        static_cast<std::size_t>(byStatus[status]);
+        });
+    }
+
+    void reportLongLogLine(std::size_t lineNumber, std::size_t length) {
+        if (length <= logLineMax) return;
+        reporter.report(longLogLine, logFileName, lineNumber, [&](std::ostream& out) {
+            out << "line of " << length << " characters, over the " << logLineMax
+                << " read at once: the rest of it is read as further records";
+        });
     }
 };
 
@@ -447,8 +455,13 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
     check.readRoster();
     check.checkRoster();
     check.printTotalsReport(out);
-    check.checkLog();
-    check.totals.warnings = checkRollCallJournal(folder, out);
+    // The marks are counted for the journal's check only where there is a journal.
+    RecordStream journal;
+    const bool journalKept = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal).code() != ENOENT;
+    LogMarkCounts logMarks;
+    bool logReadWhole = true;
+    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole);
+    check.totals.warnings = checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, out);
     check.totals.problems = check.reporter.total;
     class_check::printSummary(out, check.totals, check);
     return check.totals;

@@ -19,16 +19,7 @@ namespace {
 using class_check::Reporter;
 
 // A mark as both files hold it: ID, module and status.
-using MarkKey = std::tuple<std::string, std::string, std::string>;
-
-std::map<MarkKey, std::size_t> countMarks(RecordStream& log) {
-    std::map<MarkKey, std::size_t> counts;
-    forEachRecordLine(log, logLineMax, [&](std::string_view line) {
-        std::string_view id, module, status;
-        if (splitRecord(line, id, module, status)) ++counts[MarkKey(id, module, status)];
-    });
-    return counts;
-}
+using MarkKey = LogMarkCounts::key_type;
 
 std::string describeMark(const MarkKey& key) {
     return escapedText(std::get<0>(key) + "," + std::get<1>(key) + "," + std::get<2>(key));
@@ -40,16 +31,14 @@ std::string clockOf(const std::string& timestamp) {
 
 }  // namespace
 
-std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out) {
+std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, std::ostream& out) {
     const std::string journalName = pathIn(folder, rollCallJournalFile);
     RecordStream journal;
     if (!openExistingRecordStream(journalName, journal).ok()) return 0;  // the check of the files tells why
-    RecordStream log;
-    std::map<MarkKey, std::size_t> marks;
-    if (openExistingRecordStream(pathIn(folder, attendanceLogFile), log).ok()) marks = countMarks(log);
     // Marks counted from part of the log would show journal lines without a mark that has one; the
     // log's check reports the failure.
-    if (!log.status().ok()) return 0;
+    if (logMarks == nullptr) return 0;
+    const LogMarkCounts& marks = *logMarks;
 
     Reporter reporter;
     reporter.out = &out;

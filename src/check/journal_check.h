@@ -3,11 +3,17 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 
-// Compares RollCallJournal.txt of folder (the working folder when empty) with AttendanceRecord.txt:
-// marks without a journal line, journal lines without a mark, lines that are no journal line, and
-// two roll calls of one module and group on one day. Prints each as "FILE[:LINE]: warning: ...";
-// gives how many were found. A folder without a journal gives none.
-std::size_t checkRollCallJournal(const std::string& folder, std::ostream& out);
+// The records of the attendance log by ID, module and status, and how many there are of each.
+using LogMarkCounts = std::map<std::tuple<std::string, std::string, std::string>, std::size_t>;
+
+// Compares RollCallJournal.txt of folder (the working folder when empty) with the marks of
+// AttendanceRecord.txt, counted by the log's check (null when the log could not be read to its end,
+// which leaves the comparison out): marks without a journal line, journal lines without a mark, lines
+// that are no journal line, and two roll calls of one module and group on one day. Prints each as
+// "FILE[:LINE]: warning: ..."; gives how many were found. A folder without a journal gives none.
+std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, std::ostream& out);

@@ -39,7 +39,8 @@ bool referenceMember(const std::string& line, const std::string& moduleNumber, G
 // Whether the line's field of some kind holds code, a code of that kind: the plain reading of the groups
 // whose roll calls take the line.
 bool referenceInGroup(const std::string& line, const std::string& code) {
-    const std::vector<std::string> lecture = {"1", "2", "3", "4"}, lab = {"A", "B", "C", "D"}, strand = {"E", "CP", "C"};
+    const std::vector<std::string> lecture = {"1", "2", "3", "4"}, lab = {"A", "B", "C", "D"},
+                                   strand = {"E", "CP", "C"};
     auto oneOf = [&code](const std::vector<std::string>& codes) {
         for (const std::string& c : codes)
             if (c == code) return true;

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::map<std::string, std::string> before = referenceTotals(totals);
     for (const ModuleLessons& module : modules) {
         auto total = before.find(module.module);
-        expect(module.hasTotal == (total != before.end()), "a module's total is found where the rule finds none, or missed");
+        expect(module.hasTotal == (total != before.end()),
+               "a module's total is found where the rule finds none, or missed");
         expect(!module.hasTotal || module.total == total->second, "a module's total is not its last line's");
     }
 
@@ -104,10 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < linesBefore.size(); ++i)
         expect(linesAfter[i] == linesBefore[i] || withoutTotal(linesAfter[i]) == withoutTotal(linesBefore[i]),
                "a line changed beyond its total");
-    for (const std::string& line : linesAfter) expect(line.size() <= modulesTotalLineMax, "a line too long was written");
+    for (const std::string& line : linesAfter)
+        expect(line.size() <= modulesTotalLineMax, "a line too long was written");
 
     std::vector<TotalChange> again;
-    Result<std::string> setAgain = withRollCallTotals(*set, lessonsOfModules(*set, rollCalls), "modulesTotal.txt", again);
+    Result<std::string> setAgain =
+        withRollCallTotals(*set, lessonsOfModules(*set, rollCalls), "modulesTotal.txt", again);
     expect(setAgain.ok() && again.empty() && *setAgain == *set, "setting the totals twice changes them again");
     return 0;
 }

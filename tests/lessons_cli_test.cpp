@@ -47,8 +47,9 @@ TEST(LessonsCommand, PrintsTheTotalsBesideTheRollCallsAndWritesNothing) {
     ToolRun run = runTool({"lessons", "class"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, table + "2 modules have another total in modulesTotal.txt than the roll calls held. Nothing "
-                               "written: add --write to set them.\n");
+    EXPECT_EQ(run.out, table +
+                           "2 modules have another total in modulesTotal.txt than the roll calls held. Nothing "
+                           "written: add --write to set them.\n");
     EXPECT_EQ(ScratchFolder::read("class/modulesTotal.txt"), totals);
     EXPECT_FALSE(ScratchFolder::exists("class/modulesTotal.txt.bak"));
 }
@@ -58,8 +59,9 @@ TEST(LessonsCommand, WriteSetsTheTotalsAndKeepsTheOldFile) {
     putClass("class");
     ToolRun run = runTool({"lessons", "--write"}, "class");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, table + "PR201: 10 -> 11\nMA201: 12 -> 2\n"
-                               "modulesTotal.txt written; the old one is kept as modulesTotal.txt.bak.\n");
+    EXPECT_EQ(run.out, table +
+                           "PR201: 10 -> 11\nMA201: 12 -> 2\n"
+                           "modulesTotal.txt written; the old one is kept as modulesTotal.txt.bak.\n");
     EXPECT_EQ(ScratchFolder::read("class/modulesTotal.txt"), "PR201,11\r\nMA201,2\r\nEE2,32\r\n");
     EXPECT_EQ(ScratchFolder::read("class/modulesTotal.txt.bak"), totals);
 
@@ -106,7 +108,8 @@ TEST(LessonsCommand, FailuresLeaveTheTotalsAsTheyWere) {
     ScratchFolder::put("class/modulesTotal.txt", longLine);
     ToolRun run = runTool({"lessons", "class", "--write"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("class/modulesTotal.txt:4: a line of more than 99 characters"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("class/modulesTotal.txt:4: a line of more than 99 characters"), std::string::npos)
+        << run.err;
     EXPECT_EQ(ScratchFolder::read("class/modulesTotal.txt"), longLine);
     EXPECT_FALSE(ScratchFolder::exists("class/modulesTotal.txt.bak"));
 

@@ -273,8 +273,8 @@ const Command commands[] = {
      runAmend},
     // LINE... [FOLDER]: remove tells the folder from the line numbers.
     {"remove", removeHelp, {0, LastOperands::anyNumber, {valued("--roll-call"), flag("--yes")}, ""}, runRemove},
-    {"lessons", lessonsHelp, {0, LastOperands::folder, {flag("--write")}, "usage: attendance-cli lessons [FOLDER] [--write]"},
-     runLessons},
+    {"lessons", lessonsHelp,
+     {0, LastOperands::folder, {flag("--write")}, "usage: attendance-cli lessons [FOLDER] [--write]"}, runLessons},
 };
 
 }  // namespace

@@ -26,7 +26,8 @@ void printLessons(const std::vector<ModuleLessons>& modules) {
         for (const auto& [group, count] : module.rollCallsByGroup)
             groups += (groups.empty() ? "" : ", ") + escapedText(group) + ": " + std::to_string(count);
         row(escapedText(module.module), module.hasTotal ? std::to_string(lessonTotal(module.total)) : "-",
-            module.rollCallsByGroup.empty() ? "-" : std::to_string(module.mostRollCalls), groups.empty() ? "-" : groups);
+            module.rollCallsByGroup.empty() ? "-" : std::to_string(module.mostRollCalls),
+            groups.empty() ? "-" : groups);
     }
 }
 
@@ -58,7 +59,8 @@ int runLessons(const CommandArguments& args) {
     }
     TotalsWritten written = writeRollCallTotals(folder, lessons);
     if (!written.status.ok()) {
-        std::cerr << "attendance-cli: " << escapedText(written.status.message()) << ". " << modulesTotalFile << " unchanged.\n";
+        std::cerr << "attendance-cli: " << escapedText(written.status.message()) << ". " << modulesTotalFile
+                  << " unchanged.\n";
         return exitProblems;
     }
     if (written.changes.empty()) {
@@ -69,6 +71,7 @@ int runLessons(const CommandArguments& args) {
         std::cout << escapedText(change.module) << ": " << (change.before.empty() ? "none" : escapedText(change.before))
                   << " -> " << change.after << (change.before.empty() ? " (a line added)" : "") << '\n';
     std::cout << modulesTotalFile << " written"
-              << (lessons.totalsFound ? std::string("; the old one is kept as ") + modulesTotalFile + ".bak" : "") << ".\n";
+              << (lessons.totalsFound ? std::string("; the old one is kept as ") + modulesTotalFile + ".bak" : "")
+              << ".\n";
     return 0;
 }

@@ -53,10 +53,11 @@ Result<std::string> withRollCallTotals(std::string_view totalsBytes, const std::
     if (changes.empty()) return std::string(totalsBytes);
 
     // The byte-order mark is no part of the first line; it stays where it is.
-    const std::size_t start = totalsBytes.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark ? utf8ByteOrderMark.size() : 0;
+    const std::size_t start =
+        totalsBytes.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark ? utf8ByteOrderMark.size() : 0;
     const std::string_view body = totalsBytes.substr(start);
-    const std::string tooLong = "a line of more than " + std::to_string(modulesTotalLineMax) +
-                                " characters, which is read in pieces";
+    const std::string tooLong =
+        "a line of more than " + std::to_string(modulesTotalLineMax) + " characters, which is read in pieces";
     std::string contents(totalsBytes.substr(0, start));
     std::size_t copied = 0;
     for (const FileLine& line : splitFileLines(body)) {
@@ -83,7 +84,8 @@ Result<std::string> withRollCallTotals(std::string_view totalsBytes, const std::
         if (contents.size() > start && contents.back() != '\n') contents += lineBreak;
         // A reader drops a byte-order mark at the start of the file: a code that begins with one keeps it
         // behind one of the file's own.
-        if (contents.empty() && line.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) contents += utf8ByteOrderMark;
+        if (contents.empty() && line.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
+            contents += utf8ByteOrderMark;
         contents += line;
         contents += lineBreak;
     }

@@ -16,7 +16,7 @@ struct ModuleLessons {
     bool hasTotal = false;
     std::string total;  // the total of its last line in modulesTotal.txt, as written
     std::vector<std::pair<std::string, int>> rollCallsByGroup;  // the roll calls of each group, by group code
-    int mostRollCalls = 0;  // the most held by any one group; 0 when none was held
+    int mostRollCalls = 0;                                      // the most held by any one group; 0 when none was held
 
     // Whether it had roll calls and modulesTotal.txt gives it another number of lessons, or none.
     bool totalDiffers() const;

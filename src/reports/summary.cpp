@@ -143,8 +143,10 @@ void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
                 else row.unmarked.assign(digits, std::to_chars(digits, digits + sizeof digits, total - marks).ptr);
             }
             row.rollCalls.clear();
-            if (tally.rollCallsKnown)
-                row.rollCalls.assign(digits, std::to_chars(digits, digits + sizeof digits, rollCallsOf(tally, place, slot)).ptr);
+            if (tally.rollCallsKnown) {
+                const std::uint32_t rollCalls = rollCallsOf(tally, place, slot);
+                row.rollCalls.assign(digits, std::to_chars(digits, digits + sizeof digits, rollCalls).ptr);
+            }
             row.name = student.name;
             row.id = student.id;
             row.module = module;

@@ -21,7 +21,8 @@ std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::str
         const StudentModules& modules = tally.modules[student];
         const auto slot = std::find(modules.begin(), modules.end(), number);
         if (number == notInIndex || slot == modules.end()) return;
-        const std::size_t at = std::size_t{student} * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
+        const std::size_t at =
+            std::size_t{student} * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
         if (countedElsewhere.insert(std::to_string(at) + ',' + entry.started + ',' + entry.group).second)
             ++tally.rollCallsMarkedElsewhere[at];
     };
@@ -29,9 +30,8 @@ std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::str
     for (const LessonRow& lesson : lessons) {
         const std::uint32_t number = findField(tally.moduleIndex, lesson.module);
         const GroupSet bit = groupBit(lesson.group);
-        if (number == notInIndex || bit == 0) continue;
-        for (std::size_t group = 0; group < groupCodeCount; ++group)
-            if (bit == GroupSet{1} << group) ++tally.rollCallsByGroup[number][group];
+        if (number != notInIndex && bit != 0)
+            ++tally.rollCallsByGroup[number][static_cast<std::size_t>(__builtin_ctz(bit))];
     }
     tally.rollCallsKnown = true;
     return lessons;

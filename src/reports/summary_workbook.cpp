@@ -12,8 +12,9 @@
 
 namespace {
 
-const char* const summaryHeadings[] = {"Name",       "ID",         "Module",    "Present",          "Absent", "Late",
-                                       "Excused",    "Lessons held", "Roll calls", "Absence %", "Unmarked lessons", "Note"};
+const char* const summaryHeadings[] = {"Name",       "ID",        "Module",           "Present",
+                                       "Absent",     "Late",      "Excused",          "Lessons held",
+                                       "Roll calls", "Absence %", "Unmarked lessons", "Note"};
 constexpr lxw_col_t summaryColumns = 12;
 constexpr lxw_col_t absenceColumn = 9;
 

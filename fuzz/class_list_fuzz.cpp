@@ -3,6 +3,7 @@
 // last after the fourth for a strand) equals the group code and another of its fields the module
 // number. The class list holds exactly those lines, unchanged and in roster order, then "End of List";
 // read back by the student cursor, it shows each of those students whole, then the end of the list.
+// The groups whose roll calls take a line are the codes its field of each kind holds, of that kind.
 // Input: module number, 0x1e, kind of group (its first byte modulo 3: 0 lecture, 1 lab, 2 strand), 0x1e,
 // group code, 0x1e, roster.
 #include "fuzz_support.h"
@@ -35,6 +36,22 @@ bool referenceMember(const std::string& line, const std::string& moduleNumber, G
     return false;
 }
 
+// Whether the line's field of some kind holds code, a code of that kind: the plain reading of the groups
+// whose roll calls take the line.
+bool referenceInGroup(const std::string& line, const std::string& code) {
+    const std::vector<std::string> lecture = {"1", "2", "3", "4"}, lab = {"A", "B", "C", "D"},
+                                   strand = {"E", "CP", "C"};
+    auto oneOf = [&code](const std::vector<std::string>& codes) {
+        for (const std::string& c : codes)
+            if (c == code) return true;
+        return false;
+    };
+    std::vector<std::string> fields = fuzz::referenceFields(line);
+    return (fields.size() > 2 && fields[2] == code && oneOf(lecture)) ||
+           (fields.size() > 3 && fields[3] == code && oneOf(lab)) ||
+           (fields.size() > 4 && fields.back() == code && oneOf(strand));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool member = referenceMember(line, moduleNumber, kind, groupCode);
         expect(isClassMember(line, moduleNumber, kind, groupCode) == member, "isClassMember differs from the rule");
         if (member) members.push_back(line);
+        for (const char* code : {"1", "2", "3", "4", "A", "B", "C", "D", "E", "CP", "X"})
+            expect(((classGroupsOf(line) & groupBit(code)) != 0) == referenceInGroup(line, code),
+                   "classGroupsOf differs from the rule");
     }
 
     RecordStream rosterStream = recordStreamFromText(roster);

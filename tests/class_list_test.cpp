@@ -7,6 +7,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -188,6 +189,34 @@ TEST(GroupName, NamesEachButtonByItsKind) {
         {strand, "CP", "strand Comp."},    {strand, "X9", "strand X9"},
     };
     for (const auto& [kind, code, name] : cases) EXPECT_EQ(groupName(kind, code), name) << code;
+}
+
+// The codes of a set of groups, in button order.
+std::string codesOf(GroupSet groups) {
+    std::string codes;
+    for (const char* code : {"1", "2", "3", "4", "A", "B", "C", "D", "E", "CP"})
+        if ((groups & groupBit(code)) != 0) codes += std::string(codes.empty() ? "" : " ") + code;
+    return codes;
+}
+
+TEST(ClassGroups, AreTheGroupsWhoseRollCallsTakeTheLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ann Bell,S1,1,A,PR201,MA201,E", "1 A E"},
+        {"Ann Bell,S1,2,B,PR201,CP", "2 B CP"},
+        {"Ann Bell,S1,1,C,PR201", "1 C"},                 // lab C
+        {"Ann Bell,S1,3,D,PR201,C", "3 C D"},             // strand Comm. writes C as well
+        {",Ann Bell,,S1,1,A,,PR201,E,", "1 A E"},         // empty fields do not count
+        {"Ann Bell,S1,A,1,PR201", ""},                    // each code only in its own field
+        {"Ann Bell,S1,1,A,E,PR201", "1 A"},               // a strand only in the last field
+        {"Ann Bell,S1,1,A,PR201,e", "1 A"},               // codes are case-sensitive
+        {"Ann Bell,S1,4", "4"},
+        {"Ann Bell,S1,1,A,E", "1 A E"},                   // a line without a module code
+        {"", ""},
+    };
+    for (const auto& [line, codes] : cases) EXPECT_EQ(codesOf(classGroupsOf(line)), codes) << line;
+    // Lab C and strand Comm. are one code; a text no button writes has no bit.
+    EXPECT_NE(groupBit("C"), 0);
+    for (const char* other : {"", "X", "c", "5", "CPX"}) EXPECT_EQ(groupBit(other), 0) << other;
 }
 
 }  // namespace

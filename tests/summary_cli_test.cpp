@@ -23,7 +23,7 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
 }
 
 const std::string header =
-    "Name\tID\tModule\tPresent\tAbsent\tLate\tExcused\tLessons held\tAbsence %\tUnmarked lessons";
+    "Name\tID\tModule\tPresent\tAbsent\tLate\tExcused\tLessons held\tRoll calls\tAbsence %\tUnmarked lessons\tNote";
 
 // A class of two students, one of them absent for half of M1's lessons.
 void putClass(const std::string& folder) {
@@ -68,7 +68,8 @@ TEST(SummaryCommand, PrintsTheTableAndLeavesTheFolderAsItWas) {
     auto before = snapshot(folder.path());
     ToolRun run = runTool({"summary", "class"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, header + "\r\nAnn Bell\tS1\tM1\t2\t0\t0\t0\t4\t0.00\t2\r\nBob Cole\tS2\tM1\t0\t2\t0\t0\t4\t50.00\t2\r\n");
+    EXPECT_EQ(run.out, header + "\r\nAnn Bell\tS1\tM1\t2\t0\t0\t0\t4\t\t0.00\t2\t\r\n"
+                                "Bob Cole\tS2\tM1\t0\t2\t0\t0\t4\t\t50.00\t2\t\r\n");
     EXPECT_EQ(run.err, "attendance-cli: class has no RollCallJournal.txt: the dates of lessons are unknown\n");
     EXPECT_EQ(snapshot(folder.path()), before);
     // The working folder when no folder is given; missing files are not created.
@@ -76,7 +77,8 @@ TEST(SummaryCommand, PrintsTheTableAndLeavesTheFolderAsItWas) {
     before = snapshot(folder.path());
     run = runTool({"summary", "--sort", "absence"}, "class");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, header + "\r\nAnn Bell\tS1\tM1\t2\t0\t0\t0\t\tN/A\t\r\nBob Cole\tS2\tM1\t0\t2\t0\t0\t\tN/A\t\r\n");
+    EXPECT_EQ(run.out, header + "\r\nAnn Bell\tS1\tM1\t2\t0\t0\t0\t\t\tN/A\t\t\r\n"
+                                "Bob Cole\tS2\tM1\t0\t2\t0\t0\t\t\tN/A\t\t\r\n");
     EXPECT_EQ(snapshot(folder.path()), before);
 }
 
@@ -88,7 +90,7 @@ TEST(SummaryCommand, AThresholdNobodyPassesStillSucceeds) {
     EXPECT_EQ(run.out, header + "\r\n");
     run = runTool({"summary", "--absent-over", "49.99", "class"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, header + "\r\nBob Cole\tS2\tM1\t0\t2\t0\t0\t4\t50.00\t2\r\n");
+    EXPECT_EQ(run.out, header + "\r\nBob Cole\tS2\tM1\t0\t2\t0\t0\t4\t\t50.00\t2\t\r\n");
 }
 
 TEST(SummaryCommand, TheRollCallsOfTheJournalFollowTheTable) {
@@ -100,6 +102,10 @@ TEST(SummaryCommand, TheRollCallsOfTheJournalFollowTheTable) {
     ToolRun run = runTool({"summary", "class"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
+    // One roll call of lecture group 1, which holds both: each row has it beside the four lessons.
+    EXPECT_EQ(run.out.substr(0, run.out.find("\r\n\r\n") + 2),
+              header + "\r\nAnn Bell\tS1\tM1\t2\t0\t0\t0\t4\t1\t0.00\t2\t\r\n"
+                       "Bob Cole\tS2\tM1\t0\t2\t0\t0\t4\t1\t50.00\t2\t\r\n");
     EXPECT_EQ(run.out.substr(run.out.find("\r\n\r\n") + 4),
               "Module\tRoll call\tGroup\tPresent\tAbsent\tLate\tExcused\r\nM1\t2026-12-15 09:00:03\t1\t1\t1\t0\t0\r\n");
 }

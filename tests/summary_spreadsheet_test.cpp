@@ -72,7 +72,7 @@ TEST(SummaryWorkbook, CalcShowsTheNumbersOfTheTableAndTheChartsAreThere) {
     // The Summary sheet: the percentages shown as percentages, every other cell as the table has it.
     Table sheet = parseCalcText(ScratchFolder::read("csv/book-Summary.csv"));
     ASSERT_EQ(sheet.size(), summary.size());
-    const std::size_t absenceColumn = 8;
+    const std::size_t absenceColumn = 9;
     for (std::size_t row = 0; row < summary.size(); ++row) {
         std::vector<std::string> expected = summary[row];
         if (row > 0 && expected[absenceColumn] != "N/A") expected[absenceColumn] += "%";

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -275,13 +276,102 @@ TEST(SummaryTable, HeaderRowsAndEmptyCellsWithCrLf) {
     options.module = "M3";
     std::string text;
     writeSummaryTable(summaryRows(fixture.summary.tally, {}), text);
-    EXPECT_EQ(text.substr(0, text.find("\r\n")),
-              "Name\tID\tModule\tPresent\tAbsent\tLate\tExcused\tLessons held\tAbsence %\tUnmarked lessons");
-    // 6 marks against 4 lessons: two more marks than lessons held.
-    EXPECT_NE(text.find("\r\nBea Jones\tS2\tM2\t5\t1\t0\t0\t4\t25.00\t-2\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "Name\tID\tModule\tPresent\tAbsent\tLate\tExcused\tLessons held\t"
+                                                "Roll calls\tAbsence %\tUnmarked lessons\tNote");
+    // 6 marks against 4 lessons: no count of unmarked lessons, but a note; no journal, no roll calls.
+    EXPECT_NE(text.find("\r\nBea Jones\tS2\tM2\t5\t1\t0\t0\t4\t\t25.00\t\tmore marks than lessons held\r\n"),
+              std::string::npos)
+        << text;
     text.clear();
     writeSummaryTable(summaryRows(fixture.summary.tally, options), text);
-    EXPECT_EQ(text.substr(text.find("\r\n") + 2), "Abe Ives\tS1\tM3\t0\t1\t0\t0\t\tN/A\t\r\n");
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), "Abe Ives\tS1\tM3\t0\t1\t0\t0\t\t\tN/A\t\t\r\n");
+}
+
+TEST(SummaryRows, UnmarkedLessonsAreNeverNegativeAndMoreMarksThanLessonsAreNoted) {
+    ScratchFolder folder;
+    folder.put("studentList.txt", "Ann Bell,S1,1,A,M1,M2,M3,M4,M5\r\n");
+    folder.put("modulesTotal.txt", "M1,4\r\nM2,2\r\nM3,1\r\nM5,-3\r\n");
+    folder.put("AttendanceRecord.txt", "S1,M1,1\r\nS1,M1,2\r\nS1,M2,1\r\nS1,M2,3\r\nS1,M3,1\r\nS1,M3,4\r\nS1,M4,1\r\n");
+    struct Case {
+        const char* module;
+        const char* unmarked;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"M1", "2", ""},                              // fewer marks than lessons
+        {"M2", "0", ""},                              // as many
+        {"M3", "", "more marks than lessons held"},   // more: no negative count
+        {"M4", "", ""},                               // no total: nothing known
+        {"M5", "", "more marks than lessons held"},   // a total below 0 and no mark
+    };
+    FolderSummary summary = summaryOf(folder.path());
+    std::vector<SummaryRow> rows = summaryRows(summary.tally, {});
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].module, cases[i].module);
+        EXPECT_EQ(rows[i].unmarked, cases[i].unmarked) << cases[i].module;
+        EXPECT_EQ(rows[i].note, cases[i].note) << cases[i].module;
+    }
+}
+
+// A class of four students in lecture groups, lab groups and strands, and roll calls of PR201 for
+// several groups: which of them took each student.
+struct RollCallFixture {
+    ScratchFolder folder;
+    RollCallFixture() {
+        folder.put("studentList.txt",
+                   "Ann Bell,S1,1,A,PR201,MA201,E\r\n"   // lecture 1, lab A, strand Elec.
+                   "Bob Cole,S2,2,B,PR201,CP\r\n"        // lecture 2, lab B, strand Comp.
+                   "Cat Dunn,S3,1,C,PR201\r\n"           // lecture 1, lab C, no strand
+                   "Dan Egan,S4,3,D,PR201,C\r\n");       // lecture 3, lab D, strand Comm.
+        folder.put("RollCallJournal.txt",
+                   // Lecture 1, three roll calls; Cat is marked in the first only, the second ended early.
+                   "2026-12-01T09:00:00+01:00,PR201,1,1,S1,1,2026-12-01T09:00:05+01:00\r\n"
+                   "2026-12-01T09:00:00+01:00,PR201,1,2,S3,1,2026-12-01T09:00:09+01:00\r\n"
+                   "2026-12-08T09:00:00+01:00,PR201,1,1,S1,2,2026-12-08T09:00:05+01:00\r\n"
+                   "2026-12-15T09:00:00+01:00,PR201,1,1,S9,1,2026-12-15T09:00:05+01:00\r\n"  // an ID on no roster line
+                   // Lecture 2, with Dan marked twice though his roster line says lecture 3: one roll call.
+                   "2026-12-02T09:00:00+01:00,PR201,2,1,S2,1,2026-12-02T09:00:05+01:00\r\n"
+                   "2026-12-02T09:00:00+01:00,PR201,2,2,S4,1,2026-12-02T09:00:07+01:00\r\n"
+                   "2026-12-02T09:00:00+01:00,PR201,2,2,S4,3,2026-12-02T09:00:08+01:00\r\n"
+                   // Group C: lab C or strand Comm., which the journal does not tell apart.
+                   "2026-12-03T14:00:00+01:00,PR201,C,1,S3,2,2026-12-03T14:00:05+01:00\r\n"
+                   // Another module, for lab A.
+                   "2026-12-04T11:00:00+01:00,MA201,A,1,S1,1,2026-12-04T11:00:05+01:00\r\n"
+                   "not a journal line\r\n");
+    }
+};
+
+TEST(SummaryRollCalls, EachRowCountsTheRollCallsOfItsGroupsAndThoseThatMarkedTheStudent) {
+    RollCallFixture fixture;
+    struct Case {
+        const char* module;  // the summary of this module only, when not empty
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"",
+         {"S1/PR201=3",    // lecture 1's three roll calls
+          "S1/MA201=1",    // lab A's
+          "S2/PR201=1",    // lecture 2's
+          "S3/PR201=4",    // lecture 1's three and group C's
+          "S4/PR201=2"}},  // group C's (strand Comm.) and lecture 2's, which marked him, once
+        {"MA201", {"S1/MA201=1"}},
+    };
+    for (const Case& c : cases) {
+        FolderSummary summary;
+        ASSERT_TRUE(readFolderSummary(fixture.folder.path(), c.module, summary).ok());
+        SummaryOptions options;
+        options.module = c.module;
+        std::vector<std::string> rows;
+        for (const SummaryRow& row : summaryRows(summary.tally, options))
+            rows.push_back(row.id + "/" + row.module + "=" + row.rollCalls);
+        EXPECT_EQ(rows, c.rows) << "module '" << c.module << "'";
+        EXPECT_EQ(summary.files[3].lines, 10u);
+    }
+    // Without a journal the roll calls are unknown, not none.
+    std::filesystem::remove("RollCallJournal.txt");
+    FolderSummary summary = summaryOf(fixture.folder.path());
+    for (const SummaryRow& row : summaryRows(summary.tally, {})) EXPECT_EQ(row.rollCalls, "") << row.id;
 }
 
 TEST(SummaryFolder, MissingFilesReadAsEmptyAndAreNotCreated) {

@@ -33,6 +33,8 @@ const char* const toolHelp =
     "  marks [FOLDER]                  list the marks of the attendance log with their line numbers\n"
     "  amend LINE STATUS [FOLDER]      change the status of one mark\n"
     "  remove LINE... [FOLDER]         remove marks (or all of one roll call: --roll-call WHEN)\n"
+    "  lessons [FOLDER] [--write]      each module's lesson total beside the roll calls held by each group;\n"
+    "                                  --write sets modulesTotal.txt to them\n"
     "\n"
     "FOLDER is the class folder, the working folder when left out.\n"
     "'attendance-cli COMMAND --help' tells more about one command.\n";
@@ -157,6 +159,27 @@ const char* const removeHelp =
     "Exit status: 0 when removed, 1 when a line is no well-formed mark, the roll call has no marks, the\n"
     "answer was no or a file could not be written, 2 on a usage error.\n";
 
+const char* const lessonsHelp =
+    "Usage: attendance-cli lessons [FOLDER] [--write]\n"
+    "Prints, for each module of modulesTotal.txt in FOLDER (the working folder when left out) and each\n"
+    "module of RollCallJournal.txt, its lesson total as the reports read it, the most roll calls held by\n"
+    "any one group and the roll calls held by each group. A roll call is one start time of one module and\n"
+    "group in the journal, however many marks it made. Writes nothing unless --write is given.\n"
+    "\n"
+    "  --write  set the total of each module that had roll calls to the most held by any one group: the\n"
+    "           number takes the place of the total on each of the module's lines, a module without a line\n"
+    "           gets one at the end, every other line stays as it is. Prints each total set (\"PR201: 10 ->\n"
+    "           11\"). modulesTotal.txt is written to a new file renamed over it; the old one is kept as\n"
+    "           modulesTotal.txt.bak. Nothing is written when no total changes.\n"
+    "\n"
+    "The summary shows the roll calls of each student's module beside the lessons held: those held for\n"
+    "one of the student's groups in studentList.txt (lecture group, lab group or strand; a roll call of\n"
+    "group C counts for lab group C and strand C alike, as the journal does not tell them apart), and\n"
+    "those of another group in which the student was marked.\n"
+    "\n"
+    "Exit status: 0 when the table was printed (and the totals set, with --write), 1 when a file could\n"
+    "not be read or written, 2 on a usage error or a folder that cannot be used.\n";
+
 int usageError(const std::string& problem, const std::string& helpCommand) {
     printError("attendance-cli: " + problem + " (try 'attendance-cli " + helpCommand + "--help')");
     return exitUsage;
@@ -253,6 +276,8 @@ const Command commands[] = {
      runAmend},
     // LINE... [FOLDER]: remove tells the folder from the line numbers.
     {"remove", removeHelp, {0, LastOperands::anyNumber, {valued("--roll-call"), flag("--yes")}, ""}, runRemove},
+    {"lessons", lessonsHelp,
+     {0, LastOperands::folder, {flag("--write")}, "usage: attendance-cli lessons [FOLDER] [--write]"}, runLessons},
 };
 
 }  // namespace

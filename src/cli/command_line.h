@@ -93,3 +93,4 @@ int runPhotos(const CommandArguments& args);
 int runMarks(const CommandArguments& args);
 int runAmend(const CommandArguments& args);
 int runRemove(const CommandArguments& args);
+int runLessons(const CommandArguments& args);

@@ -50,6 +50,7 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally) {
         student.name = name;
         student.id = id;
         addField(tally.studentIndex, student.id);
+        tally.groups.push_back(classGroupsOf(line));
         StudentModules& modules = tally.modules.emplace_back();
         modules.fill(notInIndex);
         tally.counts.resize(tally.counts.size() + studentModuleSlots);
@@ -133,11 +134,18 @@ void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
             if (options.absenceFilter && !(row.absenceValue > options.absentOver)) continue;
             row.lessonsHeld = totals[number].lessonsHeld;
             row.unmarked.clear();
+            row.note.clear();
+            char digits[24];
             if (!row.lessonsHeld.empty()) {
                 std::int64_t marks = std::int64_t{row.counts.present} + row.counts.absent + row.counts.late +
                                      row.counts.excused;
-                char digits[24];
-                row.unmarked.assign(digits, std::to_chars(digits, digits + sizeof digits, total - marks).ptr);
+                if (marks > total) row.note = moreMarksThanLessons;
+                else row.unmarked.assign(digits, std::to_chars(digits, digits + sizeof digits, total - marks).ptr);
+            }
+            row.rollCalls.clear();
+            if (tally.rollCallsKnown) {
+                const std::uint32_t rollCalls = rollCallsOf(tally, place, slot);
+                row.rollCalls.assign(digits, std::to_chars(digits, digits + sizeof digits, rollCalls).ptr);
             }
             row.name = student.name;
             row.id = student.id;
@@ -171,7 +179,8 @@ std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOpti
     return rows;
 }
 
-std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines) {
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
+                                    const std::function<void(const JournalEntry&)>& onMark) {
     std::map<std::tuple<std::string, std::string, std::string>, StatusCounts> rollCalls;
     lines = 0;
     JournalEntry entry;
@@ -181,7 +190,9 @@ std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& mo
         if (!parseJournalLine(line, entry)) continue;
         if (!module.empty() && entry.module != module) continue;
         std::int32_t StatusCounts::*counter = statusCounter(entry.status);
-        if (counter != nullptr) ++(rollCalls[{entry.module, entry.started, entry.group}].*counter);
+        if (counter == nullptr) continue;
+        ++(rollCalls[{entry.module, entry.started, entry.group}].*counter);
+        if (onMark) onMark(entry);
     }
     std::vector<LessonRow> lessons;
     for (const auto& [key, counts] : rollCalls)
@@ -196,7 +207,8 @@ std::string lessonTime(const std::string& started) {
 }
 
 void writeSummaryHeader(std::string& text) {
-    text += "Name\tID\tModule\tPresent\tAbsent\tLate\tExcused\tLessons held\tAbsence %\tUnmarked lessons";
+    text += "Name\tID\tModule\tPresent\tAbsent\tLate\tExcused\tLessons held\tRoll calls\tAbsence %\tUnmarked lessons"
+            "\tNote";
     text += lineBreak;
 }
 
@@ -204,8 +216,9 @@ void writeSummaryRow(const SummaryRow& row, std::string& text) {
     std::string counts;
     appendCounts(row.counts, counts);
     // The row's pieces copied at once into room made for all of them.
-    const std::string_view pieces[] = {row.name, "\t", row.id, "\t", row.module, counts, "\t", row.lessonsHeld,
-                                       "\t", row.absence, "\t", row.unmarked, lineBreak};
+    const std::string_view pieces[] = {row.name, "\t", row.id, "\t", row.module, counts,
+                                       "\t", row.lessonsHeld, "\t", row.rollCalls, "\t", row.absence,
+                                       "\t", row.unmarked, "\t", row.note, lineBreak};
     std::size_t at = text.size();
     std::size_t size = 0;
     for (std::string_view piece : pieces) size += piece.size();
@@ -261,7 +274,7 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     if (!read.ok()) return read;
     auto readJournal = [&](RecordStream& s) {
         std::size_t lines = 0;
-        summary.lessons = tallyJournal(s, module, lines);
+        summary.lessons = tallySummaryJournal(s, module, tally, lines);
         return lines;
     };
     read = readFile(rollCallJournalFile, readJournal);

@@ -6,7 +6,9 @@
 #include "platform/os_memory.h"
 #include "reports/report_outcome.h"
 #include "reports/student_report.h"
+#include "rollcall/class_list.h"
 #include "rollcall/field_index.h"
+#include "rollcall/journal.h"
 #include "rollcall/record_format.h"
 
 #include <array>
@@ -39,6 +41,12 @@ struct SummaryTally {
     std::vector<std::string> moduleTotals;   // the total text of modulesTotal.txt by module number, empty when none
     FieldIndex studentIndex;                 // ID -> student number
     FieldIndex moduleIndex;                  // module code -> module number
+    std::vector<GroupSet> groups;            // by student number: the groups whose roll calls take the student
+    // From the journal, once read (rollCallsKnown): the roll calls held of each module by group, and
+    // by student and slot of modules those of other groups in which the student was marked.
+    bool rollCallsKnown = false;
+    std::vector<std::array<std::uint32_t, groupCodeCount>> rollCallsByGroup;  // by module number
+    std::vector<std::uint32_t> rollCallsMarkedElsewhere;                      // as counts
 
     SummaryTally() = default;
     SummaryTally(const SummaryTally&) = delete;
@@ -70,8 +78,15 @@ struct SummaryRow {
     std::string lessonsHeld;   // the module's total as a number, empty when modulesTotal.txt has none
     std::string absence;       // as StudentReport.xls shows it: "15.00", or "N/A" when no lessons are known
     double absenceValue = 0;   // the shown percentage as a number; NaN for "N/A"
-    std::string unmarked;      // lessons held less the marks recorded; empty when no lessons are known
+    std::string unmarked;      // lessons held less the marks recorded; empty when no lessons are known or
+                               // when the marks exceed them
+    std::string rollCalls;     // the roll calls of the module held for one of the student's groups or
+                               // marking the student; empty when there is no journal
+    std::string note;          // moreMarksThanLessons, or empty
 };
+
+// The note of a row whose marks exceed the lessons held.
+constexpr const char* moreMarksThanLessons = "more marks than lessons held";
 
 enum class SummarySort { roster, absence, name, id };
 
@@ -99,8 +114,19 @@ struct LessonRow {
 
 // Counts the journal's marks per roll call (started, module, group), sorted by module and start;
 // only the given module's when module is not empty. Lines that are not journal lines, or whose
-// status is not 1 to 4, are passed over.
-std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines);
+// status is not 1 to 4, are passed over; onMark, when given, is called with every line counted.
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
+                                    const std::function<void(const JournalEntry&)>& onMark = nullptr);
+
+// Reads the journal once: its roll calls as tallyJournal gives them and, into the tally whose roster
+// is loaded, the roll calls of each student's modules (SummaryRow::rollCalls).
+std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
+                                           std::size_t& lines);
+
+// The roll calls of one student's module (by student number and slot of modules) that took the
+// student: those held for one of the student's groups in the roster, and those of any other group in
+// which the student was marked.
+std::uint32_t rollCallsOf(const SummaryTally& tally, std::size_t student, std::size_t slot);
 
 // The start of a roll call as "YYYY-MM-DD HH:MM:SS" in the time of the lecturer's machine, or the
 // journal's text as it stands when it is not a well-formed time.

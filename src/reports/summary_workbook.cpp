@@ -12,10 +12,11 @@
 
 namespace {
 
-const char* const summaryHeadings[] = {"Name",    "ID",           "Module",    "Present",         "Absent",
-                                       "Late",    "Excused",      "Lessons held", "Absence %", "Unmarked lessons"};
-constexpr lxw_col_t summaryColumns = 10;
-constexpr lxw_col_t absenceColumn = 8;
+const char* const summaryHeadings[] = {"Name",       "ID",        "Module",           "Present",
+                                       "Absent",     "Late",      "Excused",          "Lessons held",
+                                       "Roll calls", "Absence %", "Unmarked lessons", "Note"};
+constexpr lxw_col_t summaryColumns = 12;
+constexpr lxw_col_t absenceColumn = 9;
 
 const char* const lessonHeadings[] = {"Module", "Roll call", "Group", "Present", "Absent", "Late", "Excused"};
 constexpr lxw_col_t lessonColumns = 7;
@@ -109,15 +110,18 @@ void writeSummarySheet(lxw_workbook* workbook, const std::vector<SummaryRow>& ro
         worksheet_write_string(sheet, row, 2, summaryRow.module.c_str(), nullptr);
         writeCounts(sheet, row, 3, summaryRow.counts);
         writeNumberText(sheet, row, 7, summaryRow.lessonsHeld);
+        writeNumberText(sheet, row, 8, summaryRow.rollCalls);
         writeAbsence(sheet, row, absenceColumn, summaryRow, formats);
-        writeNumberText(sheet, row, 9, summaryRow.unmarked);
+        writeNumberText(sheet, row, 10, summaryRow.unmarked);
+        if (!summaryRow.note.empty()) worksheet_write_string(sheet, row, 11, summaryRow.note.c_str(), nullptr);
         ++row;
     }
     worksheet_set_column(sheet, 0, 0, 24, nullptr);
     worksheet_set_column(sheet, 1, summaryColumns - 1, 12, nullptr);
     if (options.absenceFilter && !rows.empty()) {
         // The whole row lights up when its percentage (a number; "N/A" never) is over the threshold.
-        std::string rule = "=AND(ISNUMBER($I2),$I2>" + std::to_string(options.absentOver / 100) + ")";
+        const std::string cell = std::string("$") + static_cast<char>('A' + absenceColumn) + "2";
+        std::string rule = "=AND(ISNUMBER(" + cell + ")," + cell + ">" + std::to_string(options.absentOver / 100) + ")";
         lxw_conditional_format format{};
         format.type = LXW_CONDITIONAL_TYPE_FORMULA;
         format.value_string = const_cast<char*>(rule.c_str());

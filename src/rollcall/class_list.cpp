@@ -3,6 +3,7 @@
 #include "rollcall/data_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <set>
 #include <vector>
@@ -87,6 +88,34 @@ bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, G
     if (!containsText(rosterLine, moduleNumber)) return false;
     const LineOfClass line = readLineOfClass(rosterLine, moduleNumber, groupKind);
     return line.hasGroupField && line.groupField == groupCode && line.takesModule(moduleNumber);
+}
+
+GroupSet groupBit(std::string_view code) {
+    static const auto codes = [] {
+        std::array<std::string_view, groupCodeCount> all{};
+        std::size_t place = 0;
+        for (std::string_view lecture : lectureGroupCodes) all[place++] = lecture;
+        for (std::string_view lab : labGroupCodes) all[place++] = lab;
+        for (const Strand& strand : strands) all[place++] = strand.code;
+        return all;
+    }();
+    // The first place of a code: strand C's bit is lab C's.
+    const auto found = std::find(codes.begin(), codes.end(), code);
+    return found == codes.end() ? GroupSet{0} : static_cast<GroupSet>(1u << (found - codes.begin()));
+}
+
+GroupSet classGroupsOf(std::string_view rosterLine) {
+    constexpr GroupKind kinds[] = {GroupKind::lecture, GroupKind::lab, GroupKind::strand};
+    std::string_view groupFields[3];
+    std::size_t pos = 0;
+    std::string_view field;
+    for (std::size_t place = 0; nextField(rosterLine, pos, field); ++place)
+        for (std::size_t kind = 0; kind < 3; ++kind)
+            if (isGroupPlace(kinds[kind], place)) groupFields[kind] = field;
+    GroupSet groups = 0;
+    for (std::size_t kind = 0; kind < 3; ++kind)
+        if (isCodeOfKind(kinds[kind], groupFields[kind])) groups |= groupBit(groupFields[kind]);
+    return groups;
 }
 
 std::string buildClassList(RecordStream& roster, std::string_view moduleNumber, GroupKind groupKind,

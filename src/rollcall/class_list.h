@@ -4,6 +4,8 @@
 #include "rollcall/record_format.h"
 #include "rollcall/roster_format.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,19 @@ constexpr std::string_view classListEnd = "End of List";
 // its fields the module number.
 bool isClassMember(std::string_view rosterLine, std::string_view moduleNumber, GroupKind groupKind,
                    std::string_view groupCode);
+
+// A set of group codes, one bit a code: lecture groups, lab groups and strands in that order; lab C
+// and strand Comm. both write C, which is one code and one bit.
+using GroupSet = std::uint16_t;
+constexpr std::size_t groupCodeCount = lectureGroupCodes.size() + labGroupCodes.size() + strands.size();
+
+// The bit of a group code in a GroupSet; 0 for a text that no group button writes.
+GroupSet groupBit(std::string_view code);
+
+// The groups whose roll calls take the student of a roster line, by the rule of isClassMember: the
+// code in its lecture group's field, in its lab group's field and in its strand's, each when it is a
+// code of that kind.
+GroupSet classGroupsOf(std::string_view rosterLine);
 
 // Reads the roster to its end and gives the class list: every member's line as read, each followed
 // by a line break, in roster order, then classListEnd.

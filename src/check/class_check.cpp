@@ -218,7 +218,8 @@ struct FolderCheck {
                     });
                 } else if (auto inAnyCase = firstLineOfIdInAnyCase.emplace(fields[rosterIdField], line.lineNumber);
                            !inAnyCase.second) {
-                    const auto& [earlierId, earlierLine] = *inAnyCase.first;
+                    const std::string_view earlierId = inAnyCase.first->first;
+                    const std::size_t earlierLine = inAnyCase.first->second;
                     reporter.report(idsDifferInCase, rosterFileName, line.lineNumber, [&](std::ostream& out) {
                         out << "ID " << quoted(fields[rosterIdField]) << " differs only in letter case from ID "
                             << quoted(earlierId) << " on line " << earlierLine

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : physicalLines(parts[0]))
         if (!fuzz::referenceFields(line.substr(0, rosterLineMax)).empty()) ++students;
     expect(totals.students == students, "the check counts another number of students");
+    std::size_t unsafeValues = 0;
+    std::size_t repeatedIds = 0;  // IDs that an earlier line has, in any case
+    std::set<std::string> foldedIds;
+    for (const std::string& line : physicalLines(parts[0])) {
+        std::vector<std::string> fields = fuzz::referenceFields(line.substr(0, rosterLineMax));
+        for (const std::string& field : fields) unsafeValues += !fuzz::plainSafeValue(field);
+        if (fields.size() > 1) repeatedIds += !foldedIds.insert(fuzz::plainFoldedId(fields[1])).second;
+    }
     std::size_t records = 0;
     for (const std::string& line : physicalLines(parts[2])) records += !line.empty();
     expect(totals.records == records, "the check counts another number of records");
@@ -109,5 +118,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(shown <= totals.problems, "more problems printed than counted");
     expect(shownWarnings <= totals.warnings, "more warnings printed than counted");
     expect((shown == 0) == (totals.problems == 0), "problems counted but none printed");
+
+    // How many roster problems of one kind were reported: the lines that end as its message does, and
+    // the count of those not shown.
+    auto reported = [&](const std::string& ending, const std::string& hiddenText) {
+        const std::string hiddenStart = "studentList.txt: ";
+        const std::string hiddenEnd = " more " + hiddenText + " (not shown)";
+        std::size_t count = 0;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0)
+                ++count;
+            else if (startsWith(line, hiddenStart) && line.size() > hiddenStart.size() + hiddenEnd.size() &&
+                     line.compare(line.size() - hiddenEnd.size(), hiddenEnd.size(), hiddenEnd) == 0)
+                count += std::stoul(line.substr(hiddenStart.size(), line.size() - hiddenStart.size() - hiddenEnd.size()));
+        }
+        return count;
+    };
+    expect(reported("; import-roster refuses such a value", "unsafe values on roster lines") == unsafeValues,
+           "not every unsafe roster value is reported once");
+    expect(reported("the student report takes only the first of these lines", "roster lines with an ID that an earlier line has") +
+                   reported("both have one photo file", "IDs that differ from an earlier one only in letter case") ==
+               repeatedIds,
+           "not every ID that an earlier line has in any case is reported once");
     return 0;
 }

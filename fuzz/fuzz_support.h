@@ -59,6 +59,55 @@ inline std::vector<std::string> referenceFields(const std::string& line) {
     return fields;
 }
 
+// Whether a roster value is safe, read the plain way: it does not start with '=', '+', '-' or '@',
+// which a spreadsheet takes for a formula, and it is UTF-8 by the definition (each character decoded
+// from its lead byte and its continuation bytes, in its shortest form, no surrogate, nothing past
+// U+10FFFF) of characters none of which is a control character (below U+0020, U+007F to U+009F).
+inline bool plainSafeValue(const std::string& text) {
+    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@')) return false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t extra;
+        std::uint32_t character;
+        if (lead < 0x80) {
+            extra = 0;
+            character = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            character = lead & 0x1Fu;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            character = lead & 0x0Fu;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            character = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            character = character << 6 | (next & 0x3Fu);
+        }
+        const std::uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+        if (character < shortest[extra] || (character >= 0xD800 && character <= 0xDFFF) || character > 0x10FFFF)
+            return false;
+        if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// An ID with its ASCII letters made small, so that IDs that differ only in case come out equal.
+inline std::string plainFoldedId(const std::string& id) {
+    std::string folded = id;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return folded;
+}
+
 // The input cut at every byte 0x1e into count parts; missing parts are empty, the last takes the rest.
 inline std::vector<std::string> splitInput(const std::uint8_t* data, std::size_t size, std::size_t count) {
     std::vector<std::string> parts(count);

@@ -1,11 +1,14 @@
 // Feeds any bytes as a CSV export to the roster import: every roster line it makes must read back, by
-// the line and field rules, as the name, ID, lecture group, lab group and module codes of its student.
+// the line and field rules, as the name, ID, lecture group, lab group and module codes of its student;
+// no value is one a spreadsheet runs as a formula or holds a control character or bytes that are not
+// UTF-8, no module code holds a separator of module codes, and no two IDs differ only in case.
 #include "classprep/csv_table.h"
 #include "classprep/roster_import.h"
 #include "fuzz_support.h"
 #include "rollcall/roster_format.h"
 
 #include <cstdint>
+#include <set>
 
 using fuzz::expect;
 
@@ -21,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string header = "id,name,lecture,lab,strand,module,module2\n";
     RosterImport roster = importRoster(readCsv(header + bytes), columns, {});
     expect(roster.problems.empty() || roster.lines.size() <= roster.rows, "more lines than rows");
+    std::set<std::string> foldedIds;
     for (const std::string& line : roster.lines) {
         expect(line.size() <= 199, "a roster line over 199 characters");
         expect(line.find_first_of("\r\n") == std::string::npos, "a line break inside a roster line");
@@ -31,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expect(joined == line, "an empty field that moves the ID, the groups or the modules");
         expect(isLectureGroup(fields[2]) && isLabGroup(fields[3]), "a group field holds no button code of its kind");
         expect(fields[1].find_first_of("/\\:") == std::string::npos, "an ID that names no photo file");
+        for (const std::string& field : fields) expect(fuzz::plainSafeValue(field), "an unsafe value written");
+        for (std::size_t i = 4; i < fields.size(); ++i)
+            expect(fields[i].find_first_of(";| \t\n\v\f\r") == std::string::npos, "a module code holds a separator");
+        expect(foldedIds.insert(fuzz::plainFoldedId(fields[1])).second, "two IDs that differ only in case");
     }
     return 0;
 }

@@ -76,6 +76,45 @@ TEST(ImportRoster, ProblemsAreListedByLineAndNothingIsWritten) {
     EXPECT_NE(mapped.err.find("--group wants VALUE=CODE"), std::string::npos) << mapped.err;
 }
 
+// A records-system export with every module of a student in one cell, and the arguments that import it.
+const std::string exportWithModuleCells =
+    "Student ID,Full Name,Lecture,Lab Group,Modules\r\n"
+    "S1,\"Lynch, Aoife\",1,A,\"MA201; PR201\"\r\n"
+    "S2,Brendan Ahern,2,B,\"MA201,PR201\"\r\n"
+    "S3,Ciara Sheehan,3,C,MA201\r\n";
+const std::vector<std::string> moduleCellArgs = {"import-roster", "export.csv", "--id", "Student ID", "--name",
+                                                 "Full Name", "--lecture", "Lecture", "--lab", "Lab Group",
+                                                 "--module", "Modules", "--write"};
+
+TEST(ImportRoster, SplitsCellsOfSeveralModuleCodesAndSaysOnWhat) {
+    ScratchFolder folder;
+    ScratchFolder::put("export.csv", exportWithModuleCells);
+    ToolRun run = runTool(moduleCellArgs);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ScratchFolder::read("studentList.txt"),
+              "Aoife Lynch,S1,1,A,MA201,PR201\r\nBrendan Ahern,S2,2,B,MA201,PR201\r\nCiara Sheehan,S3,3,C,MA201\r\n");
+    EXPECT_NE(run.out.find("3 rows, 3 students, 2 module codes; split module cells on ';' (1 cell), on ',' (1 cell): "),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(ImportRoster, RefusesUnsafeValuesByTheirLineAndShowsThemEscaped) {
+    ScratchFolder folder;
+    ScratchFolder::put("export.csv", exportWithModuleCells +
+                                         "S4,\"=HYPERLINK(\"\"http://x\"\")\",4,D,MA201\r\n"
+                                         "-5,Dan Egan,4,D,MA201\r\n"
+                                         "S6,Eve\x1B[2J Fox,4,D,MA201\r\n");
+    ToolRun run = runTool(moduleCellArgs);
+    EXPECT_EQ(run.status, 1);
+    for (const char* said : {"export.csv:5: name \"=HYPERLINK(\"http://x\")\" starts with '=', which a spreadsheet runs",
+                             "export.csv:6: ID \"-5\" starts with '-', which a spreadsheet reads as a formula or a negative",
+                             "export.csv:7: name \"Eve\\x1b[2J Fox\" holds the control character 0x1B",
+                             "3 problems in export.csv. Nothing written."})
+        EXPECT_NE(run.out.find(said), std::string::npos) << said << "\n" << run.out;
+    EXPECT_EQ(run.out.find('\x1B'), std::string::npos) << "an escape sequence reached the terminal";
+    EXPECT_FALSE(ScratchFolder::exists("studentList.txt"));
+}
+
 const std::string threeStudents = "Aoife Lynch,S1,1,A,MA201\r\nBrendan Ahern,S2,2,B,MA201\r\nCiara Sheehan,S3,3,C,MA201\r\n";
 
 TEST(Photos, ConvertsRosterPhotosKeepsExistingOnesAndSaysWhatItDid) {

@@ -3,6 +3,7 @@
 // and status buttons write.
 #include "rollcall/log_format.h"
 #include "rollcall/roster_format.h"
+#include "rollcall/roster_values.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,65 @@ TEST(RosterFields, NameIdAndModulesByTheFieldRule) {
         EXPECT_EQ(rosterField(c.line, rosterIdField, id), c.fields.size() > rosterIdField);
         EXPECT_EQ(id, c.fields.size() > rosterIdField ? c.fields[rosterIdField] : "");
     }
+}
+
+TEST(RosterValues, UnsafeValuesAndWhy) {
+    struct Case {
+        std::string value;
+        ValueFlaw flaw;
+        const char* reason;  // part of it
+    };
+    const Case cases[] = {
+        {"Mary-Jane O'Brien", ValueFlaw::none, ""},
+        {"S-1", ValueFlaw::none, ""},
+        {"Se\xC3\xA1n \xE2\x82\xAC \xF0\x9F\x98\x80", ValueFlaw::none, ""},  // two, three and four bytes
+        {"", ValueFlaw::none, ""},
+        {"=HYPERLINK(\"x\")", ValueFlaw::formulaStart, "starts with '=', which a spreadsheet runs as a formula"},
+        {"+353", ValueFlaw::formulaStart, "starts with '+'"},
+        {"@SUM(A1)", ValueFlaw::formulaStart, "starts with '@'"},
+        {"-5", ValueFlaw::formulaStart, "starts with '-', which a spreadsheet reads as a formula or a negative number"},
+        {" =1", ValueFlaw::none, ""},  // a spreadsheet takes it for text
+        {"A\tB", ValueFlaw::controlCharacter, "holds a tab"},
+        {std::string("S1\0", 3), ValueFlaw::controlCharacter, "holds a NUL byte"},
+        {"A\rB", ValueFlaw::controlCharacter, "holds a line break"},
+        {"\x1B[2J", ValueFlaw::controlCharacter, "holds the control character 0x1B"},
+        {"A\x7F", ValueFlaw::controlCharacter, "holds the control character 0x7F"},
+        {"A\xC2\x85", ValueFlaw::controlCharacter, "holds the control character U+0085"},
+        {"Se\xE1n", ValueFlaw::notUtf8, "is not valid UTF-8 (byte 3 is 0xE1)"},  // Latin-1
+        {"\xC0\xAF", ValueFlaw::notUtf8, "byte 1 is 0xC0"},                       // overlong
+        {"\xED\xA0\x80", ValueFlaw::notUtf8, "byte 1 is 0xED"},                   // a surrogate
+        {"\xF4\x90\x80\x80", ValueFlaw::notUtf8, "byte 1 is 0xF4"},               // past U+10FFFF
+        {"ab\xE2\x82", ValueFlaw::notUtf8, "byte 3 is 0xE2"},                     // cut short
+        {"\x80", ValueFlaw::notUtf8, "byte 1 is 0x80"},                           // a lone continuation byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ValueVerdict verdict = judgeRosterValue(c.value);
+        EXPECT_EQ(verdict.flaw, c.flaw);
+        EXPECT_NE(verdict.reason.find(c.reason), std::string::npos) << verdict.reason;
+        EXPECT_EQ(verdict.reason.empty(), c.flaw == ValueFlaw::none);
+    }
+}
+
+TEST(RosterValues, SeparatorsInAModuleCode) {
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"EE301", std::string_view::npos}, {"EE301;EE302", 5}, {"EE301,", 5}, {"A|B", 1},
+        {"EE 301", 2}, {"EE301\n", 5}, {"EE-301", std::string_view::npos},
+    };
+    for (const auto& [code, at] : cases) EXPECT_EQ(separatorInModuleCode(code), at) << code;
+    EXPECT_EQ(separatorName(';'), "';'");
+    EXPECT_EQ(separatorName('\t'), "white space");
+}
+
+TEST(RosterValues, IdsFoldedToOneCase) {
+    const IdCaseFoldHash hash;
+    const IdCaseFoldEqual equal;
+    EXPECT_TRUE(equal("ab12Cd", "AB12cD"));
+    EXPECT_EQ(hash("ab12Cd"), hash("AB12cD"));
+    // ASCII letters only: bytes of other letters are compared as they are.
+    EXPECT_FALSE(equal("\xC3\xA9", "\xC3\x89"));
+    EXPECT_FALSE(equal("S1", "S1 "));
+    EXPECT_FALSE(equal("S[", "S{"));  // '[' and '{' are 32 apart, as case is, but are no letters
 }
 
 }  // namespace

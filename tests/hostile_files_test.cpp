@@ -552,7 +552,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"RosterMillionEmptyLines", roster, H::millionEmptyLines, 0, noStudent | notInDatabase, -1, 1, unknownIds, 1},
         HostileCase{"RosterNulInFields", roster, H::nulInFields, 2, noAlert, -1, 1, unknownIds, 0},
         HostileCase{"RosterLoneCrs", roster, H::loneCrs, 1, noAlert, -1, 1, unknownIds, 0},
-        HostileCase{"RosterForeignNames", roster, H::foreignNames, 2, noAlert, -1, 0, clean, 0},
+        // The roll call and the reports take Latin-1 names as they are; the check says they are not UTF-8.
+        HostileCase{"RosterForeignNames", roster, H::foreignNames, 2, noAlert, -1, 1,
+                    "name 'Se\\xf1or L\\xf3pez' is not valid UTF-8", 0},
 
         HostileCase{"TotalsEmpty", totals, H::empty, 2, noAlert, -1, 1, noTotal, 0},
         HostileCase{"TotalsDirectory", totals, H::directory, 2, notRead, -1, 1, isDirectory, 0},
@@ -593,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"PhotoMillionEmptyLines", photo, H::millionEmptyLines, 2, noAlert, 1, 1, badPhoto, 0},
         HostileCase{"PhotoOfNulBytes", photo, H::nulInFields, 2, noAlert, 1, 1, badPhoto, 0},
         HostileCase{"PhotoWithLoneCrs", photo, H::loneCrs, 2, noAlert, 1, 1, badPhoto, 0},
-        HostileCase{"PhotoForeignNames", photo, H::foreignNames, 2, noAlert, 2, 0, clean, 0},
+        HostileCase{"PhotoForeignNames", photo, H::foreignNames, 2, noAlert, 2, 1, "ID 'S\\xf8ren' is not valid UTF-8", 0},
         HostileCase{"PhotoLinkToDevFull", photo, H::devFull, 2, noAlert, 1, 1, badPhoto, 0}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 

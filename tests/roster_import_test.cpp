@@ -135,7 +135,27 @@ TEST(RosterImport, RowsThatCannotBecomeRosterLines) {
         {"line break in name", "S1,\"A\nB\",1,A,,M1\n", 2, "holds a line break"},
         {"long name", "S1," + std::string(100, 'n') + ",1,A,,M1\n", 2, "longer than 99"},
         {"more than eight modules", nineModules, 10, "more than 8 module codes"},
-        {"comma in module", "S1,A B,1,A,,\"M,1\"\n", 2, "module code \"M,1\" holds a comma"},
+        {"comma left in a module code", "S1,A B,1,A,,\"M;1,2\"\n", 2,
+         "module code \"1,2\" still holds ',' after its cell \"M;1,2\" was split on ';'"},
+        {"white space left in a module code", "S1,A B,1,A,,\"EE301;EE302 EE303\"\n", 2,
+         "module code \"EE302 EE303\" still holds white space after its cell"},
+        {"more than eight codes in one cell", "S1,A B,1,A,,M1;M2;M3;M4;M5;M6;M7;M8;M9\n", 2, "more than 8 module codes"},
+        {"formula as ID", "=1+2,A B,1,A,,M1\n", 2, "ID \"=1+2\" starts with '=', which a spreadsheet runs as a formula"},
+        {"negative number as ID", "-5,A B,1,A,,M1\n", 2, "ID \"-5\" starts with '-'"},
+        {"plus sign before ID", "+353,A B,1,A,,M1\n", 2, "ID \"+353\" starts with '+'"},
+        {"formula as name", "S1,@SUM(A1),1,A,,M1\n", 2, "name \"@SUM(A1)\" starts with '@'"},
+        {"formula made by turning the name", "S1,\"Lynch, =X\",1,A,,M1\n", 2, "name \"=X Lynch\" starts with '='"},
+        {"tab in name", "S1,\"A\tB\",1,A,,M1\n", 2, "name \"A\tB\" holds a tab"},
+        {"control character in name", "S1,A\x1B[2JB,1,A,,M1\n", 2, "holds the control character 0x1B"},
+        {"C1 control character in name", "S1,A\xC2\x9B" "B,1,A,,M1\n", 2, "holds the control character U+009B"},
+        {"name not in UTF-8", "S1,Se\xE1n Ryan,1,A,,M1\n", 2, "name \"Se\xE1n Ryan\" is not valid UTF-8 (byte 3"},
+        {"NUL in module code", "S1,A B,1,A,," + std::string("M\0" "1", 3) + "\n", 2, "holds a NUL byte"},
+        {"formula after splitting a module cell", "S1,A B,1,A,,EE301;-EE302\n", 2,
+         "module code \"-EE302\" starts with '-'"},
+        {"formula as lab group", "S1,A B,1,=A,,M1\n", 2, "lab group \"=A\" starts with '='"},
+        {"control character in strand", "S1,A B,1,A,Elec\x01,M1\n", 2, "strand \"Elec\x01\" holds the control"},
+        {"IDs that differ only in case", "S1,A B,1,A,,M1\ns1,C D,1,A,,M1\n", 3,
+         "ID \"s1\" differs only in letter case from ID \"S1\" on line 2"},
         {"no module", "S1,A B,1,A,,\n", 2, "has no module code"},
         {"unmapped lecture", "S1,A B,Lecture 9,A,,M1\n", 2, "lecture group \"Lecture 9\" matches no group button"},
         {"no lab", "S1,A B,1,,,M1\n", 2, "no lab group"},
@@ -149,6 +169,67 @@ TEST(RosterImport, RowsThatCannotBecomeRosterLines) {
         EXPECT_EQ(roster.problems[0].line, c.line) << c.name;
         EXPECT_NE(roster.problems[0].message.find(c.says), std::string::npos) << c.name << ": "
                                                                                 << roster.problems[0].message;
+    }
+}
+
+TEST(RosterImport, FirstAndLastNameCellsAreJudgedApart) {
+    RosterColumns columns = standardColumns();
+    columns.name.clear();
+    columns.strand.clear();
+    columns.first = "First";
+    columns.last = "Last";
+    RosterImport roster = importRoster(readCsv("ID,First,Last,Lecture,Lab,Module\n"
+                                               "S1,Ann,-Ryan,1,A,M1\n"
+                                               "S2,Mary-Jane,O'Brien,1,A,M1\n"),
+                                       columns, {});
+    ASSERT_EQ(roster.problems.size(), 1u);
+    EXPECT_EQ(roster.problems[0].line, 2u);
+    EXPECT_NE(roster.problems[0].message.find("name \"-Ryan\" starts with '-'"), std::string::npos)
+        << roster.problems[0].message;
+}
+
+// Hyphens, apostrophes and letters beyond ASCII inside a value are no formula and no control character.
+TEST(RosterImport, HyphensApostrophesAndAccentsInsideValuesPass) {
+    RosterImport roster = importRoster(readCsv(header + "S-1,\"O'Brien, Mary-Jane\",1,A,,EE-301\n"
+                                                        "S2,Se\xC3\xA1n \xC3\x93 Riada,1,A,,EE-301\n"),
+                                       standardColumns(), {});
+    EXPECT_TRUE(roster.problems.empty()) << roster.problems[0].message;
+    EXPECT_EQ(roster.lines, (std::vector<std::string>{"Mary-Jane O'Brien,S-1,1,A,EE-301",
+                                                      "Se\xC3\xA1n \xC3\x93 Riada,S2,1,A,EE-301"}));
+}
+
+TEST(RosterImport, ModuleCellsHoldingSeveralCodesAreSplit) {
+    struct Case {
+        const char* name;
+        std::string rows;  // below the header, every row of ID S1
+        std::vector<std::string> modules;
+        const char* said;  // splitCellsText
+    };
+    const Case cases[] = {
+        {"semicolon", "S1,A B,1,A,,\"EE301; EE302\"\n", {"EE301", "EE302"}, "split module cells on ';' (1 cell)"},
+        {"comma inside quotes", "S1,A B,1,A,,\"EE301,EE302\"\n", {"EE301", "EE302"},
+         "split module cells on ',' (1 cell)"},
+        {"bar", "S1,A B,1,A,,EE301|EE302|EE303\n", {"EE301", "EE302", "EE303"}, "split module cells on '|' (1 cell)"},
+        {"runs of white space and line breaks", "S1,A B,1,A,,\"EE301   EE302\nEE303\"\n", {"EE301", "EE302", "EE303"},
+         "split module cells on white space (1 cell)"},
+        // Spaces beside the separator pad the codes; ';' comes before ','; empty and repeated codes drop out.
+        {"semicolon before comma and space", "S1,A B,1,A,,\"EE301 ; EE302;;EE301;\"\n", {"EE301", "EE302"},
+         "split module cells on ';' (1 cell)"},
+        {"each cell by its own separator", "S1,A B,1,A,,EE301;EE302\nS1,A B,1,A,,EE303 EE304\nS1,A B,1,A,,EE305;EE306\n",
+         {"EE301", "EE302", "EE303", "EE304", "EE305", "EE306"},
+         "split module cells on ';' (2 cells), on white space (1 cell)"},
+        {"one code a cell", "S1,A B,1,A,,EE301\nS1,A B,1,A,,EE302\n", {"EE301", "EE302"}, ""},
+        {"eight codes in one cell", "S1,A B,1,A,,M1;M2;M3;M4;M5;M6;M7;M8\n", {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8"},
+         "split module cells on ';' (1 cell)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RosterImport roster = importRoster(readCsv(header + c.rows), standardColumns(), {});
+        ASSERT_TRUE(roster.problems.empty()) << roster.problems[0].message;
+        std::string line = "A B,S1,1,A";
+        for (const std::string& module : c.modules) line += "," + module;
+        EXPECT_EQ(roster.lines, std::vector<std::string>{line});
+        EXPECT_EQ(splitCellsText(roster.splitCells), c.said);
     }
 }
 

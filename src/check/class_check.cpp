@@ -12,6 +12,7 @@
 #include "rollcall/mark_table.h"
 #include "rollcall/record_format.h"
 #include "rollcall/roster_format.h"
+#include "rollcall/roster_values.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -172,6 +173,8 @@ struct FolderCheck {
 
     void checkRoster() {
         std::unordered_map<std::string_view, std::size_t> firstLineOfId;
+        std::unordered_map<std::string_view, std::size_t, IdCaseFoldHash, IdCaseFoldEqual> firstLineOfIdInAnyCase;
+        firstLineOfIdInAnyCase.reserve(roster.size());
         reserveFields(idNumbers, roster.size());
         std::unordered_set<std::string_view> modulesWithoutTotal;
         for (const RosterLine& line : roster) {
@@ -186,6 +189,7 @@ struct FolderCheck {
             if (fields.empty()) continue;
             ++totals.students;
             checkEmptyFields(reporter, rosterFileName, line);
+            checkFieldValues(reporter, rosterFileName, line);
             if (moduleFieldsEnd(fields) == firstModuleField) {
                 reporter.report(noModule, rosterFileName, line.lineNumber, [&](std::ostream& out) {
                     if (fields.size() <= rosterIdField)
@@ -202,6 +206,15 @@ struct FolderCheck {
                     reporter.report(duplicateId, rosterFileName, line.lineNumber, [&](std::ostream& out) {
                         out << "ID " << quoted(fields[rosterIdField]) << " is also on line " << earlierLine
                             << ": the student report takes only the first of these lines";
+                    });
+                } else if (auto inAnyCase = firstLineOfIdInAnyCase.emplace(fields[rosterIdField], line.lineNumber);
+                           !inAnyCase.second) {
+                    const std::string_view earlierId = inAnyCase.first->first;
+                    const std::size_t earlierLine = inAnyCase.first->second;
+                    reporter.report(idsDifferInCase, rosterFileName, line.lineNumber, [&](std::ostream& out) {
+                        out << "ID " << quoted(fields[rosterIdField]) << " differs only in letter case from ID "
+                            << quoted(earlierId) << " on line " << earlierLine
+                            << ": on Windows, whose file names do not tell case apart, both have one photo file";
                     });
                 }
                 checkPhoto(reporter, rosterFileName, folder, line, photoCandidates);

@@ -4,6 +4,7 @@
 #include "rollcall/class_files.h"
 #include "rollcall/class_list.h"
 #include "rollcall/photo.h"
+#include "rollcall/roster_values.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +62,37 @@ void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterL
         }
         if (comma == std::string_view::npos) break;
         start = comma + 1;
+    }
+}
+
+void checkFieldValues(Reporter& reporter, const std::string& file, const RosterLine& line) {
+    const std::vector<std::string_view>& fields = line.fields;
+    const std::size_t modulesEnd = moduleFieldsEnd(fields);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const bool moduleCode = i >= firstModuleField && i < modulesEnd;
+        ValueVerdict verdict = judgeRosterValue(fields[i]);
+        if (verdict.flaw != ValueFlaw::none) {
+            reporter.report(unsafeValue, file, line.lineNumber, [&](std::ostream& out) {
+                const char* const labels[] = {"name", "ID", "lecture group", "lab group"};
+                if (i < firstModuleField)
+                    out << labels[i];
+                else if (moduleCode)
+                    out << "module code";
+                else if (isStrandField(i, fields.size(), fields[i]))
+                    out << "strand";
+                else
+                    out << "the " << ordinal(i + 1) << " field";
+                out << " " << quoted(fields[i]) << " " << verdict.reason << "; import-roster refuses such a value";
+            });
+        }
+        if (!moduleCode) continue;
+        if (std::size_t at = separatorInModuleCode(fields[i]); at != std::string_view::npos) {
+            reporter.report(moduleCodeWithSeparator, file, line.lineNumber, [&](std::ostream& out) {
+                out << "module code " << quoted(fields[i]) << " holds " << separatorName(fields[i][at])
+                    << ": the roll call and the reports read it as one code (each module code belongs in a "
+                       "field of its own)";
+            });
+        }
     }
 }
 

@@ -29,6 +29,10 @@ std::string strandCodesText();
 // Reports a doubled or leading comma that moves the ID or a module code to another field.
 void checkEmptyFields(Reporter& reporter, const std::string& file, const RosterLine& line);
 
+// Reports each field whose value roster_values.h judges unsafe (a formula, a control character, bytes
+// that are not UTF-8) and each module code that holds a separator of module codes (';', '|', white space).
+void checkFieldValues(Reporter& reporter, const std::string& file, const RosterLine& line);
+
 // Whether some group button selects the line for one of its modules: a lecture group in its field, a
 // lab group in its field, or a strand in the last field, as the roll call picks its class.
 bool someGroupSelects(const RosterLine& line);

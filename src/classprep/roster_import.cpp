@@ -3,10 +3,12 @@
 #include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
 #include "rollcall/roster_format.h"
+#include "rollcall/roster_values.h"
 
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -54,6 +56,36 @@ struct Student {
     bool unsound = false;
 };
 
+// The module codes of one cell: parted at the first of ';', ',' and '|' that it holds, or else at runs
+// of white space, each code trimmed; separator is the one used (' ' for white space), 0 for a cell left whole.
+struct ModuleCell {
+    std::vector<std::string_view> codes;
+    char separator = 0;
+};
+
+ModuleCell splitModuleCell(std::string_view cell) {
+    ModuleCell split;
+    const std::size_t found = cell.find_first_of(moduleCodeSeparators);
+    if (found != std::string_view::npos) {
+        split.separator = cell[found];
+        std::size_t start = 0;
+        for (std::size_t end; (end = cell.find(split.separator, start)) != std::string_view::npos; start = end + 1)
+            split.codes.push_back(trimmed(cell.substr(start, end - start)));
+        split.codes.push_back(trimmed(cell.substr(start)));
+    } else if (cell.find_first_of(whiteSpace) != std::string_view::npos) {
+        split.separator = ' ';
+        for (std::size_t start = cell.find_first_not_of(whiteSpace); start != std::string_view::npos;) {
+            std::size_t end = std::min(cell.find_first_of(whiteSpace, start), cell.size());
+            split.codes.push_back(cell.substr(start, end - start));
+            start = cell.find_first_not_of(whiteSpace, end);
+        }
+    } else {
+        split.codes.push_back(cell);
+    }
+    split.codes.erase(std::remove(split.codes.begin(), split.codes.end(), std::string_view()), split.codes.end());
+    return split;
+}
+
 struct Columns {
     int name = -1, first = -1, last = -1, id = -1, lecture = -1, lab = -1, strand = -1;
     std::vector<int> modules;
@@ -89,6 +121,14 @@ std::string groupCodeFor(std::string_view value, GroupKind kind, const GroupMapp
     }
     }
     return {};
+}
+
+std::string splitCellsText(const std::vector<SplitModuleCells>& splits) {
+    std::string text;
+    for (const SplitModuleCells& split : splits)
+        text += (text.empty() ? "split module cells on " : ", on ") + separatorName(split.separator) + " (" +
+                std::to_string(split.cells) + (split.cells == 1 ? " cell)" : " cells)");
+    return text;
 }
 
 RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, const GroupMapping& mapping,
@@ -130,6 +170,14 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
     std::vector<Student> students;
     std::map<std::string, std::size_t> studentOfId;
     std::map<std::string, bool> moduleSeen;
+    // The first ID of each spelling that differs only in case.
+    std::unordered_map<std::string, std::string, IdCaseFoldHash, IdCaseFoldEqual> idInAnyCase;
+    auto countSplitCell = [&](char separator) {
+        auto used = std::find_if(result.splitCells.begin(), result.splitCells.end(),
+                                 [&](const SplitModuleCells& split) { return split.separator == separator; });
+        if (used == result.splitCells.end()) used = result.splitCells.insert(used, {separator, 0});
+        ++used->cells;
+    };
     for (std::size_t r = 1; r < table.rows.size(); ++r) {
         const CsvRow& row = table.rows[r];
         ++result.rows;
@@ -140,12 +188,23 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
         };
         std::size_t problemsBefore = result.problems.size();
         auto problem = [&](std::string message) { result.problems.push_back({row.line, std::move(message)}); };
+        // A value that a spreadsheet would run as a formula, or that holds a control character or bytes
+        // that are not UTF-8, is a problem: true when it is one.
+        auto refuseUnsafe = [&](std::string_view what, std::string_view text) {
+            ValueVerdict verdict = judgeRosterValue(text);
+            if (verdict.flaw != ValueFlaw::none) problem(std::string(what) + " " + quoted(text) + " " + verdict.reason);
+            return verdict.flaw != ValueFlaw::none;
+        };
 
         std::string_view id = value(columns.id);
-        if (id.empty()) problem("no ID");
-        if (id.find_first_of(",/\\:\r\n") != std::string_view::npos)
+        if (id.empty())
+            problem("no ID");
+        else if (id.find_first_of(",/\\:\r\n") != std::string_view::npos)
             problem("ID " + quoted(id) + " holds a comma, slash, backslash, colon or line break");
+        else
+            refuseUnsafe("ID", id);
 
+        const std::size_t problemsBeforeName = result.problems.size();
         std::string name;
         if (columns.name >= 0) {
             std::string_view whole = value(columns.name);
@@ -171,6 +230,13 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
         if (name.find_first_of("\r\n") != std::string::npos) problem("name " + quoted(name) + " holds a line break");
         if (name.size() > nameMax)
             problem("name " + quoted(name) + " is longer than " + std::to_string(nameMax) + " characters");
+        // The cells as given and the name as written ("Lynch, =X" is written "=X Lynch").
+        if (result.problems.size() == problemsBeforeName) {
+            bool refused = false;
+            for (int column : {columns.name, columns.first, columns.last})
+                if (column >= 0 && !refused) refused = refuseUnsafe("name", value(column));
+            if (!refused) refuseUnsafe("name", name);
+        }
 
         auto group = [&](int column, GroupKind kind, bool needed) {
             std::string_view text = value(column);
@@ -178,6 +244,7 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
                 if (needed) problem(std::string("no ") + groupKindName(kind));
                 return std::string();
             }
+            if (refuseUnsafe(groupKindName(kind), text)) return std::string();
             std::string code = groupCodeFor(text, kind, mapping);
             if (code.empty())
                 problem(std::string(groupKindName(kind)) + " " + quoted(text) +
@@ -195,12 +262,18 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
 
         std::vector<std::string> modules;
         for (int column : columns.modules) {
-            std::string_view module = value(column);
-            if (module.empty()) continue;
-            if (module.find_first_of(",\r\n") != std::string_view::npos)
-                problem("module code " + quoted(module) + " holds a comma or a line break");
-            else if (std::find(modules.begin(), modules.end(), module) == modules.end())
-                modules.emplace_back(module);
+            std::string_view cell = value(column);
+            ModuleCell split = splitModuleCell(cell);
+            if (split.separator != 0) countSplitCell(split.separator);
+            for (std::string_view module : split.codes) {
+                if (std::size_t at = separatorInModuleCode(module); at != std::string_view::npos)
+                    problem("module code " + quoted(module) + " still holds " + separatorName(module[at]) +
+                            " after its cell " + quoted(cell) + " was split on " + separatorName(split.separator) +
+                            " (the first of ; , | that a cell holds splits it; white space, when it holds none)");
+                else if (!refuseUnsafe("module code", module) &&
+                         std::find(modules.begin(), modules.end(), module) == modules.end())
+                    modules.emplace_back(module);
+            }
         }
         if (result.problems.size() != problemsBefore) continue;
 
@@ -208,6 +281,13 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
             problem("ID " + quoted(id) + " is " + quoted(onRoster->second) + " in " + rosterFile + ", not " +
                     quoted(name) + ": the marks of the ID would be shown as this student's (if the name has "
                     "changed, change it in " + rosterFile + " first)");
+            continue;
+        }
+        auto [sameInCase, isNewInCase] = idInAnyCase.try_emplace(std::string(id), std::string(id));
+        if (!isNewInCase && sameInCase->second != id) {
+            problem("ID " + quoted(id) + " differs only in letter case from ID " + quoted(sameInCase->second) +
+                    " on line " + std::to_string(students[studentOfId[sameInCase->second]].firstLine) +
+                    ": where file names do not tell case apart (Windows) both would have one photo file");
             continue;
         }
         auto [known, isNew] = studentOfId.try_emplace(std::string(id), students.size());

@@ -37,19 +37,32 @@ struct ImportProblem {
     std::string message;
 };
 
+// How many cells of the module columns held several codes and were split on one separator (' ' for white space).
+struct SplitModuleCells {
+    char separator;
+    std::size_t cells;
+};
+
 struct RosterImport {
     Status columnFailure;  // a column named by the options that the header lacks
     std::vector<ImportProblem> problems;  // in the order of the file's lines
     std::vector<std::string> lines;  // the roster lines, without line breaks, in order of first appearance
     std::size_t rows = 0;  // rows read below the header
     std::size_t modules = 0;  // distinct module codes
+    std::vector<SplitModuleCells> splitCells;  // in the order each separator was first used
 };
+
+// The splits of module cells in words, "split module cells on ';' (2 cells), on white space (1 cell)";
+// empty when no cell was split.
+std::string splitCellsText(const std::vector<SplitModuleCells>& splits);
 
 // The names that a roster gives its IDs (the first line of an ID wins).
 using RosterNames = std::map<std::string, std::string, std::less<>>;
 
 // The roster lines of the table's rows: "name,ID,lecture,lab,module...,strand". Rows of the same ID
-// are one student, their module codes gathered in order. Every row that cannot give a line that the
+// are one student, their module codes gathered in order; a module cell that holds several codes is
+// split (see splitCellsText). A name, ID, group or code that roster_values.h judges unsafe refuses its
+// row, as does an ID that differs only in letter case from an earlier one. Every row that cannot give a line that the
 // roll call and the reports read back as it was meant is a problem, and then no line is of use; so is
 // a row that gives an ID of the folder's roster (rosterNames) another name, since the marks of that
 // ID would then be shown as another student's.

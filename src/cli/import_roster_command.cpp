@@ -1,5 +1,6 @@
 // attendance-cli import-roster: studentList.txt from a CSV export of the student records.
 #include "check/class_check.h"
+#include "check/escaped_text.h"
 #include "classprep/roster_import.h"
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
@@ -76,7 +77,7 @@ int runImportRoster(const CommandArguments& args) {
         return exitUsage;
     }
     for (const ImportProblem& problem : roster.problems)
-        std::cout << csvPath << ':' << problem.line << ": " << problem.message << '\n';
+        std::cout << csvPath << ':' << problem.line << ": " << escapedText(problem.message) << '\n';
     if (!roster.problems.empty()) {
         std::cout << roster.problems.size() << (roster.problems.size() == 1 ? " problem" : " problems")
                   << " in " << csvPath << ". Nothing written.\n";
@@ -87,6 +88,7 @@ int runImportRoster(const CommandArguments& args) {
     for (const std::string& line : roster.lines) contents.append(line).append(lineBreak);
     std::string summary = std::to_string(roster.rows) + " rows, " + std::to_string(roster.lines.size()) +
                           " students, " + std::to_string(roster.modules) + " module codes";
+    if (std::string split = splitCellsText(roster.splitCells); !split.empty()) summary += "; " + split;
     if (!args.has("--write")) {
         for (const std::string& line : roster.lines) std::cout << line << '\n';
         std::cout << summary << ". Nothing written: add --write to write " << rosterFile << ".\n";

@@ -257,7 +257,8 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     if (!read.ok()) return read;
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
-    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally); });
+    const LogMarkRule rule = summary.period.given() ? LogMarkRule::wellFormed : LogMarkRule::counted;
+    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, twoThreadLogSize, rule); });
     if (!read.ok()) return read;
     auto readJournal = [&](RecordStream& s) {
         std::size_t lines = 0;
@@ -267,5 +268,6 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     read = readFile(rollCallJournalFile, readJournal);
     if (!read.ok()) return read;
     summary.journalFound = !summary.files.back().missing;
+    if (summary.period.given()) return keepFolderPeriod(folder, summary);
     return Status();
 }

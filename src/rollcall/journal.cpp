@@ -148,3 +148,11 @@ bool parseJournalTime(std::string_view text, JournalTime& time) {
     return time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 && time.hour <= 23 &&
            time.minute <= 59 && time.second <= 60;
 }
+
+bool isCalendarDate(std::string_view text) {
+    JournalTime time;
+    if (text.size() != 10 || !parseJournalTime(std::string(text) + "T00:00:00", time)) return false;
+    const bool leap = (time.year % 4 == 0 && time.year % 100 != 0) || time.year % 400 == 0;
+    const int daysOf[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return time.day <= daysOf[time.month - 1];
+}

@@ -73,3 +73,7 @@ struct JournalTime {
 // Reads the local date and time at the start of a journal time; false when it does not begin with a
 // well-formed one. The UTC offset after it is not read.
 bool parseJournalTime(std::string_view text, JournalTime& time);
+
+// True for a day of the calendar written "YYYY-MM-DD" (2024-02-29 is one, 2023-02-29 is not), the
+// form in which the journal's times begin.
+bool isCalendarDate(std::string_view text);

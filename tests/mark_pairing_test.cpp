@@ -51,7 +51,7 @@ TEST(PairJournalLines, GivesEachJournalLineTheMarkReadMarkLogGivesIt) {
     };
     for (const Case& c : cases) {
         RecordStream journal = recordStreamFromText(c.journal), log = recordStreamFromText(c.log);
-        const auto paired = pairJournalLines(journal, log, [](const JournalEntry&) { return true; });
+        const auto paired = pairJournalLines(journal, log, [](const JournalFields&) { return true; });
         EXPECT_EQ(linesWithMarks(paired), linesWithMarksByReadMarkLog(c.log, c.journal)) << c.name;
     }
 }
@@ -65,7 +65,7 @@ TEST(PairJournalLines, ALineTakenAmongOthersOfItsMarkIsPairedFromTheEnd) {
     for (const char* day : {"2026-12-13", "2026-12-14", "2026-12-15"}) {
         RecordStream journalStream = recordStreamFromText(journal), logStream = recordStreamFromText(log);
         const auto paired = pairJournalLines(journalStream, logStream,
-                                             [&](const JournalEntry& entry) { return timestampDate(entry.started) == day; });
+                                             [&](const JournalFields& fields) { return timestampDate(fields.started) == day; });
         ASSERT_EQ(paired.size(), 1u) << day;
         EXPECT_EQ(paired[0].entry.id, "S1");
         EXPECT_EQ(paired[0].hasMark, std::string(day) != "2026-12-13") << day;

@@ -10,12 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 #include <tuple>
 
 std::vector<RegisterRollCall> registerOfDay(RecordStream& journal, RecordStream& log, std::string_view day,
                                             std::string_view module) {
-    auto take = [&](const JournalEntry& entry) {
-        return timestampDate(entry.started) == day && (module.empty() || entry.module == module);
+    auto take = [&](const JournalFields& fields) {
+        return timestampDate(fields.started) == day && (module.empty() || fields.module == module);
     };
     std::map<std::tuple<std::string, std::string, std::string>, RegisterRollCall> rollCalls;
     for (const PairedJournalLine& line : pairJournalLines(journal, log, take)) {
@@ -40,13 +41,13 @@ void nameRegisterStudents(RecordStream& roster, std::vector<RegisterRollCall>& r
     std::map<std::string, std::string, std::less<>> names;  // of the IDs in the register
     for (const RegisterRollCall& rollCall : rollCalls)
         for (const RegisterStudent& student : rollCall.students) names.emplace(student.id, std::string());
-    std::map<std::string, bool, std::less<>> named;
+    std::set<std::string, std::less<>> named;
     std::string_view line;
     while (readRecordLine(roster, rosterLineMax, line)) {
         RosterFields fields(line);
         if (fields.size() <= rosterIdField) continue;
         auto found = names.find(fields[rosterIdField]);
-        if (found == names.end() || !named.emplace(found->first, true).second) continue;
+        if (found == names.end() || !named.insert(found->first).second) continue;
         found->second = fields[rosterNameField];
     }
     for (RegisterRollCall& rollCall : rollCalls)
@@ -70,16 +71,16 @@ void writeRegisterTable(const std::vector<RegisterRollCall>& rollCalls, std::str
 Status readFolderRegister(const std::string& folder, std::string_view day, std::string_view module,
                           FolderRegister& folderRegister) {
     // Opens a file of the folder without creating it; a missing one stays an empty stream.
-    auto open = [&](const char* name, RecordStream& stream, bool& found) {
+    auto open = [&](const char* name, RecordStream& stream) {
         const Status opened = openExistingRecordStream(pathIn(folder, name), stream);
-        found = opened.ok();
         return opened.code() == ENOENT ? Status() : opened;
     };
     RecordStream journal, log, roster;
-    bool logFound = false, rosterFound = false;
-    if (Status opened = open(rollCallJournalFile, journal, folderRegister.journalFound); !opened.ok()) return opened;
-    if (Status opened = open(attendanceLogFile, log, logFound); !opened.ok()) return opened;
-    if (Status opened = open(rosterFile, roster, rosterFound); !opened.ok()) return opened;
+    const Status journalOpened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
+    folderRegister.journalFound = journalOpened.ok();
+    if (!journalOpened.ok() && journalOpened.code() != ENOENT) return journalOpened;
+    if (Status opened = open(attendanceLogFile, log); !opened.ok()) return opened;
+    if (Status opened = open(rosterFile, roster); !opened.ok()) return opened;
     folderRegister.rollCalls = registerOfDay(journal, log, day, module);
     if (!journal.status().ok()) return journal.status();
     if (!log.status().ok()) return log.status();

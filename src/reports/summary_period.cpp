@@ -38,14 +38,14 @@ bool startedInPeriod(std::string_view started, const SummaryPeriod& period) {
 
 std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period) {
     SummaryCounts lines(tally.counts.size()), inPeriod(tally.counts.size());
-    JournalEntry entry;
+    JournalFields fields;
     // Calls onLine with the place, the counter and whether the roll call is in the period, for every
     // journal line of one of the summary's rows.
     auto forEachRowLine = [&](auto&& onLine) {
         forEachWholeLine(journal, journalLineMax, [&](std::size_t, std::string_view line) {
-            if (!parseJournalLine(line, entry)) return;
-            const std::size_t place = countsPlace(tally, entry.id, entry.module);
-            if (place != notARow) onLine(place, statusCounter(entry.status), startedInPeriod(entry.started, period));
+            if (!splitJournalLine(line, fields)) return;
+            const std::size_t place = countsPlace(tally, fields.id, fields.module);
+            if (place != notARow) onLine(place, statusCounter(fields.status), startedInPeriod(fields.started, period));
         });
     };
     forEachRowLine([&](std::size_t place, std::int32_t StatusCounts::*counter, bool within) {

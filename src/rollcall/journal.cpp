@@ -11,17 +11,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Splits line at every comma, empty fields included.
-std::vector<std::string_view> splitAtCommas(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (;;) {
-        std::size_t comma = line.find(',');
-        fields.push_back(line.substr(0, comma));
-        if (comma == std::string_view::npos) return fields;
-        line.remove_prefix(comma + 1);
-    }
-}
-
 // The positive number that text holds in decimal digits alone, or 0.
 int parsePlace(std::string_view text) {
     if (text.empty() || text.size() > 9 || text[0] == '0') return 0;
@@ -43,21 +32,41 @@ std::string journalLine(const JournalEntry& entry) {
     return line;
 }
 
-bool parseJournalLine(std::string_view line, JournalEntry& entry) {
-    std::vector<std::string_view> fields = splitAtCommas(line);
-    if (fields.size() != 7) return false;
-    for (std::string_view field : fields)
+bool splitJournalLine(std::string_view line, JournalFields& fields) {
+    // Exactly seven fields: the seventh is what follows the sixth comma, and holds none.
+    std::string_view parts[7];
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos) return false;
+        parts[i] = line.substr(0, comma);
+        line.remove_prefix(comma + 1);
+    }
+    if (line.find(',') != std::string_view::npos) return false;
+    parts[6] = line;
+    for (std::string_view field : parts)
         if (field.empty()) return false;
-    const std::string_view status = fields[5];
-    if (!isTimestamp(fields[0]) || !isTimestamp(fields[6]) || !isStatusCode(status)) return false;
-    entry.place = parsePlace(fields[3]);
-    if (entry.place == 0) return false;
-    entry.started = fields[0];
-    entry.module = fields[1];
-    entry.group = fields[2];
-    entry.id = fields[4];
-    entry.status = status;
-    entry.marked = fields[6];
+    if (!isTimestamp(parts[0]) || !isTimestamp(parts[6]) || !isStatusCode(parts[5])) return false;
+    fields.place = parsePlace(parts[3]);
+    if (fields.place == 0) return false;
+    fields.started = parts[0];
+    fields.module = parts[1];
+    fields.group = parts[2];
+    fields.id = parts[4];
+    fields.status = parts[5];
+    fields.marked = parts[6];
+    return true;
+}
+
+bool parseJournalLine(std::string_view line, JournalEntry& entry) {
+    JournalFields fields;
+    if (!splitJournalLine(line, fields)) return false;
+    entry.started = fields.started;
+    entry.module = fields.module;
+    entry.group = fields.group;
+    entry.place = fields.place;
+    entry.id = fields.id;
+    entry.status = fields.status;
+    entry.marked = fields.marked;
     return true;
 }
 

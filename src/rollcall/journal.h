@@ -28,6 +28,16 @@ std::string journalLine(const JournalEntry& entry);
 // and a status of 1 to 4; false (entry unspecified) for anything else.
 bool parseJournalLine(std::string_view line, JournalEntry& entry);
 
+// The fields of a journal line as views into it, for the loops over long journals that copy nothing.
+struct JournalFields {
+    std::string_view started, module, group;
+    int place = 0;
+    std::string_view id, status, marked;
+};
+
+// Takes a line as parseJournalLine does; false (fields unspecified) for anything else.
+bool splitJournalLine(std::string_view line, JournalFields& fields);
+
 // The time as "YYYY-MM-DDTHH:MM:SS+HH:MM", from its local and its UTC calendar fields.
 std::string formatTimestamp(const std::tm& local, const std::tm& utc);
 

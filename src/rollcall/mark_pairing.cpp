@@ -8,7 +8,7 @@
 #include <string>
 
 std::vector<PairedJournalLine> pairJournalLines(RecordStream& journal, RecordStream& log,
-                                                const std::function<bool(const JournalEntry&)>& take) {
+                                                const std::function<bool(const JournalFields&)>& take) {
     // Each key "ID,module,status" of a line taken, which is also the text of its marks in the log.
     std::deque<std::string> keys;
     FieldIndex keyIndex;
@@ -21,13 +21,13 @@ std::vector<PairedJournalLine> pairJournalLines(RecordStream& journal, RecordStr
     std::vector<Taken> taken;
     std::vector<PairedJournalLine> lines;
 
-    JournalEntry entry;
+    JournalFields fields;
     std::string key;
     forEachWholeLine(journal, journalLineMax, [&](std::size_t number, std::string_view line) {
-        if (!parseJournalLine(line, entry)) return;
-        key.assign(entry.id).append(",").append(entry.module).append(",").append(entry.status);
+        if (!splitJournalLine(line, fields)) return;
+        key.assign(fields.id).append(",").append(fields.module).append(",").append(fields.status);
         std::uint32_t found = findField(keyIndex, key);
-        if (take(entry)) {
+        if (take(fields)) {
             if (found == notInIndex) {
                 keys.push_back(key);
                 found = addField(keyIndex, keys.back());
@@ -35,7 +35,9 @@ std::vector<PairedJournalLine> pairJournalLines(RecordStream& journal, RecordStr
                 marksOfKey.push_back(0);
             }
             taken.push_back({found, journalLinesOfKey[found]});
-            lines.push_back({number, entry, false});
+            PairedJournalLine& paired = lines.emplace_back();
+            paired.line = number;
+            parseJournalLine(line, paired.entry);
         }
         if (found != notInIndex) ++journalLinesOfKey[found];
     });

@@ -33,4 +33,4 @@ struct PairedJournalLine {
 // it by readMarkLog's pairing. Reads the journal and then the log once each; the memory used grows
 // with the lines taken, not with either file.
 std::vector<PairedJournalLine> pairJournalLines(RecordStream& journal, RecordStream& log,
-                                                const std::function<bool(const JournalEntry&)>& take);
+                                                const std::function<bool(const JournalFields&)>& take);

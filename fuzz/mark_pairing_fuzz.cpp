@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (mark.journalLine != 0) referenceLines.insert(mark.journalLine);
     RecordStream journalStream = recordStreamFromText(journal), logStream = recordStreamFromText(log);
     std::set<std::size_t> pairedLines;
-    for (const PairedJournalLine& line : pairJournalLines(journalStream, logStream, [](const JournalFields&) { return true; }))
+    for (const PairedJournalLine& line : pairJournalLines(journalStream, logStream, {}))
         if (line.hasMark) pairedLines.insert(line.line);
     expect(pairedLines == referenceLines, "a journal line has a mark other than readMarkLog's");
 

@@ -51,7 +51,7 @@ TEST(PairJournalLines, GivesEachJournalLineTheMarkReadMarkLogGivesIt) {
     };
     for (const Case& c : cases) {
         RecordStream journal = recordStreamFromText(c.journal), log = recordStreamFromText(c.log);
-        const auto paired = pairJournalLines(journal, log, [](const JournalFields&) { return true; });
+        const auto paired = pairJournalLines(journal, log, {});
         EXPECT_EQ(linesWithMarks(paired), linesWithMarksByReadMarkLog(c.log, c.journal)) << c.name;
     }
 }
@@ -64,8 +64,7 @@ TEST(PairJournalLines, ALineTakenAmongOthersOfItsMarkIsPairedFromTheEnd) {
     const std::string log = "S1,PR201,1\r\nS1,PR201,1\r\n";
     for (const char* day : {"2026-12-13", "2026-12-14", "2026-12-15"}) {
         RecordStream journalStream = recordStreamFromText(journal), logStream = recordStreamFromText(log);
-        const auto paired = pairJournalLines(journalStream, logStream,
-                                             [&](const JournalFields& fields) { return timestampDate(fields.started) == day; });
+        const auto paired = pairJournalLines(journalStream, logStream, {day, "PR201"});
         ASSERT_EQ(paired.size(), 1u) << day;
         EXPECT_EQ(paired[0].entry.id, "S1");
         EXPECT_EQ(paired[0].hasMark, std::string(day) != "2026-12-13") << day;

@@ -15,11 +15,8 @@
 
 std::vector<RegisterRollCall> registerOfDay(RecordStream& journal, RecordStream& log, std::string_view day,
                                             std::string_view module) {
-    auto take = [&](const JournalFields& fields) {
-        return timestampDate(fields.started) == day && (module.empty() || fields.module == module);
-    };
     std::map<std::tuple<std::string, std::string, std::string>, RegisterRollCall> rollCalls;
-    for (const PairedJournalLine& line : pairJournalLines(journal, log, take)) {
+    for (const PairedJournalLine& line : pairJournalLines(journal, log, {day, module})) {
         if (!line.hasMark) continue;
         const JournalEntry& entry = line.entry;
         RegisterRollCall& rollCall = rollCalls[{entry.started, entry.module, entry.group}];

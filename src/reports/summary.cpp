@@ -174,14 +174,22 @@ std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOpti
 std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines) {
     std::map<std::tuple<std::string, std::string, std::string>, StatusCounts> rollCalls;
     lines = 0;
-    JournalEntry entry;
+    JournalFields fields;
+    // The lines of one roll call come one after another: its counts are looked up when the roll call changes.
+    std::string started, rollCallModule, group;
+    StatusCounts* counts = nullptr;
     std::string_view line;
     while (readRecordLine(journal, logLineMax, line)) {
         ++lines;
-        if (!parseJournalLine(line, entry)) continue;
-        if (!module.empty() && entry.module != module) continue;
-        std::int32_t StatusCounts::*counter = statusCounter(entry.status);
-        if (counter != nullptr) ++(rollCalls[{entry.module, entry.started, entry.group}].*counter);
+        if (!splitJournalLine(line, fields)) continue;
+        if (!module.empty() && fields.module != module) continue;
+        if (counts == nullptr || fields.started != started || fields.module != rollCallModule || fields.group != group) {
+            started = fields.started;
+            rollCallModule = fields.module;
+            group = fields.group;
+            counts = &rollCalls[{rollCallModule, started, group}];
+        }
+        ++(counts->*statusCounter(fields.status));
     }
     std::vector<LessonRow> lessons;
     for (const auto& [key, counts] : rollCalls)

@@ -33,16 +33,23 @@ std::string journalLine(const JournalEntry& entry) {
 }
 
 bool splitJournalLine(std::string_view line, JournalFields& fields) {
-    // Exactly seven fields: the seventh is what follows the sixth comma, and holds none.
-    std::string_view parts[7];
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::size_t comma = line.find(',');
-        if (comma == std::string_view::npos) return false;
-        parts[i] = line.substr(0, comma);
-        line.remove_prefix(comma + 1);
+    // Exactly seven fields, so six commas, found 64 characters at a time.
+    std::size_t commas[6];
+    std::size_t count = 0;
+    for (std::size_t from = 0; from < line.size(); from += 64) {
+        for (std::uint64_t bits = commaBits(line.substr(from, 64)); bits != 0; bits &= bits - 1) {
+            if (count == 6) return false;
+            commas[count++] = from + static_cast<std::size_t>(__builtin_ctzll(bits));
+        }
     }
-    if (line.find(',') != std::string_view::npos) return false;
-    parts[6] = line;
+    if (count != 6) return false;
+    std::string_view parts[7];
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        parts[i] = line.substr(start, commas[i] - start);
+        start = commas[i] + 1;
+    }
+    parts[6] = line.substr(start);
     for (std::string_view field : parts)
         if (field.empty()) return false;
     if (!isTimestamp(parts[0]) || !isTimestamp(parts[6]) || !isStatusCode(parts[5])) return false;

@@ -6,7 +6,6 @@
 #include "rollcall/record_format.h"
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -29,8 +28,13 @@ struct PairedJournalLine {
     bool hasMark = false;
 };
 
-// The journal lines that take accepts, in journal order, each with whether a mark of the log goes with
-// it by readMarkLog's pairing. Reads the journal and then the log once each; the memory used grows
-// with the lines taken, not with either file.
-std::vector<PairedJournalLine> pairJournalLines(RecordStream& journal, RecordStream& log,
-                                                const std::function<bool(const JournalFields&)>& take);
+// Which journal lines are asked for: those of the roll calls started on day ("YYYY-MM-DD", as the
+// journal's times begin; every day when empty), of module only when it is not empty.
+struct JournalSelection {
+    std::string_view day, module;
+};
+
+// The journal lines selected, in journal order, each with whether a mark of the log goes with it by
+// readMarkLog's pairing. Reads the journal and then the log once each; the memory used grows with
+// the lines selected, not with either file.
+std::vector<PairedJournalLine> pairJournalLines(RecordStream& journal, RecordStream& log, const JournalSelection& selection);

@@ -74,18 +74,23 @@ TEST(SummaryPeriodCommand, CountsTheRollCallsOfThePeriodAndSaysWhatWasLeftOut) {
     EXPECT_EQ(run.err, "attendance-cli: roll calls from 2026-11-03: 2 marks without a line in RollCallJournal.txt "
                        "left out, their roll calls unknown\n");
 
+    // With --module, the marks left out are those of its rows.
+    ScratchFolder::put("class/AttendanceRecord.txt", ScratchFolder::read("class/AttendanceRecord.txt") + "S1,M2,1\r\n");
+    ScratchFolder::put("class/studentList.txt", "Ann Bell,S1,1,A,M1,M2\r\nBob Cole,S2,1,A,M1\r\n");
     run = runTool({"summary", "--to", "2026-11-02", "--module", "M1", "class"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find("\r\n\r\n") + 2),
               header + "Ann Bell\tS1\tM1\t1\t0\t0\t0\t4\t0.00\t3\r\nBob Cole\tS2\tM1\t1\t0\t0\t0\t4\t0.00\t3\r\n");
     EXPECT_NE(run.err.find("roll calls to 2026-11-02: 2 marks without"), std::string::npos) << run.err;
+    run = runTool({"summary", "--to", "2026-11-02", "class"});
+    EXPECT_NE(run.err.find("roll calls to 2026-11-02: 3 marks without"), std::string::npos) << run.err;
 
     // The workbook states the period on its About sheet.
     run = runTool({"summary", "--from", "2026-11-01", "--to", "2026-11-30", "--xlsx", "book.xlsx", "class"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(std::system("unzip -p book.xlsx xl/sharedStrings.xml >strings.xml"), 0);
     EXPECT_NE(ScratchFolder::read("strings.xml")
-                  .find("roll calls from 2026-11-01 to 2026-11-30; 2 marks without a line in RollCallJournal.txt left out"),
+                  .find("roll calls from 2026-11-01 to 2026-11-30; 3 marks without a line in RollCallJournal.txt left out"),
               std::string::npos);
 }
 

@@ -276,6 +276,6 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     read = readFile(rollCallJournalFile, readJournal);
     if (!read.ok()) return read;
     summary.journalFound = !summary.files.back().missing;
-    if (summary.period.given()) return keepFolderPeriod(folder, summary);
+    if (summary.period.given()) return keepFolderPeriod(folder, module, summary);
     return Status();
 }

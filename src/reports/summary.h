@@ -139,8 +139,9 @@ bool startedInPeriod(std::string_view started, const SummaryPeriod& period);
 // Keeps of the tally's counts, made of the log's well-formed marks, only the marks whose journal line
 // (by the pairing of readMarkLog) tells of a roll call started in the period; reads the journal once,
 // twice when a kind of mark has more journal lines than marks. Gives the number of marks without a
-// journal line, which no period holds.
-std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period);
+// journal line, which no period holds, in the rows of module (of every module when it is empty).
+std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period,
+                              std::string_view module = {});
 
 // The whole summary of a class folder.
 struct FolderSummary {
@@ -160,4 +161,4 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
 
 // Narrows a summary read with the well-formed marks to its period: the counts by the journal of
 // folder (keepMarksInPeriod), and the roll calls to those started within it.
-Status keepFolderPeriod(const std::string& folder, FolderSummary& summary);
+Status keepFolderPeriod(const std::string& folder, const std::string& module, FolderSummary& summary);

@@ -36,7 +36,8 @@ bool startedInPeriod(std::string_view started, const SummaryPeriod& period) {
     return (period.from.empty() || day >= period.from) && (period.to.empty() || day <= period.to);
 }
 
-std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period) {
+std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period,
+                              std::string_view module) {
     SummaryCounts lines(tally.counts.size()), inPeriod(tally.counts.size());
     JournalFields fields;
     // Calls onLine with the place, the counter and whether the roll call is in the period, for every
@@ -70,23 +71,26 @@ std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const 
         inPeriod = std::move(paired);
     }
 
+    const std::uint32_t onlyModule = module.empty() ? notInIndex : findField(tally.moduleIndex, module);
     std::size_t leftOut = 0;
     for (std::size_t place = 0; place < lines.size(); ++place) {
+        const bool shown = module.empty() || (onlyModule != notInIndex &&
+                                              tally.modules[place / studentModuleSlots][place % studentModuleSlots] == onlyModule);
         for (auto counter : statusCounters) {
             std::int32_t& marks = tally.counts[place].*counter;
-            leftOut += static_cast<std::size_t>(marks - std::min(marks, lines[place].*counter));
+            if (shown) leftOut += static_cast<std::size_t>(marks - std::min(marks, lines[place].*counter));
             marks = inPeriod[place].*counter;
         }
     }
     return leftOut;
 }
 
-Status keepFolderPeriod(const std::string& folder, FolderSummary& summary) {
+Status keepFolderPeriod(const std::string& folder, const std::string& module, FolderSummary& summary) {
     RecordStream journal;
     const Status opened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
     // Without a journal no mark has a line: every one is left out.
     if (!opened.ok() && opened.code() != ENOENT) return opened;
-    summary.marksLeftOut = keepMarksInPeriod(journal, summary.tally, summary.period);
+    summary.marksLeftOut = keepMarksInPeriod(journal, summary.tally, summary.period, module);
     if (!journal.status().ok()) return journal.status();
     auto outside = [&](const LessonRow& lesson) { return !startedInPeriod(lesson.started, summary.period); };
     summary.lessons.erase(std::remove_if(summary.lessons.begin(), summary.lessons.end(), outside), summary.lessons.end());

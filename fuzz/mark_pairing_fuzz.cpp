@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::pair<std::string, std::string>, std::size_t> expectedLeftOut;
     for (const Mark& mark : reference.marks) {
         const std::pair<std::string, std::string> key{std::string(mark.id), std::string(mark.module)};
-        const std::string_view day = mark.journal.started.substr(0, 10);
+        const std::string_view day = std::string_view(mark.journal.started).substr(0, 10);
         if (mark.journalLine == 0)
             ++expectedLeftOut[key];
         else if ((period.from.empty() || day >= period.from) && (period.to.empty() || day <= period.to))

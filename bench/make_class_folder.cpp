@@ -1,6 +1,7 @@
 // Writes a class folder of a chosen size for the benchmark, the same bytes for the same arguments:
-// studentList.txt, modulesTotal.txt and AttendanceRecord.txt, every line ending in CR LF.
-//   make_class_folder FOLDER --students N --records M [--module CODE=COUNT]... [--seed S]
+// studentList.txt, modulesTotal.txt and AttendanceRecord.txt, every line ending in CR LF, and with
+// --journal J the roll-call journal RollCallJournal.txt of the marks among the last J records.
+//   make_class_folder FOLDER --students N --records M [--module CODE=COUNT]... [--seed S] [--journal J]
 // A --module option makes CODE a module of exactly COUNT students, each holding it once among
 // fields 4 to 11 of a well-formed roster line. The first roster line is always a well-formed
 // student with eight modules, the one the benchmark reports on. The log is a run of roll calls, as
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
+#include <memory>
 #include <map>
 #include <string>
 #include <string_view>
@@ -76,6 +79,7 @@ struct Options {
     std::size_t records = 0;
     std::uint64_t seed = defaultSeed;
     std::vector<SpecialModule> specialModules;
+    std::size_t journalRecords = 0;
 };
 
 struct Student {
@@ -157,6 +161,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--records" && value != nullptr) {
             if (!parseCount(value, options.records)) return false;
             haveRecords = true;
+            ++i;
+        } else if (arg == "--journal" && value != nullptr) {
+            if (!parseCount(value, options.journalRecords)) return false;
             ++i;
         } else if (arg == "--seed" && value != nullptr) {
             std::size_t seed = 0;
@@ -272,12 +279,36 @@ bool writeModuleTotals(const Options& options, Random& random, std::size_t catal
     return out.close();
 }
 
+// The journal of roll calls being written: from which record on, and the roll call's start.
+struct Journal {
+    std::size_t fromRecord = SIZE_MAX;
+    std::size_t rollCalls = 0;  // so far: a hundred a day, six minutes apart from 08:00, from 2013
+    std::string started;
+    std::string lines;
+};
+
+// A time of the journal, "YYYY-MM-DDTHH:MM:SS+00:00", seconds after the start of 2013.
+std::string journalTime(std::uint64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(1356998400 + seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+00:00", &utc);
+    return text;
+}
+
 // The records of one roll call: the students of one module and one lecture group, in roster order,
 // each with a status, as "Next" appends them. Now and then "Next" is pressed before the first
 // student is shown (an empty ID) or after the list has ended (ID 0000), a student has since left
-// the roster, or the module number was typed with a comma: records that no report counts.
+// the roster, or the module number was typed with a comma: records that no report counts. Once the
+// journal is kept, each well-formed mark gets its journal line with the student's place.
 void addRollCall(Random& random, const std::string& module, const std::vector<const Student*>& members,
-                 std::size_t lectureGroup, std::size_t wanted, std::string& records, std::size_t& written) {
+                 std::size_t lectureGroup, std::size_t wanted, std::string& records, std::size_t& written,
+                 Journal& journal) {
+    const std::uint64_t start = journal.rollCalls / 100 * 86400 + 8 * 3600 + journal.rollCalls % 100 * 360;
+    journal.started = journalTime(start);
+    ++journal.rollCalls;
+    std::size_t place = 0;
     auto add = [&](std::string_view id, std::string_view moduleText, const char* status) {
         records += id;
         records += ',';
@@ -285,6 +316,12 @@ void addRollCall(Random& random, const std::string& module, const std::vector<co
         records += ',';
         records += status;
         records += lineBreak;
+        if (written >= journal.fromRecord && place > 0 && moduleText.find(',') == std::string_view::npos &&
+            std::strlen(status) == 1) {
+            journal.lines += journal.started + ',' + std::string(moduleText) + ',' + lectureGroups[lectureGroup] + ',' +
+                             std::to_string(place) + ',' + std::string(id) + ',' + status + ',' +
+                             journalTime(start + 5 * place) + std::string(lineBreak);
+        }
         ++written;
     };
     auto status = [&random]() {
@@ -296,9 +333,11 @@ void addRollCall(Random& random, const std::string& module, const std::vector<co
     for (const Student* student : members) {
         if (written == wanted) return;
         if (student->lectureGroup != lectureGroup) continue;
+        ++place;
         add(random.perMillion(1000) ? std::string_view("Z999999") : std::string_view(student->id), moduleText,
             random.perMillion(100) ? "0000" : status());
     }
+    place = 0;
     if (written < wanted && random.perMillion(20000)) add("0000", moduleText, status());
 }
 
@@ -311,15 +350,24 @@ bool writeLog(const Options& options, Random& random, const std::vector<Student>
     for (const auto& entry : membersOf) modules.push_back(&entry);
 
     OutputFile out(options.folder + "/" + attendanceLogFile);
+    std::unique_ptr<OutputFile> journalOut;
+    Journal journal;
+    if (options.journalRecords > 0) {
+        journalOut = std::make_unique<OutputFile>(options.folder + "/" + rollCallJournalFile);
+        journal.fromRecord = options.records - std::min(options.records, options.journalRecords);
+    }
     std::string records;
     std::size_t written = 0;
     while (written < options.records && !modules.empty()) {
         const auto& [module, members] = *modules[random.below(modules.size())];
-        addRollCall(random, module, members, random.below(countOf(lectureGroups)), options.records, records, written);
+        addRollCall(random, module, members, random.below(countOf(lectureGroups)), options.records, records, written,
+                    journal);
         out.add(records);
         records.clear();
+        if (journalOut) journalOut->add(journal.lines);
+        journal.lines.clear();
     }
-    return out.close();
+    return out.close() && (!journalOut || journalOut->close());
 }
 
 }  // namespace
@@ -327,7 +375,8 @@ bool writeLog(const Options& options, Random& random, const std::vector<Student>
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::cerr << "usage: make_class_folder FOLDER --students N --records M [--module CODE=COUNT]... [--seed S]\n"
+        std::cerr << "usage: make_class_folder FOLDER --students N --records M [--module CODE=COUNT]... [--seed S]"
+                     " [--journal J]\n"
                      "  CODE is a module code of at most 7 characters, COUNT at most N\n";
         return 2;
     }

@@ -16,14 +16,14 @@ echo "$table"
 header='| case | input | ours (median) | wc -l (median) | ours / wc -l | mawk (median) | mawk / ours | peak RSS | peak RSS, small input | targets |'
 grep -qxF "$header" <<<"$table" || fail "no table header"
 number='[0-9]+(\.[0-9]+)?'
-for n in 1 2 3 4 5 6; do
+for n in 1 2 3 4 5 6 8 9; do
   row=$(grep -E "^\| $n\. " <<<"$table") || fail "no row for case $n"
   mawk_cells="$number ms \| $number"
-  [ "$n" -eq 5 ] && mawk_cells='- \| -'
-  grep -qE "^\| $n\. [^|]+ \| [0-9]+ (records|roster lines) \| $number ms \| $number ms \| $number \| $mawk_cells \| $number MB \| $number MB \| (met|unmet: [^|]+) \|$" \
+  [ "$n" -eq 5 ] || [ "$n" -ge 8 ] && mawk_cells='- \| -'
+  grep -qE "^\| $n\. [^|]+ \| [0-9]+ (records|roster lines)(, [0-9]+ journal lines)? \| $number ms \| $number ms \| $number \| $mawk_cells \| $number MB \| $number MB \| (met|unmet: [^|]+) \|$" \
     <<<"$row" || fail "case $n: malformed row: $row"
 done
-[ "$(grep -c '^| [1-6]\. ' <<<"$table")" -eq 6 ] || fail "not exactly one row per case"
+[ "$(grep -c '^| [1-689]\. ' <<<"$table")" -eq 8 ] || fail "not exactly one row per case"
 photo=$(grep -E "^\| 7\. " <<<"$table") || fail "no row for the photo case"
 grep -qE "^\| 7\. [^|]+ \| [^|]+ \| $number ms \| $number ms \| (met|unmet: [^|]+) \|$" <<<"$photo" ||
   fail "photo case: malformed row: $photo"

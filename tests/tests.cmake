@@ -33,6 +33,7 @@ attendance_add_test(journal_check_test  LIBS attendance_core  WINDOWS each)
 # Two processes append 10,000 marks each, for at most 15 seconds.
 attendance_add_test(attendance_log_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(mark_log_test  LIBS attendance_core  WINDOWS each)
+attendance_add_test(mark_pairing_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_concurrency_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(durability_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_test  LIBS attendance_core  WINDOWS whole)
@@ -69,6 +70,9 @@ endif()
 attendance_add_test(summary_test  LIBS attendance_core  NEEDS sample_data  WINDOWS each)
 # Under wine attendance-cli runs as a program through cmd.exe.
 attendance_add_test(summary_cli_test  LIBS attendance_core  NEEDS cli  WINDOWS each)
+attendance_add_test(summary_period_test  LIBS attendance_core  WINDOWS each)
+attendance_add_test(register_test  LIBS attendance_core  WINDOWS each)
+attendance_add_test(register_cli_test  LIBS attendance_core  NEEDS cli  WINDOWS no "it reads the workbooks with unzip")
 attendance_add_test(summary_spreadsheet_test  LIBS attendance_core  NEEDS cli
   WINDOWS no "it opens the workbook in LibreOffice")
 attendance_add_test(lesson_totals_test  LIBS attendance_core  WINDOWS each)

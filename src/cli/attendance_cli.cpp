@@ -3,6 +3,7 @@
 #include "check/class_check.h"
 #include "check/escaped_text.h"
 #include "cli/command_line.h"
+#include "cli/register_command.h"
 #include "cli/summary_command.h"
 #include "platform/os_arguments.h"
 #include "platform/os_files.h"
@@ -35,6 +36,8 @@ const char* const toolHelp =
     "  remove LINE... [FOLDER]         remove marks (or all of one roll call: --roll-call WHEN)\n"
     "  lessons [FOLDER] [--write]      each module's lesson total beside the roll calls held by each group;\n"
     "                                  --write sets modulesTotal.txt to them\n"
+    "  register [OPTIONS] [FOLDER]     each roll call of a day with every student's status: who was\n"
+    "                                  missing on a date, as a tab-separated list or an Excel workbook\n"
     "\n"
     "FOLDER is the class folder, the working folder when left out.\n"
     "'attendance-cli COMMAND --help' tells more about one command.\n";
@@ -265,7 +268,9 @@ const Command commands[] = {
      {0, LastOperands::folder,
       {nonEmptyValued("--module", "--module needs a module code"),
        checkedValued("--absent-over", absentOverNeeds, absentOverProblem),
-       checkedValued("--sort", sortNeeds, sortOrderProblem), nonEmptyValued("--xlsx", "--xlsx needs a file name")},
+       checkedValued("--sort", sortNeeds, sortOrderProblem), nonEmptyValued("--xlsx", "--xlsx needs a file name"),
+       checkedValued("--from", "--from needs a date, YYYY-MM-DD", [](const std::string& v) { return dateProblem("--from", v); }),
+       checkedValued("--to", "--to needs a date, YYYY-MM-DD", [](const std::string& v) { return dateProblem("--to", v); })},
       "only one class folder can be given"},
      runSummary},
     {"import-roster", importRosterHelp,
@@ -289,6 +294,13 @@ const Command commands[] = {
     {"remove", removeHelp, {0, LastOperands::anyNumber, {valued("--roll-call"), flag("--yes")}, ""}, runRemove},
     {"lessons", lessonsHelp,
      {0, LastOperands::folder, {flag("--write")}, "usage: attendance-cli lessons [FOLDER] [--write]"}, runLessons},
+    {"register", registerHelp,
+     {0, LastOperands::folder,
+      {nonEmptyValued("--module", "--module needs a module code"),
+       checkedValued("--date", "--date needs a date, YYYY-MM-DD", [](const std::string& v) { return dateProblem("--date", v); }),
+       nonEmptyValued("--xlsx", "--xlsx needs a file name")},
+      "only one class folder can be given"},
+     runRegister},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/os_files.h"
 #include "reports/summary.h"
 #include "reports/summary_workbook.h"
+#include "rollcall/journal.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +45,19 @@ std::string absoluteFolder(const std::string& folder) {
     return error ? folder : path.string();
 }
 
+// The period as the summary states it: "roll calls from 2026-09-01 to 2026-12-19".
+std::string periodText(const SummaryPeriod& period) {
+    std::string text = "roll calls";
+    if (!period.from.empty()) text += " from " + period.from;
+    if (!period.to.empty()) text += " to " + period.to;
+    return text;
+}
+
+std::string leftOutText(std::size_t leftOut) {
+    return std::to_string(leftOut) + (leftOut == 1 ? " mark" : " marks") +
+           " without a line in RollCallJournal.txt left out, their roll calls unknown";
+}
+
 }  // namespace
 
 const char* const absentOverNeeds = "--absent-over needs a percentage, a number from 0 up";
@@ -58,6 +72,11 @@ std::string sortOrderProblem(const std::string& value) {
     for (const auto& [name, order] : sortOrders)
         if (value == name) return std::string();
     return std::string(sortNeeds) + ", not '" + value + "'";
+}
+
+std::string dateProblem(const std::string& option, const std::string& value) {
+    if (isCalendarDate(value)) return std::string();
+    return option + " needs a day written YYYY-MM-DD, such as 2026-11-03, not '" + value + "'";
 }
 
 const char* const summaryHelp =
@@ -79,11 +98,19 @@ const char* const summaryHelp =
     "  --absent-over PCT    only the rows whose absence percentage is over PCT (in the workbook:\n"
     "                       every row, those over PCT highlighted, PCT drawn on the module charts)\n"
     "  --sort ORDER         absence (highest first), name or id; roster order when left out\n"
+    "  --from DATE          count only the marks of roll calls started on DATE (YYYY-MM-DD) or later\n"
+    "  --to DATE            count only the marks of roll calls started on DATE or earlier\n"
     "  --xlsx FILE          write an Excel workbook to FILE instead of the table: a sheet Summary,\n"
     "                       one sheet per module with a chart, Lessons when there is a journal, About\n"
     "\n"
     "The table is tab-separated with a header row and CR LF line breaks. Nothing is written into\n"
     "the class folder unless FILE is there.\n"
+    "\n"
+    "With --from or --to a mark counts only when its line in RollCallJournal.txt tells of a roll call\n"
+    "started within those days (local time, both included), and the roll-call table and the rows'\n"
+    "\"Roll calls\" keep only those roll calls. Marks without a journal line (made before the journal was kept) are in no period:\n"
+    "standard error, and the workbook's About sheet, give the period and how many marks were left out\n"
+    "so. A line that is no well-formed mark (see 'attendance-cli check') counts in no period either.\n"
     "\n"
     "Exit status: 0 when the summary was made (whatever rows it holds), 1 when a file could not be\n"
     "read or the workbook could not be written, 2 on a usage error or a folder that cannot be used.\n";
@@ -100,9 +127,12 @@ int runSummary(const CommandArguments& args) {
     const std::string& folder = args.folder;
     std::string workbookFile = args.value("--xlsx");
     std::string shownFolder = args.folderGiven ? folder : ".";
+    FolderSummary summary;
+    summary.period = {args.value("--from"), args.value("--to")};
+    if (!summary.period.from.empty() && !summary.period.to.empty() && summary.period.from > summary.period.to)
+        return commandUsageError("summary", "--from " + summary.period.from + " comes after --to " + summary.period.to);
     if (!usableFolder(shownFolder)) return exitUsage;
 
-    FolderSummary summary;
     if (Status read = readFolderSummary(folder, options.module, summary); !read.ok()) {
         std::cerr << "attendance-cli: " << read.message() << '\n';
         return exitFailure;
@@ -112,6 +142,8 @@ int runSummary(const CommandArguments& args) {
     if (!workbookFile.empty()) rowOptions.absenceFilter = false;
     if (!summary.journalFound)
         std::cerr << "attendance-cli: " << shownFolder << " has no RollCallJournal.txt: the dates of lessons are unknown\n";
+    if (summary.period.given())
+        std::cerr << "attendance-cli: " << periodText(summary.period) << ": " << leftOutText(summary.marksLeftOut) << '\n';
 
     if (workbookFile.empty()) {
         // Written out a block at a time, so that a class of thousands needs no copy of its whole table;
@@ -148,6 +180,7 @@ int runSummary(const CommandArguments& args) {
     about.madeAt = localTimeNow();
     std::ostringstream ignored;
     about.problems = checkClassFolder(folder, ignored).problems;
+    if (summary.period.given()) about.period = periodText(summary.period) + "; " + leftOutText(summary.marksLeftOut);
     if (Status written = writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about);
         !written.ok()) {
         std::cerr << "attendance-cli: " << written.message() << '\n';

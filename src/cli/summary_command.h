@@ -15,5 +15,8 @@ extern const char* const sortNeeds;
 std::string absentOverProblem(const std::string& value);
 std::string sortOrderProblem(const std::string& value);
 
+// The usage error of a date option's value that is no day written YYYY-MM-DD; "" for a sound one.
+std::string dateProblem(const std::string& option, const std::string& value);
+
 // Runs "attendance-cli summary"; gives the exit status.
 int runSummary(const CommandArguments& args);

@@ -180,19 +180,26 @@ std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOpti
 }
 
 std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
-                                    const std::function<void(const JournalEntry&)>& onMark) {
+                                    const std::function<void(const JournalFields&)>& onMark) {
     std::map<std::tuple<std::string, std::string, std::string>, StatusCounts> rollCalls;
     lines = 0;
-    JournalEntry entry;
+    JournalFields fields;
+    // The lines of one roll call come one after another: its counts are looked up when the roll call changes.
+    std::string started, rollCallModule, group;
+    StatusCounts* counts = nullptr;
     std::string_view line;
     while (readRecordLine(journal, logLineMax, line)) {
         ++lines;
-        if (!parseJournalLine(line, entry)) continue;
-        if (!module.empty() && entry.module != module) continue;
-        std::int32_t StatusCounts::*counter = statusCounter(entry.status);
-        if (counter == nullptr) continue;
-        ++(rollCalls[{entry.module, entry.started, entry.group}].*counter);
-        if (onMark) onMark(entry);
+        if (!splitJournalLine(line, fields)) continue;
+        if (!module.empty() && fields.module != module) continue;
+        if (counts == nullptr || fields.started != started || fields.module != rollCallModule || fields.group != group) {
+            started = fields.started;
+            rollCallModule = fields.module;
+            group = fields.group;
+            counts = &rollCalls[{rollCallModule, started, group}];
+        }
+        ++(counts->*statusCounter(fields.status));
+        if (onMark) onMark(fields);
     }
     std::vector<LessonRow> lessons;
     for (const auto& [key, counts] : rollCalls)
@@ -270,15 +277,17 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     if (!read.ok()) return read;
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
-    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally); });
+    const LogMarkRule rule = summary.period.given() ? LogMarkRule::wellFormed : LogMarkRule::counted;
+    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, twoThreadLogSize, rule); });
     if (!read.ok()) return read;
     auto readJournal = [&](RecordStream& s) {
         std::size_t lines = 0;
-        summary.lessons = tallySummaryJournal(s, module, tally, lines);
+        summary.lessons = tallySummaryJournal(s, module, tally, lines, summary.period);
         return lines;
     };
     read = readFile(rollCallJournalFile, readJournal);
     if (!read.ok()) return read;
     summary.journalFound = !summary.files.back().missing;
+    if (summary.period.given()) return keepFolderPeriod(folder, module, summary);
     return Status();
 }

@@ -67,9 +67,14 @@ std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally);
 // one is over before a second thread would have started.
 constexpr std::uint64_t twoThreadLogSize = 64 << 10;
 
-// Counts every record of the log for its student and module, by the student report's rule; a log
-// file of twoThreadsFrom bytes or more is read by two threads.
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom = twoThreadLogSize);
+// Which records of the log a tally counts: every one the student report counts, or only the
+// well-formed marks (parseMark), the only ones that can have a journal line.
+enum class LogMarkRule { counted, wellFormed };
+
+// Counts every record of the log for its student and module, by the student report's rule (or only
+// the well-formed marks); a log file of twoThreadsFrom bytes or more is read by two threads.
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom = twoThreadLogSize,
+                            LogMarkRule rule = LogMarkRule::counted);
 
 // One row of the summary: a student and one of their modules.
 struct SummaryRow {
@@ -116,12 +121,23 @@ struct LessonRow {
 // only the given module's when module is not empty. Lines that are not journal lines, or whose
 // status is not 1 to 4, are passed over; onMark, when given, is called with every line counted.
 std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
-                                    const std::function<void(const JournalEntry&)>& onMark = nullptr);
+                                    const std::function<void(const JournalFields&)>& onMark = nullptr);
+
+// The days of the roll calls whose marks a summary counts, "YYYY-MM-DD" in local time, both included;
+// either may be left empty, and with both empty every mark counts.
+struct SummaryPeriod {
+    std::string from, to;
+    bool given() const { return !from.empty() || !to.empty(); }
+};
+
+// Whether a roll call started at started (a journal time) falls within the period.
+bool startedInPeriod(std::string_view started, const SummaryPeriod& period);
 
 // Reads the journal once: its roll calls as tallyJournal gives them and, into the tally whose roster
-// is loaded, the roll calls of each student's modules (SummaryRow::rollCalls).
+// is loaded, the roll calls of each student's modules (SummaryRow::rollCalls); with a period given,
+// only the roll calls started within it count there.
 std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
-                                           std::size_t& lines);
+                                           std::size_t& lines, const SummaryPeriod& period = {});
 
 // The roll calls of one student's module (by student number and slot of modules) that took the
 // student: those held for one of the student's groups in the roster, and those of any other group in
@@ -147,8 +163,17 @@ struct ReadFile {
     bool missing = false;
 };
 
+// Keeps of the tally's counts, made of the log's well-formed marks, only the marks whose journal line
+// (by the pairing of readMarkLog) tells of a roll call started in the period; reads the journal once,
+// twice when a kind of mark has more journal lines than marks. Gives the number of marks without a
+// journal line, which no period holds, in the rows of module (of every module when it is empty).
+std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period,
+                              std::string_view module = {});
+
 // The whole summary of a class folder.
 struct FolderSummary {
+    SummaryPeriod period;          // set before reading: only the marks of roll calls within it count
+    std::size_t marksLeftOut = 0;  // with a period, the marks without a journal line
     SummaryTally tally;
     bool journalFound = false;
     std::vector<LessonRow> lessons;
@@ -156,6 +181,11 @@ struct FolderSummary {
 };
 
 // Reads studentList.txt, modulesTotal.txt, AttendanceRecord.txt and RollCallJournal.txt of folder
-// without creating or changing any file (a missing file reads as empty). A file that exists but
+// without creating or changing any file (a missing file reads as empty). With summary.period given,
+// only the marks and roll calls of the period count. A file that exists but
 // cannot be opened, or whose reading fails midway, stops the summary with its failure.
 Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary);
+
+// Narrows a summary read with the well-formed marks to its period: the counts by the journal of
+// folder (keepMarksInPeriod), and the roll calls to those started within it.
+Status keepFolderPeriod(const std::string& folder, const std::string& module, FolderSummary& summary);

@@ -4,6 +4,7 @@
 #include "platform/os_memory.h"
 #include "reports/log_marks.h"
 #include "reports/summary.h"
+#include "rollcall/mark_log.h"
 #include "rollcall/mark_table.h"
 
 #include <algorithm>
@@ -29,12 +30,22 @@ void countMarkNow(const SummaryTally& tally, SummaryCounts& counts, std::string_
 
 // Counts the records of the log into the table, and those whose ID or code is too long for it into
 // counts, by the tally's students and modules; gives the number of lines.
-std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& table, SummaryCounts& counts) {
-    // A line taken by the line rule, counted by the shared rule.
+std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& table, SummaryCounts& counts,
+                       LogMarkRule rule) {
+    bool longLine = false;  // the previous piece filled the line maximum
+    // A line taken by the line rule, counted by the shared rule or, when asked, only as a well-formed mark.
     auto countLine = [&](std::string_view line, std::size_t) {
-        std::string_view id, module;
+        std::string_view id, module, status;
         std::int32_t StatusCounts::*counter;
-        if (!countedMark(line, id, module, counter)) return;
+        if (rule == LogMarkRule::wellFormed) {
+            // The rest of an over-long line is no well-formed mark, though its last piece may look like one.
+            const bool rest = longLine;
+            longLine = line.size() == logLineMax;
+            if (rest || !parseMark(line, id, module, status)) return;
+            counter = statusCounter(status);
+        } else if (!countedMark(line, id, module, counter)) {
+            return;
+        }
         MarkKey key;
         if (!markKeyOf(id, module, key)) {
             countMarkNow(tally, counts, id, module, counter);
@@ -96,13 +107,13 @@ std::unique_ptr<MarkTable> markTableOf(const SummaryTally& tally) {
 
 }  // namespace
 
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom) {
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom, LogMarkRule rule) {
     std::unique_ptr<MarkTable> table;
     std::size_t lines = 0;
     const std::vector<std::uint64_t> cuts = logCuts(log, twoThreadsFrom);
     if (cuts.size() == 2) {
         table = markTableOf(tally);
-        lines = tallyLines(log, tally, *table, tally.counts);
+        lines = tallyLines(log, tally, *table, tally.counts, rule);
     } else {
         // Two threads take the parts of the log in turn, each counting into a table of its own, so
         // that both are busy to the end; the last part reads to the end of the file, however far it
@@ -121,7 +132,7 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
             std::vector<char> buffer;
             for (std::size_t part = firstPart; part + 1 < cuts.size(); part = nextPart++) {
                 RecordStream stream = recordStreamOverPart(log, cuts[part], cuts[part + 1], std::move(buffer));
-                share.lines += tallyLines(stream, tally, *share.table, counts);
+                share.lines += tallyLines(stream, tally, *share.table, counts, rule);
                 if (share.failure.ok()) share.failure = stream.status();
                 buffer = stream.releaseBuffer();
             }

@@ -8,13 +8,14 @@
 #include <unordered_set>
 
 std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
-                                           std::size_t& lines) {
+                                           std::size_t& lines, const SummaryPeriod& period) {
     tally.rollCallsByGroup.assign(tally.moduleCodes.size(), {});
     tally.rollCallsMarkedElsewhere.assign(tally.counts.size(), 0);
     // The student's slot and the roll call of each mark outside the student's groups, so that a roll
     // call counts once however often it marked the student. Only such marks are kept.
     std::unordered_set<std::string> countedElsewhere;
-    auto onMark = [&](const JournalEntry& entry) {
+    auto onMark = [&](const JournalFields& entry) {
+        if (period.given() && !startedInPeriod(entry.started, period)) return;
         const std::uint32_t student = findField(tally.studentIndex, entry.id);
         if (student == notInIndex || (tally.groups[student] & groupBit(entry.group)) != 0) return;
         const std::uint32_t number = findField(tally.moduleIndex, entry.module);
@@ -23,11 +24,12 @@ std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::str
         if (number == notInIndex || slot == modules.end()) return;
         const std::size_t at =
             std::size_t{student} * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
-        if (countedElsewhere.insert(std::to_string(at) + ',' + entry.started + ',' + entry.group).second)
+        if (countedElsewhere.insert(std::to_string(at) + ',' + std::string(entry.started) + ',' + std::string(entry.group)).second)
             ++tally.rollCallsMarkedElsewhere[at];
     };
     std::vector<LessonRow> lessons = tallyJournal(journal, module, lines, onMark);
     for (const LessonRow& lesson : lessons) {
+        if (period.given() && !startedInPeriod(lesson.started, period)) continue;
         const std::uint32_t number = findField(tally.moduleIndex, lesson.module);
         const GroupSet bit = groupBit(lesson.group);
         if (number != notInIndex && bit != 0)

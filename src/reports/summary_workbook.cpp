@@ -260,6 +260,7 @@ void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const
     };
     line("Class folder", about.folder);
     line("Made", about.madeAt);
+    if (!about.period.empty()) line("Period", about.period);
     ++row;
     worksheet_write_string(sheet, row, 0, "File read", formats.bold);
     worksheet_write_string(sheet, row, 1, "Lines", formats.bold);

@@ -14,6 +14,7 @@ struct WorkbookAbout {
     std::string folder;        // the class folder
     std::string madeAt;        // when the summary was made
     std::size_t problems = 0;  // what attendance-cli check would report
+    std::string period;        // the roll calls counted and the marks left out; empty when all count
 };
 
 // Writes the workbook to file. rows are the summary's rows unfiltered by absence: with

@@ -11,17 +11,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Splits line at every comma, empty fields included.
-std::vector<std::string_view> splitAtCommas(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (;;) {
-        std::size_t comma = line.find(',');
-        fields.push_back(line.substr(0, comma));
-        if (comma == std::string_view::npos) return fields;
-        line.remove_prefix(comma + 1);
-    }
-}
-
 // The positive number that text holds in decimal digits alone, or 0.
 int parsePlace(std::string_view text) {
     if (text.empty() || text.size() > 9 || text[0] == '0') return 0;
@@ -43,21 +32,48 @@ std::string journalLine(const JournalEntry& entry) {
     return line;
 }
 
-bool parseJournalLine(std::string_view line, JournalEntry& entry) {
-    std::vector<std::string_view> fields = splitAtCommas(line);
-    if (fields.size() != 7) return false;
-    for (std::string_view field : fields)
+bool splitJournalLine(std::string_view line, JournalFields& fields) {
+    // Exactly seven fields, so six commas, found 64 characters at a time.
+    std::size_t commas[6];
+    std::size_t count = 0;
+    for (std::size_t from = 0; from < line.size(); from += 64) {
+        for (std::uint64_t bits = commaBits(line.substr(from, 64)); bits != 0; bits &= bits - 1) {
+            if (count == 6) return false;
+            commas[count++] = from + static_cast<std::size_t>(__builtin_ctzll(bits));
+        }
+    }
+    if (count != 6) return false;
+    std::string_view parts[7];
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        parts[i] = line.substr(start, commas[i] - start);
+        start = commas[i] + 1;
+    }
+    parts[6] = line.substr(start);
+    for (std::string_view field : parts)
         if (field.empty()) return false;
-    const std::string_view status = fields[5];
-    if (!isTimestamp(fields[0]) || !isTimestamp(fields[6]) || !isStatusCode(status)) return false;
-    entry.place = parsePlace(fields[3]);
-    if (entry.place == 0) return false;
-    entry.started = fields[0];
-    entry.module = fields[1];
-    entry.group = fields[2];
-    entry.id = fields[4];
-    entry.status = status;
-    entry.marked = fields[6];
+    if (!isTimestamp(parts[0]) || !isTimestamp(parts[6]) || !isStatusCode(parts[5])) return false;
+    fields.place = parsePlace(parts[3]);
+    if (fields.place == 0) return false;
+    fields.started = parts[0];
+    fields.module = parts[1];
+    fields.group = parts[2];
+    fields.id = parts[4];
+    fields.status = parts[5];
+    fields.marked = parts[6];
+    return true;
+}
+
+bool parseJournalLine(std::string_view line, JournalEntry& entry) {
+    JournalFields fields;
+    if (!splitJournalLine(line, fields)) return false;
+    entry.started = fields.started;
+    entry.module = fields.module;
+    entry.group = fields.group;
+    entry.place = fields.place;
+    entry.id = fields.id;
+    entry.status = fields.status;
+    entry.marked = fields.marked;
     return true;
 }
 
@@ -147,4 +163,12 @@ bool parseJournalTime(std::string_view text, JournalTime& time) {
     time = {number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
     return time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 && time.hour <= 23 &&
            time.minute <= 59 && time.second <= 60;
+}
+
+bool isCalendarDate(std::string_view text) {
+    JournalTime time;
+    if (text.size() != 10 || !parseJournalTime(std::string(text) + "T00:00:00", time)) return false;
+    const bool leap = (time.year % 4 == 0 && time.year % 100 != 0) || time.year % 400 == 0;
+    const int daysOf[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return time.day <= daysOf[time.month - 1];
 }

@@ -28,6 +28,16 @@ std::string journalLine(const JournalEntry& entry);
 // and a status of 1 to 4; false (entry unspecified) for anything else.
 bool parseJournalLine(std::string_view line, JournalEntry& entry);
 
+// The fields of a journal line as views into it, for the loops over long journals that copy nothing.
+struct JournalFields {
+    std::string_view started, module, group;
+    int place = 0;
+    std::string_view id, status, marked;
+};
+
+// Takes a line as parseJournalLine does; false (fields unspecified) for anything else.
+bool splitJournalLine(std::string_view line, JournalFields& fields);
+
 // The time as "YYYY-MM-DDTHH:MM:SS+HH:MM", from its local and its UTC calendar fields.
 std::string formatTimestamp(const std::tm& local, const std::tm& utc);
 
@@ -73,3 +83,7 @@ struct JournalTime {
 // Reads the local date and time at the start of a journal time; false when it does not begin with a
 // well-formed one. The UTC offset after it is not read.
 bool parseJournalTime(std::string_view text, JournalTime& time);
+
+// True for a day of the calendar written "YYYY-MM-DD" (2024-02-29 is one, 2023-02-29 is not), the
+// form in which the journal's times begin.
+bool isCalendarDate(std::string_view text);

@@ -99,11 +99,8 @@ MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes) {
         const std::size_t k = seen[key]++;
         const auto found = journalOfKey.find(key);
         if (found == journalOfKey.end()) continue;
-        const std::size_t marks = marksOfKey[key], lines = found->second.size();
-        const std::size_t paired = std::min(marks, lines);
-        if (k < marks - paired) continue;
-        // With more journal lines than marks, the earliest journal lines are those left without one.
-        const std::size_t journalIndex = (lines - paired) + (k - (marks - paired));
+        const std::size_t journalIndex = partnerPlace(k, marksOfKey[key], found->second.size());
+        if (journalIndex == noPartner) continue;
         mark.journalLine = found->second[journalIndex].first;
         mark.journal = found->second[journalIndex].second;
     }

@@ -48,6 +48,14 @@ struct MarkLog {
 
 MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes);
 
+// The pairing rule in counts: of the marks and the journal lines of one ID, module and status, the last
+// of each kind pair up in order. Given the place (from 0, in file order) of one of count items of one
+// kind and the number of items of the other kind, the place of its partner, or noPartner.
+constexpr std::size_t noPartner = static_cast<std::size_t>(-1);
+constexpr std::size_t partnerPlace(std::size_t place, std::size_t count, std::size_t otherCount) {
+    return place + otherCount >= count ? place + otherCount - count : noPartner;
+}
+
 // The mark on a line of the log, or nullptr when that line is no well-formed mark.
 const Mark* markOnLine(const MarkLog& log, std::size_t line);
 

@@ -1,0 +1,13 @@
+// The register of a day as an Excel workbook, written with libxlsxwriter: one sheet per roll call.
+#pragma once
+
+#include "reports/register.h"
+
+#include <string>
+#include <vector>
+
+// Writes the workbook to file: for each roll call a sheet with its date, time, module and group, then
+// the name, ID and status of each student; a day without roll calls gives one sheet that says so.
+// Fails, saying why, when the workbook cannot be written.
+Status writeRegisterWorkbook(const std::string& file, const std::vector<RegisterRollCall>& rollCalls,
+                             const std::string& day);

@@ -1,0 +1,98 @@
+// The summary of a period: the marks of the log counted only when their journal line tells of a roll
+// call started within it.
+#include "reports/summary.h"
+
+#include "rollcall/class_files.h"
+#include "rollcall/data_files.h"
+#include "rollcall/journal.h"
+#include "rollcall/log_format.h"
+#include "rollcall/mark_log.h"
+#include "rollcall/mark_pairing.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr std::size_t notARow = static_cast<std::size_t>(-1);
+constexpr std::int32_t StatusCounts::*statusCounters[] = {&StatusCounts::present, &StatusCounts::absent,
+                                                          &StatusCounts::late, &StatusCounts::excused};
+
+// The place among the tally's counts of a student's module, or notARow when the summary has no such row.
+std::size_t countsPlace(const SummaryTally& tally, std::string_view id, std::string_view module) {
+    const std::uint32_t student = findField(tally.studentIndex, id);
+    const std::uint32_t number = findField(tally.moduleIndex, module);
+    if (student == notInIndex || number == notInIndex) return notARow;
+    const StudentModules& modules = tally.modules[student];
+    const auto slot = std::find(modules.begin(), modules.end(), number);
+    if (slot == modules.end()) return notARow;
+    return student * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
+}
+
+}  // namespace
+
+bool startedInPeriod(std::string_view started, const SummaryPeriod& period) {
+    const std::string_view day = timestampDate(started);
+    return (period.from.empty() || day >= period.from) && (period.to.empty() || day <= period.to);
+}
+
+std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period,
+                              std::string_view module) {
+    SummaryCounts lines(tally.counts.size()), inPeriod(tally.counts.size());
+    JournalFields fields;
+    // Calls onLine with the place, the counter and whether the roll call is in the period, for every
+    // journal line of one of the summary's rows.
+    auto forEachRowLine = [&](auto&& onLine) {
+        forEachWholeLine(journal, journalLineMax, [&](std::size_t, std::string_view line) {
+            if (!splitJournalLine(line, fields)) return;
+            const std::size_t place = countsPlace(tally, fields.id, fields.module);
+            if (place != notARow) onLine(place, statusCounter(fields.status), startedInPeriod(fields.started, period));
+        });
+    };
+    forEachRowLine([&](std::size_t place, std::int32_t StatusCounts::*counter, bool within) {
+        ++(lines[place].*counter);
+        if (within) ++(inPeriod[place].*counter);
+    });
+
+    // Where a kind of mark has more journal lines than marks, only its last lines have one: those
+    // are counted again, each line by its place among the lines of its kind.
+    bool surplus = false;
+    for (std::size_t place = 0; place < lines.size() && !surplus; ++place)
+        for (auto counter : statusCounters) surplus |= lines[place].*counter > tally.counts[place].*counter;
+    if (surplus) {
+        rewindRecordStream(journal);
+        SummaryCounts seen(tally.counts.size()), paired(tally.counts.size());
+        forEachRowLine([&](std::size_t place, std::int32_t StatusCounts::*counter, bool within) {
+            const auto at = static_cast<std::size_t>((seen[place].*counter)++);
+            const auto count = static_cast<std::size_t>(lines[place].*counter);
+            const auto marks = static_cast<std::size_t>(tally.counts[place].*counter);
+            if (within && partnerPlace(at, count, marks) != noPartner) ++(paired[place].*counter);
+        });
+        inPeriod = std::move(paired);
+    }
+
+    const std::uint32_t onlyModule = module.empty() ? notInIndex : findField(tally.moduleIndex, module);
+    std::size_t leftOut = 0;
+    for (std::size_t place = 0; place < lines.size(); ++place) {
+        const bool shown = module.empty() || (onlyModule != notInIndex &&
+                                              tally.modules[place / studentModuleSlots][place % studentModuleSlots] == onlyModule);
+        for (auto counter : statusCounters) {
+            std::int32_t& marks = tally.counts[place].*counter;
+            if (shown) leftOut += static_cast<std::size_t>(marks - std::min(marks, lines[place].*counter));
+            marks = inPeriod[place].*counter;
+        }
+    }
+    return leftOut;
+}
+
+Status keepFolderPeriod(const std::string& folder, const std::string& module, FolderSummary& summary) {
+    RecordStream journal;
+    const Status opened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
+    // Without a journal no mark has a line: every one is left out.
+    if (!opened.ok() && opened.code() != ENOENT) return opened;
+    summary.marksLeftOut = keepMarksInPeriod(journal, summary.tally, summary.period, module);
+    if (!journal.status().ok()) return journal.status();
+    auto outside = [&](const LessonRow& lesson) { return !startedInPeriod(lesson.started, summary.period); };
+    summary.lessons.erase(std::remove_if(summary.lessons.begin(), summary.lessons.end(), outside), summary.lessons.end());
+    return Status();
+}

@@ -108,9 +108,10 @@ const char* const summaryHelp =
     "\n"
     "With --from or --to a mark counts only when its line in RollCallJournal.txt tells of a roll call\n"
     "started within those days (local time, both included), and the roll-call table and the rows'\n"
-    "\"Roll calls\" keep only those roll calls. Marks without a journal line (made before the journal was kept) are in no period:\n"
-    "standard error, and the workbook's About sheet, give the period and how many marks were left out\n"
-    "so. A line that is no well-formed mark (see 'attendance-cli check') counts in no period either.\n"
+    "\"Roll calls\" keep only those roll calls. Marks without a journal line (made before the journal\n"
+    "was kept) are in no period: standard error, and the workbook's About sheet, give the period and\n"
+    "how many marks were left out so. A line that is no well-formed mark (see 'attendance-cli check')\n"
+    "counts in no period either.\n"
     "\n"
     "Exit status: 0 when the summary was made (whatever rows it holds), 1 when a file could not be\n"
     "read or the workbook could not be written, 2 on a usage error or a folder that cannot be used.\n";

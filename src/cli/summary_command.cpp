@@ -75,10 +75,15 @@ const char* const summaryHelp =
     "                       every row, those over PCT highlighted, PCT drawn on the module charts)\n"
     "  --sort ORDER         absence (highest first), name or id; roster order when left out\n"
     "  --xlsx FILE          write an Excel workbook to FILE instead of the table: a sheet Summary,\n"
-    "                       one sheet per module with a chart, Lessons when there is a journal, About\n"
+    "                       one sheet per module with a chart, Lessons and Roll-call chart (the\n"
+    "                       share Present or Late at each roll call) when there is a journal, and\n"
+    "                       About with the problems 'attendance-cli check' finds; every sheet prints\n"
+    "                       landscape, and every text of the class files stays text\n"
     "\n"
-    "The table is tab-separated with a header row and CR LF line breaks. Nothing is written into\n"
-    "the class folder unless FILE is there.\n"
+    "The table is tab-separated with a header row and CR LF line breaks, its cells the texts of the\n"
+    "files as they are, for scripts: a spreadsheet that opens it may take a cell starting with =, +,\n"
+    "- or @ for a formula (use --xlsx for a spreadsheet). Nothing is written into the class folder\n"
+    "unless FILE is there.\n"
     "\n"
     "Exit status: 0 when the summary was made (whatever rows it holds), 1 when a file could not be\n"
     "read or the workbook could not be written, 2 on a usage error or a folder that cannot be used.\n";
@@ -141,8 +146,9 @@ int runSummary(const CommandArguments& args) {
     WorkbookAbout about;
     about.folder = absoluteFolder(shownFolder);
     about.madeAt = localTimeNow();
+    // The check's printout is not shown: the About sheet lists its problems instead.
     std::ostringstream ignored;
-    about.problems = checkClassFolder(folder, ignored).problems;
+    about.problemCount = checkClassFolder(folder, ignored, &about.problems, workbookProblemsListed).problems;
     if (Status written = writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about);
         !written.ok()) {
         std::cerr << "attendance-cli: " << written.message() << '\n';

@@ -384,8 +384,7 @@ void writeRollCallChart(lxw_workbook* workbook, const std::vector<RollCallLine>&
 }
 
 // The About sheet: the class folder, when the summary was made, the files read and their lines,
-// and the problems of the class files (the first workbookProblemsListed of them) that keep students,
-// marks or lesson totals out of the numbers.
+// and the problems the check finds in the class files (the first workbookProblemsListed of them).
 void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const WorkbookAbout& about,
                      const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "About");

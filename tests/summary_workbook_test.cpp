@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,10 +55,9 @@ std::string journalLine(int day, const std::string& module, const std::string& g
 
 // The width of a column of a sheet, as its <col> element gives it; 0 when none does.
 double columnWidth(const std::string& sheet, int column) {
-    const std::regex col("<col min=\"([0-9]+)\" max=\"([0-9]+)\" width=\"([0-9.]+)\"");
-    for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), col); it != std::sregex_iterator(); ++it)
-        if (std::stoi((*it)[1].str()) <= column && column <= std::stoi((*it)[2].str()))
-            return std::stod((*it)[3].str());
+    for (const std::string& col : startTags(sheet, "col"))
+        if (std::stoi(attribute(col, "min")) <= column && column <= std::stoi(attribute(col, "max")))
+            return std::stod(attribute(col, "width"));
     return 0;
 }
 
@@ -84,25 +83,27 @@ TEST(SummaryWorkbook, EverySheetPrintsLandscapeWithItsHeaderRowOnEveryPage) {
     for (std::size_t k = 0; k < sheets.size(); ++k) {
         const std::string xml = unzipped("book.xlsx", sheets[k].part);
         SCOPED_TRACE(sheets[k].name);
-        EXPECT_TRUE(std::regex_search(xml, std::regex("<pageSetup [^>]*orientation=\"landscape\""))) << xml;
+        const std::vector<std::string> pageSetup = startTags(xml, "pageSetup");
+        ASSERT_EQ(pageSetup.size(), 1u) << xml;
+        EXPECT_EQ(attribute(pageSetup[0], "orientation"), "landscape");
         EXPECT_NE(xml.find("<oddFooter>&amp;CPage &amp;P of &amp;N</oddFooter>"), std::string::npos) << xml;
         if (sheets[k].name == "Roll-call chart") continue;  // a chart is one page by itself
         if (sheets[k].name.rfind("Module ", 0) == 0) {
             // The table at four fifths of its size, then its chart on a page of its own (the break
             // before column E, where the chart stands).
-            EXPECT_TRUE(std::regex_search(xml, std::regex("<pageSetup [^>]*scale=\"80\""))) << xml;
+            EXPECT_EQ(attribute(pageSetup[0], "scale"), "80");
             EXPECT_NE(xml.find("<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"4\""), std::string::npos)
                 << xml;
             const std::string part = sheets[k].part;
             const std::string relations =
                 unzipped("book.xlsx", "xl/worksheets/_rels/" + part.substr(part.rfind('/') + 1) + ".rels");
-            std::vector<std::string> drawing = allMatches(relations, "Target=\"../drawings/([^\"]+)\"");
+            std::vector<std::string> drawing = between(relations, "Target=\"../drawings/", "\"");
             ASSERT_EQ(drawing.size(), 1u) << relations;
             EXPECT_NE(unzipped("book.xlsx", "xl/drawings/" + drawing[0]).find("<xdr:from><xdr:col>4</xdr:col>"),
                       std::string::npos);
         } else {
             EXPECT_NE(xml.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos) << xml;
-            EXPECT_TRUE(std::regex_search(xml, std::regex("<pageSetup [^>]*fitToHeight=\"0\""))) << xml;
+            EXPECT_EQ(attribute(pageSetup[0], "fitToHeight"), "0");
         }
         const std::string titlesOfSheet =
             "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + std::to_string(k) + "\">";
@@ -236,10 +237,10 @@ std::string rollCallChart(const std::string& archive) {
     }
     const std::string relations =
         unzipped(archive, "xl/chartsheets/_rels/" + part.substr(part.rfind('/') + 1) + ".rels");
-    std::vector<std::string> drawing = allMatches(relations, "Target=\"../drawings/([^\"]+)\"");
+    std::vector<std::string> drawing = between(relations, "Target=\"../drawings/", "\"");
     if (drawing.empty()) return "";
     const std::string drawingRelations = unzipped(archive, "xl/drawings/_rels/" + drawing[0] + ".rels");
-    std::vector<std::string> chart = allMatches(drawingRelations, "Target=\"../charts/([^\"]+)\"");
+    std::vector<std::string> chart = between(drawingRelations, "Target=\"../charts/", "\"");
     return chart.empty() ? "" : unzipped(archive, "xl/charts/" + chart[0]);
 }
 
@@ -249,11 +250,11 @@ struct ChartSeries {
 
 std::vector<ChartSeries> chartSeries(const std::string& chart) {
     std::vector<ChartSeries> series;
-    for (const std::string& ser : allMatches(chart, "<c:ser>([\\s\\S]*?)</c:ser>")) {
+    for (const std::string& ser : between(chart, "<c:ser>", "</c:ser>")) {
         ChartSeries s;
-        std::vector<std::string> name = allMatches(ser, "<c:tx><c:v>([^<]*)</c:v></c:tx>");
-        std::vector<std::string> x = allMatches(ser, "<c:xVal><c:numRef><c:f>([^<]*)</c:f>");
-        std::vector<std::string> y = allMatches(ser, "<c:yVal><c:numRef><c:f>([^<]*)</c:f>");
+        std::vector<std::string> name = between(ser, "<c:tx><c:v>", "</c:v></c:tx>");
+        std::vector<std::string> x = between(ser, "<c:xVal><c:numRef><c:f>", "</c:f>");
+        std::vector<std::string> y = between(ser, "<c:yVal><c:numRef><c:f>", "</c:f>");
         s.name = name.empty() ? "" : xmlText(name[0]);
         s.xRange = x.empty() ? "" : x[0];
         s.yRange = y.empty() ? "" : y[0];
@@ -337,14 +338,47 @@ TEST(SummaryWorkbook, RollCallChartDrawsAtMostFiftyLinesAndSaysSo) {
 // The sheet named at the start of a formula reference, its quotes taken off; empty when the
 // reference is not a sheet name (quoted, apostrophes doubled, or a plain word) followed by cells.
 std::string referencedSheet(const std::string& reference) {
-    std::smatch match;
-    const std::regex cells("^(?:'((?:[^']|'')+)'|([A-Za-z0-9_.]+))!\\$[A-Z]+\\$[0-9]+(?::\\$[A-Z]+\\$[0-9]+)?$");
-    const std::regex rows("^(?:'((?:[^']|'')+)'|([A-Za-z0-9_.]+))!\\$[0-9]+:\\$[0-9]+$");
-    if (!std::regex_match(reference, match, cells) && !std::regex_match(reference, match, rows)) return "";
-    if (match[2].matched) return match[2].str();
-    std::string name = match[1].str();
-    for (std::size_t at = name.find("''"); at != std::string::npos; at = name.find("''", at + 1)) name.erase(at, 1);
-    return name;
+    std::string name;
+    std::size_t at = 0;
+    if (!reference.empty() && reference[0] == '\'') {
+        // Quoted: every apostrophe of the name doubled, up to the single one that closes it.
+        for (at = 1; at < reference.size(); ++at) {
+            if (reference[at] != '\'') {
+                name += reference[at];
+            } else if (at + 1 < reference.size() && reference[at + 1] == '\'') {
+                name += '\'';
+                ++at;
+            } else {
+                break;
+            }
+        }
+        if (at++ == reference.size() || name.empty()) return "";
+    } else {
+        while (at < reference.size() && (std::isalnum(static_cast<unsigned char>(reference[at])) ||
+                                         reference[at] == '_' || reference[at] == '.'))
+            name += reference[at++];
+    }
+    if (at == reference.size() || reference[at] != '!') return "";
+    // Then $COLUMN$ROW, a range of two of them, or a range of rows $ROW:$ROW.
+    auto isCell = [](const std::string& text, bool rowOnly) {
+        std::size_t i = 0;
+        if (i == text.size() || text[i++] != '$') return false;
+        if (!rowOnly) {
+            const std::size_t letters = i;
+            while (i < text.size() && std::isupper(static_cast<unsigned char>(text[i]))) ++i;
+            if (i == letters || i == text.size() || text[i++] != '$') return false;
+        }
+        const std::size_t digits = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        return i > digits && i == text.size();
+    };
+    const std::string cells = reference.substr(at + 1);
+    const std::size_t colon = cells.find(':');
+    const bool sound = colon == std::string::npos
+                           ? isCell(cells, false)
+                           : (isCell(cells.substr(0, colon), false) && isCell(cells.substr(colon + 1), false)) ||
+                                 (isCell(cells.substr(0, colon), true) && isCell(cells.substr(colon + 1), true));
+    return sound ? name : "";
 }
 
 TEST(SummaryWorkbook, TextsOfTheClassFilesAreNeverFormulas) {
@@ -378,10 +412,10 @@ TEST(SummaryWorkbook, TextsOfTheClassFilesAreNeverFormulas) {
     // a module's sheet always in quotes.
     std::string references;
     for (int n = 1; n <= 3; ++n) references += unzipped("book.xlsx", "xl/charts/chart" + std::to_string(n) + ".xml");
-    std::vector<std::string> formulas = allMatches(references, "<c:f>([^<]*)</c:f>");
+    std::vector<std::string> formulas = between(references, "<c:f>", "</c:f>");
     for (const std::string& titles :
-         allMatches(unzipped("book.xlsx", "xl/workbook.xml"), "<definedName [^>]*>([^<]*)</definedName>"))
-        formulas.push_back(titles);
+         between(unzipped("book.xlsx", "xl/workbook.xml"), "<definedName ", "</definedName>"))
+        formulas.push_back(titles.substr(titles.find('>') + 1));
     ASSERT_GE(formulas.size(), 10u);
     for (const std::string& formula : formulas) {
         const std::string sheet = referencedSheet(xmlText(formula));

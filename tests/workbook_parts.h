@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -38,13 +37,29 @@ inline std::string xmlText(const std::string& xml) {
     return text;
 }
 
-// Every match of pattern's first group in text, in order.
-inline std::vector<std::string> allMatches(const std::string& text, const std::string& pattern) {
-    std::vector<std::string> found;
-    const std::regex expression(pattern);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression); it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1].str());
-    return found;
+// Every piece of text between an occurrence of open and the next close after it, in order.
+inline std::vector<std::string> between(const std::string& text, const std::string& open, const std::string& close) {
+    std::vector<std::string> pieces;
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        const std::size_t end = text.find(close, at);
+        if (end == std::string::npos) break;
+        pieces.push_back(text.substr(at, end - at));
+        at = end + close.size();
+    }
+    return pieces;
+}
+
+// The start tags <name ...> of text, each as the text between the name and its '>'.
+inline std::vector<std::string> startTags(const std::string& text, const std::string& name) {
+    return between(text, "<" + name + " ", ">");
+}
+
+// The value of an attribute of a start tag; empty when it has none.
+inline std::string attribute(const std::string& tag, const std::string& name) {
+    const std::string open = " " + name + "=\"";
+    std::vector<std::string> values = between(" " + tag, open, "\"");
+    return values.empty() ? "" : xmlText(values[0]);
 }
 
 struct WorkbookSheet {
@@ -54,17 +69,12 @@ struct WorkbookSheet {
 
 // The sheets of the workbook in their order, worksheets and chart sheets alike.
 inline std::vector<WorkbookSheet> workbookSheets(const std::string& archive) {
-    const std::string workbook = unzipped(archive, "xl/workbook.xml");
-    const std::string relations = unzipped(archive, "xl/_rels/workbook.xml.rels");
     std::map<std::string, std::string> targets;
-    const std::regex relation("<Relationship Id=\"(rId[0-9]+)\"[^>]*Target=\"([^\"]+)\"");
-    for (auto it = std::sregex_iterator(relations.begin(), relations.end(), relation); it != std::sregex_iterator();
-         ++it)
-        targets[(*it)[1].str()] = "xl/" + (*it)[2].str();
+    for (const std::string& relation : startTags(unzipped(archive, "xl/_rels/workbook.xml.rels"), "Relationship"))
+        targets[attribute(relation, "Id")] = "xl/" + attribute(relation, "Target");
     std::vector<WorkbookSheet> sheets;
-    const std::regex sheet("<sheet name=\"([^\"]*)\" sheetId=\"[0-9]+\" r:id=\"(rId[0-9]+)\"");
-    for (auto it = std::sregex_iterator(workbook.begin(), workbook.end(), sheet); it != std::sregex_iterator(); ++it)
-        sheets.push_back({xmlText((*it)[1].str()), targets[(*it)[2].str()]});
+    for (const std::string& sheet : startTags(unzipped(archive, "xl/workbook.xml"), "sheet"))
+        sheets.push_back({attribute(sheet, "name"), targets[attribute(sheet, "r:id")]});
     return sheets;
 }
 
@@ -79,21 +89,21 @@ inline std::string sheetXml(const std::string& archive, const std::string& name)
 // The cells of a sheet by reference ("A1"): a string cell's text, or a number as written.
 inline std::map<std::string, std::string> sheetCells(const std::string& archive, const std::string& name) {
     std::vector<std::string> strings;
-    const std::string shared = unzipped(archive, "xl/sharedStrings.xml");
-    for (const std::string& item : allMatches(shared, "<si>([\\s\\S]*?)</si>")) {
+    for (const std::string& item : between(unzipped(archive, "xl/sharedStrings.xml"), "<si>", "</si>")) {
         std::string text;
-        for (const std::string& piece : allMatches(item, "<t[^>]*>([\\s\\S]*?)</t>")) text += xmlText(piece);
+        for (const std::string& run : between(item, "<t", "</t>")) text += xmlText(run.substr(run.find('>') + 1));
         strings.push_back(text);
     }
     std::map<std::string, std::string> cells;
     const std::string xml = sheetXml(archive, name);
-    const std::regex cell("<c r=\"([A-Z]+[0-9]+)\"([^>]*?)(?:/>|>([\\s\\S]*?)</c>)");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), cell); it != std::sregex_iterator(); ++it) {
-        std::smatch value;
-        const std::string inside = (*it)[3].str();
-        if (!std::regex_search(inside, value, std::regex("<v>([^<]*)</v>"))) continue;
-        const bool isString = (*it)[2].str().find("t=\"s\"") != std::string::npos;
-        cells[(*it)[1].str()] = isString ? strings.at(std::stoul(value[1].str())) : value[1].str();
+    for (std::size_t at = xml.find("<c "); at != std::string::npos; at = xml.find("<c ", at + 1)) {
+        const std::size_t tagEnd = xml.find('>', at);
+        const std::string tag = xml.substr(at + 3, tagEnd - at - 3);
+        if (tag.empty() || tag.back() == '/') continue;  // a cell without a value
+        std::vector<std::string> value = between(xml.substr(tagEnd, xml.find("</c>", tagEnd) - tagEnd), "<v>", "</v>");
+        if (value.empty()) continue;
+        const bool isString = attribute(tag, "t") == "s";
+        cells[attribute(tag, "r")] = isString ? strings.at(std::stoul(value[0])) : value[0];
     }
     return cells;
 }

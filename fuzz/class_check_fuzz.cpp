@@ -67,6 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTotals totals = checkClassFolder("", printed);
     expect(folderContents() == before, "the check changed, made or removed a file");
 
+    // Keeping the first problems in a list, as the summary's workbook asks, prints the same and keeps
+    // each with its file and a message safe to show.
+    constexpr std::size_t listLimit = 5;
+    std::vector<FileProblem> listed;
+    std::ostringstream printedWhileListing;
+    checkClassFolder("", printedWhileListing, &listed, listLimit);
+    expect(printedWhileListing.str() == printed.str(), "keeping a list of the problems changed what the check prints");
+    expect(listed.size() == std::min(totals.problems, listLimit), "the list does not hold the first problems");
+    for (const FileProblem& problem : listed) {
+        expect(problem.file == "studentList.txt" || problem.file == "modulesTotal.txt" ||
+                   problem.file == "AttendanceRecord.txt",
+               "a listed problem names no file of the folder");
+        expect(!problem.message.empty() && std::none_of(problem.message.begin(), problem.message.end(), [](char c) {
+                   return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+               }),
+               "a listed problem's message is empty or holds a control character");
+    }
+
     expect(totals.problems == totals.rosterProblems + totals.totalsProblems + totals.logProblems,
            "the problems of the three files do not add up to the total");
     std::size_t students = 0;

@@ -4,6 +4,7 @@
 #include "libreoffice.h"
 #include "scratch_folder.h"
 #include "tool_run.h"
+#include "workbook_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,6 @@ void splitOutput(const std::string& out, Table& summary, Table& lessons) {
     std::size_t gap = out.find("\r\n\r\n");
     summary = parseCalcText(out.substr(0, gap == std::string::npos ? out.size() : gap + 2));
     lessons = gap == std::string::npos ? Table{} : parseCalcText(out.substr(gap + 4));
-}
-
-// The names of the files in a zip archive and the text of one of them, through unzip.
-std::string unzipped(const std::string& archive, const std::string& member = "") {
-    std::string command = member.empty() ? "unzip -Z1 " + shellQuoted(archive)
-                                         : "unzip -p " + shellQuoted(archive) + " " + shellQuoted(member);
-    EXPECT_EQ(std::system((command + " >unzip.out 2>&1").c_str()), 0) << ScratchFolder::read("unzip.out");
-    return ScratchFolder::read("unzip.out");
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 TEST(SummaryWorkbook, CalcShowsTheNumbersOfTheTableAndTheChartsAreThere) {
@@ -79,25 +66,28 @@ TEST(SummaryWorkbook, CalcShowsTheNumbersOfTheTableAndTheChartsAreThere) {
         EXPECT_EQ(sheet[row], expected) << "row " << row;
     }
 
-    // Lessons: the same roll calls, their start shown to the minute.
+    // Lessons: the same roll calls, their start shown to the minute, and the share of each one's
+    // students that were there (Present or Late).
     sheet = parseCalcText(ScratchFolder::read("csv/book-Lessons.csv"));
     ASSERT_EQ(sheet.size(), lessons.size());
+    const char* const shares[] = {"Share present", "0%", "0%", "50%"};
     for (std::size_t row = 0; row < lessons.size(); ++row) {
         std::vector<std::string> expected = lessons[row];
         if (row > 0) expected[1] = expected[1].substr(0, 16);
+        expected.push_back(shares[row]);
         EXPECT_EQ(sheet[row], expected) << "row " << row;
     }
 
     // One sheet per module, its students from the highest absence down; EE/2 gets a name Excel allows.
     std::map<std::string, std::vector<std::vector<std::string>>> moduleSheets{
-        {"M1", {{"Name", "ID", "Absence %", "Threshold"},
+        {"Module M1", {{"Name", "ID", "Absence %", "Threshold"},
                 {"Bob Cole", "S2", "100.00%", "40.00%"},
                 {"Ann Bell", "S1", "33.33%", "40.00%"},
                 {"Cat Dunn", "S3", "0.00%", "40.00%"}}},
-        {"EE_2", {{"Name", "ID", "Absence %", "Threshold"},
+        {"Module EE_2", {{"Name", "ID", "Absence %", "Threshold"},
                   {"Ann Bell", "S1", "3.12%", "40.00%"},  // 1 of 32 is 3.125, shown 3.12 as in the table
                   {"Cat Dunn", "S3", "0.00%", "40.00%"}}},
-        {"M3", {{"Name", "ID", "Absence %", "Threshold"}, {"Bob Cole", "S2", "N/A", "40.00%"}}},
+        {"Module M3", {{"Name", "ID", "Absence %", "Threshold"}, {"Bob Cole", "S2", "N/A", "40.00%"}}},
     };
     for (const auto& [name, rows] : moduleSheets)
         EXPECT_EQ(parseCalcText(ScratchFolder::read("csv/book-" + name + ".csv")), rows) << "sheet " << name;
@@ -123,6 +113,39 @@ TEST(SummaryWorkbook, CalcShowsTheNumbersOfTheTableAndTheChartsAreThere) {
     EXPECT_NE(summarySheet.find("<conditionalFormatting"), std::string::npos);
     EXPECT_NE(summarySheet.find("<pane ySplit=\"1\""), std::string::npos);
     EXPECT_NE(unzipped("book.xlsx", "xl/tables/table1.xml").find("<autoFilter"), std::string::npos);
+}
+
+TEST(SummaryWorkbook, CalcShowsTextsStartingLikeAFormulaAsText) {
+    REQUIRE_LIBREOFFICE();
+    ScratchFolder folder;
+    fs::create_directory("class");
+    const std::string dde = "=cmd|' /C calc'!A0";
+    ScratchFolder::put("class/studentList.txt", "@SUM(1),S1,1,A," + dde + "\r\n-2+3,+S2,1,A," + dde + "\r\n");
+    ScratchFolder::put("class/modulesTotal.txt", dde + ",2\r\n");
+    ScratchFolder::put("class/AttendanceRecord.txt", "S1," + dde + ",1\r\n+S2," + dde + ",2\r\n");
+    ScratchFolder::put("class/RollCallJournal.txt",
+                       "2026-12-01T09:00:00+01:00," + dde + ",=B1,1,S1,1,2026-12-01T09:00:05+01:00\r\n");
+    ToolRun book = runTool({"summary", "--xlsx", "book.xlsx", "class"});
+    ASSERT_EQ(book.status, 0) << book.err;
+
+    const std::string filter = "\"Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,true,false,false,-1\"";
+    std::string command = sofficeCommand(folder.path()) + " --convert-to csv:" + filter + " --outdir csv book.xlsx";
+    ASSERT_EQ(std::system((command + " >calc.log 2>&1").c_str()), 0) << ScratchFolder::read("calc.log");
+    Table summary = parseCalcText(ScratchFolder::read("csv/book-Summary.csv"));
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[1][0], "@SUM(1)");
+    EXPECT_EQ(summary[1][2], dde);
+    EXPECT_EQ(summary[2][0], "-2+3");
+    EXPECT_EQ(summary[2][1], "+S2");
+    Table lessons = parseCalcText(ScratchFolder::read("csv/book-Lessons.csv"));
+    ASSERT_EQ(lessons.size(), 2u);
+    EXPECT_EQ(lessons[1][0], dde);
+    EXPECT_EQ(lessons[1][2], "=B1");
+    // The module's sheet keeps the code as its name, the slash made an underscore; its highest absence first.
+    Table module = parseCalcText(ScratchFolder::read("csv/book-Module =cmd|' _C calc'!A0.csv"));
+    ASSERT_EQ(module.size(), 3u);
+    EXPECT_EQ(module[1][0], "-2+3");
+    EXPECT_EQ(module[2][0], "@SUM(1)");
 }
 
 }  // namespace

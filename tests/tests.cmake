@@ -77,6 +77,8 @@ attendance_add_test(summary_spreadsheet_test  LIBS attendance_core  NEEDS cli
   WINDOWS no "it opens the workbook in LibreOffice")
 attendance_add_test(lesson_totals_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(lessons_cli_test  LIBS attendance_core  NEEDS cli  WINDOWS each)
+attendance_add_test(summary_workbook_test  LIBS attendance_core  NEEDS cli
+  WINDOWS no "it reads the workbook's parts with unzip")
 
 # The command line.
 attendance_add_test(class_prep_cli_test  LIBS attendance_core JPEG::JPEG PNG::PNG  NEEDS cli  WINDOWS each)

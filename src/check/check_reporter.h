@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace class_check {
 
@@ -60,12 +61,20 @@ struct Reporter {
     std::size_t* fileProblems = nullptr;  // the counter of the file being checked, for problems
     std::size_t total = 0;     // problems
     std::size_t warnings = 0;  // findings that lose no student, mark or total
+    std::vector<FileProblem>* listed = nullptr;  // where the first listLimit problems are kept, when not null
+    std::size_t listLimit = 0;
 
-    // Counts one problem; only when it is among the first few of its kind is writeMessage called to print it.
+    // Counts one problem; only when it is among the first few of its kind, or one of the first listLimit
+    // problems kept in listed, is writeMessage called to print or keep it.
     template <typename WriteMessage>
     void report(Kind kind, const std::string& file, std::size_t line, WriteMessage writeMessage) {
         ++total;
         ++*fileProblems;
+        if (listed != nullptr && listed->size() < listLimit) {
+            std::ostringstream message;
+            writeMessage(message);
+            listed->push_back({file, line, escapedText(message.str())});
+        }
         show(kind, file, line, "", writeMessage);
     }
 

@@ -456,9 +456,12 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 
 }  // namespace class_check
 
-CheckTotals checkClassFolder(const std::string& folder, std::ostream& out) {
+CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed,
+                             std::size_t listLimit) {
     class_check::FolderCheck check;
     check.folder = folder;
+    check.reporter.listed = listed;
+    check.reporter.listLimit = listLimit;
     check.rosterFileName = pathIn(folder, rosterFile);
     check.totalsFileName = pathIn(folder, modulesTotalFile);
     check.logFileName = pathIn(folder, attendanceLogFile);

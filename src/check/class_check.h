@@ -2,9 +2,12 @@
 // roll call and the reports, judged by the same line and field rules that the window reads with.
 #pragma once
 
+#include "rollcall/file_problem.h"
+
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // What a check found, for the summary and the exit status.
 struct CheckTotals {
@@ -23,5 +26,7 @@ constexpr std::size_t shownPerKind = 3;
 
 // Checks studentList.txt, the photos, modulesTotal.txt and AttendanceRecord.txt of folder
 // (the working folder when empty) and prints each problem as "FILE:LINE: message", then a
-// one-line summary. Reads only; never creates or changes a file.
-CheckTotals checkClassFolder(const std::string& folder, std::ostream& out);
+// one-line summary. Reads only; never creates or changes a file. With listed, the first listLimit
+// problems (all of them, not only the few of each kind printed) are also kept there.
+CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed = nullptr,
+                             std::size_t listLimit = 0);

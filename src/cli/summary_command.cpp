@@ -101,10 +101,15 @@ const char* const summaryHelp =
     "  --from DATE          count only the marks of roll calls started on DATE (YYYY-MM-DD) or later\n"
     "  --to DATE            count only the marks of roll calls started on DATE or earlier\n"
     "  --xlsx FILE          write an Excel workbook to FILE instead of the table: a sheet Summary,\n"
-    "                       one sheet per module with a chart, Lessons when there is a journal, About\n"
+    "                       one sheet per module with a chart, Lessons and Roll-call chart (the\n"
+    "                       share Present or Late at each roll call) when there is a journal, and\n"
+    "                       About with the problems 'attendance-cli check' finds; every sheet prints\n"
+    "                       landscape, and every text of the class files stays text\n"
     "\n"
-    "The table is tab-separated with a header row and CR LF line breaks. Nothing is written into\n"
-    "the class folder unless FILE is there.\n"
+    "The table is tab-separated with a header row and CR LF line breaks, its cells the texts of the\n"
+    "files as they are, for scripts: a spreadsheet that opens it may take a cell starting with =, +,\n"
+    "- or @ for a formula (use --xlsx for a spreadsheet). Nothing is written into the class folder\n"
+    "unless FILE is there.\n"
     "\n"
     "With --from or --to a mark counts only when its line in RollCallJournal.txt tells of a roll call\n"
     "started within those days (local time, both included), and the roll-call table and the rows'\n"
@@ -179,8 +184,9 @@ int runSummary(const CommandArguments& args) {
     WorkbookAbout about;
     about.folder = absoluteFolder(shownFolder);
     about.madeAt = localTimeNow();
+    // The check's printout is not shown: the About sheet lists its problems instead.
     std::ostringstream ignored;
-    about.problems = checkClassFolder(folder, ignored).problems;
+    about.problemCount = checkClassFolder(folder, ignored, &about.problems, workbookProblemsListed).problems;
     if (summary.period.given()) about.period = periodText(summary.period) + "; " + leftOutText(summary.marksLeftOut);
     if (Status written = writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about);
         !written.ok()) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -18,8 +20,14 @@ const char* const summaryHeadings[] = {"Name",       "ID",        "Module",     
 constexpr lxw_col_t summaryColumns = 12;
 constexpr lxw_col_t absenceColumn = 9;
 
-const char* const lessonHeadings[] = {"Module", "Roll call", "Group", "Present", "Absent", "Late", "Excused"};
-constexpr lxw_col_t lessonColumns = 7;
+const char* const lessonHeadings[] = {"Module", "Roll call", "Group",   "Present",
+                                      "Absent", "Late",      "Excused", "Share present"};
+constexpr lxw_col_t lessonColumns = 8;
+constexpr lxw_col_t shareColumn = 7;
+
+// The scale a module's sheet prints at: its table (names up to widestColumn characters) and its chart
+// each fit across a landscape page of A4 or Letter.
+constexpr std::uint16_t modulePrintScale = 80;
 
 constexpr lxw_color_t highlightColor = 0xFFC7CE;
 constexpr lxw_color_t thresholdColor = 0xC00000;
@@ -29,6 +37,9 @@ struct Formats {
     lxw_format* dateTime;
     lxw_format* bold;
     lxw_format* highlight;
+    lxw_format* wholePercent;
+    lxw_format* wrapped;
+    lxw_format* centered;
 };
 
 // Writes one cell of a number written as text in the summary, as a number, or blank when empty.
@@ -52,10 +63,38 @@ void writeCounts(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t first, const Sta
         worksheet_write_number(sheet, row, column++, count, nullptr);
 }
 
-// Prints a sheet across, one page wide, as many pages long as it needs.
-void fitPageWidth(lxw_worksheet* sheet) {
+// Prints a sheet across, one page wide, as many pages long as it needs, with the sheet's name above
+// and the page number below each page; with headerRow, the first row is printed on every page.
+void setUpPrinting(lxw_worksheet* sheet, bool headerRow) {
     worksheet_set_landscape(sheet);
     worksheet_fit_to_pages(sheet, 1, 0);
+    if (headerRow) worksheet_repeat_rows(sheet, 0, 0);
+    worksheet_set_header(sheet, "&L&A");
+    worksheet_set_footer(sheet, "&CPage &P of &N");
+}
+
+// The characters of a UTF-8 text, as a column width counts them.
+std::size_t textWidth(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The widest a column of texts of the class files gets; a longer text is cut off in print.
+constexpr std::size_t widestColumn = 60;
+
+// A column as wide as its heading and its longest text, with room for the autofilter's button.
+void setColumnWidth(lxw_worksheet* sheet, lxw_col_t column, const char* heading, std::size_t longest) {
+    std::size_t width = std::min(std::max(textWidth(heading) + 3, longest + 1), widestColumn);
+    worksheet_set_column(sheet, column, column, static_cast<double>(width), nullptr);
+}
+
+// The first bytes of text, at most maxBytes, ending between two UTF-8 characters.
+std::string utf8Prefix(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
 }
 
 // An Excel table over the given rows, with its headings, autofilter and banded rows. A table needs a
@@ -78,22 +117,28 @@ void addTable(lxw_worksheet* sheet, const char* name, const char* const* heading
     worksheet_freeze_panes(sheet, 1, 0);
 }
 
-// A sheet name for a module code that Excel accepts: no []:*?/\, at most 31 characters, unlike
-// every name already used (letter case aside).
+// The sheet name of a module: "Module CODE", which a spreadsheet accepts: []:*?/\ made underscores,
+// at most 31 characters (cut between two UTF-8 characters), no apostrophe last, unlike every name
+// already used (letter case aside). Its space has every reference to the sheet (chart ranges, print
+// titles) quoted, which a code that looks like a cell (CS101), starts with a digit or holds an
+// apostrophe needs, so that any character of the code is only text.
 std::string sheetNameFor(const std::string& code, std::set<std::string>& used) {
-    std::string base;
+    std::string base = "Module ";
     for (char c : code) base += std::string("[]:*?/\\").find(c) == std::string::npos ? c : '_';
-    while (!base.empty() && base.front() == '\'') base.erase(base.begin());
-    while (!base.empty() && base.back() == '\'') base.pop_back();
-    if (base.size() > 27) base.resize(27);
-    if (base.empty()) base = "Module";
+    auto cut = [&base](std::size_t maxBytes) {
+        std::string name = utf8Prefix(base, maxBytes);
+        while (name.back() == '\'') name.pop_back();
+        return name;
+    };
     auto lower = [](std::string text) {
         for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
     };
-    std::string name = base;
-    for (int suffix = 2; used.count(lower(name)) || lower(name) == "history"; ++suffix)
-        name = base + "~" + std::to_string(suffix);
+    std::string name = cut(31);
+    for (int suffix = 2; used.count(lower(name)); ++suffix) {
+        const std::string tail = "~" + std::to_string(suffix);
+        name = cut(31 - tail.size()) + tail;
+    }
     used.insert(lower(name));
     return name;
 }
@@ -101,7 +146,7 @@ std::string sheetNameFor(const std::string& code, std::set<std::string>& used) {
 void writeSummarySheet(lxw_workbook* workbook, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
                        const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Summary");
-    fitPageWidth(sheet);
+    setUpPrinting(sheet, true);
     addTable(sheet, "Summary", summaryHeadings, summaryColumns, rows.size());
     lxw_row_t row = 1;
     for (const SummaryRow& summaryRow : rows) {
@@ -116,8 +161,15 @@ void writeSummarySheet(lxw_workbook* workbook, const std::vector<SummaryRow>& ro
         if (!summaryRow.note.empty()) worksheet_write_string(sheet, row, 11, summaryRow.note.c_str(), nullptr);
         ++row;
     }
-    worksheet_set_column(sheet, 0, 0, 24, nullptr);
-    worksheet_set_column(sheet, 1, summaryColumns - 1, 12, nullptr);
+    // Name, ID and module as wide as their longest text, the numbers as their headings.
+    std::vector<std::size_t> longest(summaryColumns);
+    for (const SummaryRow& summaryRow : rows) {
+        longest[0] = std::max(longest[0], textWidth(summaryRow.name));
+        longest[1] = std::max(longest[1], textWidth(summaryRow.id));
+        longest[2] = std::max(longest[2], textWidth(summaryRow.module));
+    }
+    for (lxw_col_t column = 0; column < summaryColumns; ++column)
+        setColumnWidth(sheet, column, summaryHeadings[column], longest[column]);
     if (options.absenceFilter && !rows.empty()) {
         // The whole row lights up when its percentage (a number; "N/A" never) is over the threshold.
         const std::string cell = std::string("$") + static_cast<char>('A' + absenceColumn) + "2";
@@ -139,7 +191,7 @@ void writeModuleSheet(lxw_workbook* workbook, const std::string& sheetName, cons
         return a->absenceValue > b->absenceValue;
     });
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.c_str());
-    fitPageWidth(sheet);
+    setUpPrinting(sheet, true);
     worksheet_write_string(sheet, 0, 0, "Name", formats.bold);
     worksheet_write_string(sheet, 0, 1, "ID", formats.bold);
     worksheet_write_string(sheet, 0, 2, "Absence %", formats.bold);
@@ -152,8 +204,14 @@ void writeModuleSheet(lxw_workbook* workbook, const std::string& sheetName, cons
         if (options.absenceFilter) worksheet_write_number(sheet, row, 3, options.absentOver / 100, formats.percent);
         ++row;
     }
-    worksheet_set_column(sheet, 0, 0, 24, nullptr);
-    worksheet_set_column(sheet, 1, 3, 12, nullptr);
+    std::size_t longestName = 0, longestId = 0;
+    for (const SummaryRow* summaryRow : rows) {
+        longestName = std::max(longestName, textWidth(summaryRow->name));
+        longestId = std::max(longestId, textWidth(summaryRow->id));
+    }
+    setColumnWidth(sheet, 0, "Name", longestName);
+    setColumnWidth(sheet, 1, "ID", longestId);
+    worksheet_set_column(sheet, 2, 3, 12, nullptr);
     worksheet_freeze_panes(sheet, 1, 0);
 
     const lxw_row_t last = static_cast<lxw_row_t>(rows.size());
@@ -193,18 +251,56 @@ void writeModuleSheet(lxw_workbook* workbook, const std::string& sheetName, cons
     chart_axis_set_num_format(chart->y_axis, "0%");
     chart_axis_set_min(chart->y_axis, 0);
     chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+    // Every student's name stands under its bar, turned upright in a small font.
+    lxw_chart_font names{};
+    names.size = 8;
+    names.rotation = -90;
+    chart_axis_set_num_font(chart->x_axis, &names);
+    chart_axis_set_interval_unit(chart->x_axis, 1);
     lxw_chart_options placement{};
-    placement.x_scale = std::min(6.0, std::max(1.5, rows.size() / 12.0));
-    placement.y_scale = 1.5;
-    worksheet_insert_chart_opt(sheet, 1, options.absenceFilter ? 5 : 4, chart, &placement);
+    // 768 by 720 pixels: at modulePrintScale within a page, with room to spare for a spreadsheet
+    // whose fonts draw the columns it is anchored to wider.
+    placement.x_scale = 1.6;
+    placement.y_scale = 2.5;
+    const lxw_col_t chartColumn = options.absenceFilter ? 5 : 4;
+    worksheet_insert_chart_opt(sheet, 1, chartColumn, chart, &placement);
+    // The table's pages first, then the chart on a page of its own, both at one scale rather than
+    // fitted together to one page's width, which would shrink a class of 60 to half size.
+    worksheet_set_print_scale(sheet, modulePrintScale);
+    lxw_col_t pageBreaks[] = {chartColumn, 0};
+    worksheet_set_v_pagebreaks(sheet, pageBreaks);
 }
 
-// The roll calls of the journal with a chart of how many were present at each, one line per module.
-void writeLessonsSheet(lxw_workbook* workbook, const std::vector<LessonRow>& lessons, const Formats& formats) {
+// The share of a roll call's marked students who were there: Present or Late.
+double sharePresent(const StatusCounts& counts) {
+    const double marked = counts.present + counts.absent + counts.late + counts.excused;
+    return marked > 0 ? (counts.present + counts.late) / marked : 0;
+}
+
+// The rows of the Lessons sheet that one line of the roll-call chart reads: a module and group's roll calls.
+struct RollCallLine {
+    std::string module, group;
+    lxw_row_t first, last;
+};
+
+// The days the roll calls span, as spreadsheet dates (days since 1900).
+struct DaySpan {
+    double first = 0, last = 0;
+    bool known = false;
+};
+
+// The roll calls of the journal, grouped by module and group, each group in the order of its start,
+// with the share of its students present.
+std::vector<RollCallLine> writeLessonsSheet(lxw_workbook* workbook, std::vector<LessonRow> lessons,
+                                            const Formats& formats, DaySpan& days) {
+    std::stable_sort(lessons.begin(), lessons.end(), [](const LessonRow& a, const LessonRow& b) {
+        return std::tie(a.module, a.group, a.started) < std::tie(b.module, b.group, b.started);
+    });
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Lessons");
-    fitPageWidth(sheet);
+    setUpPrinting(sheet, true);
     addTable(sheet, "Lessons", lessonHeadings, lessonColumns, lessons.size());
-    std::map<std::string, std::pair<lxw_row_t, lxw_row_t>> moduleRows;  // first and last row of each module
+    std::vector<RollCallLine> lines;
+    std::size_t longestModule = 0, longestGroup = 0;
     lxw_row_t row = 1;
     for (const LessonRow& lesson : lessons) {
         worksheet_write_string(sheet, row, 0, lesson.module.c_str(), nullptr);
@@ -214,44 +310,89 @@ void writeLessonsSheet(lxw_workbook* workbook, const std::vector<LessonRow>& les
                                     static_cast<unsigned char>(time.hour), static_cast<unsigned char>(time.minute),
                                     static_cast<double>(time.second)};
             worksheet_write_datetime(sheet, row, 1, &started, formats.dateTime);
+            const double day = lxw_datetime_to_excel_datetime(&started);
+            days.first = days.known ? std::min(days.first, day) : day;
+            days.last = days.known ? std::max(days.last, day) : day;
+            days.known = true;
         } else {
             worksheet_write_string(sheet, row, 1, lesson.started.c_str(), nullptr);
         }
         worksheet_write_string(sheet, row, 2, lesson.group.c_str(), nullptr);
         writeCounts(sheet, row, 3, lesson.counts);
-        auto found = moduleRows.find(lesson.module);
-        if (found == moduleRows.end()) moduleRows[lesson.module] = {row, row};
-        else found->second.second = row;
+        worksheet_write_number(sheet, row, shareColumn, sharePresent(lesson.counts), formats.wholePercent);
+        if (lines.empty() || lines.back().module != lesson.module || lines.back().group != lesson.group)
+            lines.push_back({lesson.module, lesson.group, row, row});
+        lines.back().last = row;
+        longestModule = std::max(longestModule, textWidth(lesson.module));
+        longestGroup = std::max(longestGroup, textWidth(lesson.group));
         ++row;
     }
-    worksheet_set_column(sheet, 0, 0, 12, nullptr);
-    worksheet_set_column(sheet, 1, 1, 20, nullptr);
-    worksheet_set_column(sheet, 2, lessonColumns - 1, 10, nullptr);
-    if (lessons.empty()) return;
-
-    // Lines over real time: each module's roll calls stand at their own dates.
-    lxw_chart* chart = workbook_add_chart(workbook, LXW_CHART_SCATTER_STRAIGHT_WITH_MARKERS);
-    chart_title_set_name(chart, "Present at each roll call");
-    for (const auto& [module, span] : moduleRows) {
-        lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
-        chart_series_set_categories(series, "Lessons", span.first, 1, span.second, 1);
-        chart_series_set_values(series, "Lessons", span.first, 3, span.second, 3);
-        chart_series_set_name(series, module.c_str());
-    }
-    chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd");
-    chart_axis_set_name(chart->y_axis, "Present");
-    chart_axis_set_min(chart->y_axis, 0);
-    chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
-    lxw_chart_options placement{};
-    placement.x_scale = 2;
-    placement.y_scale = 1.5;
-    worksheet_insert_chart_opt(sheet, 1, lessonColumns + 1, chart, &placement);
+    setColumnWidth(sheet, 0, lessonHeadings[0], longestModule);
+    setColumnWidth(sheet, 1, lessonHeadings[1], textWidth("yyyy-mm-dd hh:mm"));
+    setColumnWidth(sheet, 2, lessonHeadings[2], longestGroup);
+    for (lxw_col_t column = 3; column < lessonColumns; ++column)
+        setColumnWidth(sheet, column, lessonHeadings[column], 0);
+    return lines;
 }
 
+// The share present at each roll call over time, one line for each module and group (the first
+// rollCallChartLines of them), on a sheet of its own that prints as one landscape page.
+void writeRollCallChart(lxw_workbook* workbook, const std::vector<RollCallLine>& lines, const DaySpan& days) {
+    lxw_chart* chart = workbook_add_chart(workbook, LXW_CHART_SCATTER_STRAIGHT_WITH_MARKERS);
+    const std::size_t drawn = std::min(lines.size(), rollCallChartLines);
+    std::string title = "Share present (Present or Late, of the students marked) at each roll call";
+    if (drawn < lines.size())
+        title += ": the first " + std::to_string(drawn) + " of " + std::to_string(lines.size()) +
+                 " modules and groups; the Lessons sheet has every roll call";
+    chart_title_set_name(chart, title.c_str());
+    lxw_chart_font titleFont{};
+    titleFont.size = 12;
+    titleFont.bold = LXW_TRUE;
+    chart_title_set_name_font(chart, &titleFont);
+    for (std::size_t k = 0; k < drawn; ++k) {
+        const RollCallLine& line = lines[k];
+        lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+        chart_series_set_categories(series, "Lessons", line.first, 1, line.last, 1);
+        chart_series_set_values(series, "Lessons", line.first, shareColumn, line.last, shareColumn);
+        // A name that starts with "=" would be taken for a reference; this one starts with a word of our own.
+        const std::string name = "Module " + line.module + ", group " + line.group;
+        chart_series_set_name(series, name.c_str());
+    }
+    // Dates along the bottom from the day of the first roll call, a week a step (more when the weeks are many).
+    chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd");
+    if (days.known) {
+        const double first = std::floor(days.first), last = std::floor(days.last) + 1;
+        chart_axis_set_min(chart->x_axis, first);
+        chart_axis_set_max(chart->x_axis, last);
+        const double weeks = std::ceil((last - first) / 7);
+        chart_axis_set_major_unit(chart->x_axis, last - first <= 14 ? 1 : 7 * std::ceil(weeks / 16));
+    }
+    lxw_chart_font dates{};
+    dates.size = 9;
+    dates.rotation = -45;
+    chart_axis_set_num_font(chart->x_axis, &dates);
+    chart_axis_set_name(chart->x_axis, "Roll call");
+    chart_axis_set_name(chart->y_axis, "Present or Late");
+    chart_axis_set_num_format(chart->y_axis, "0%");
+    chart_axis_set_min(chart->y_axis, 0);
+    chart_axis_set_max(chart->y_axis, 1);
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_RIGHT);
+    lxw_chart_font legend{};
+    legend.size = 9;
+    chart_legend_set_font(chart, &legend);
+    lxw_chartsheet* sheet = workbook_add_chartsheet(workbook, "Roll-call chart");
+    chartsheet_set_chart(sheet, chart);
+    chartsheet_set_landscape(sheet);
+    chartsheet_set_header(sheet, "&L&A");
+    chartsheet_set_footer(sheet, "&CPage &P of &N");
+}
+
+// The About sheet: the class folder, when the summary was made, the files read and their lines,
+// and the problems the check finds in the class files (the first workbookProblemsListed of them).
 void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const WorkbookAbout& about,
                      const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "About");
-    fitPageWidth(sheet);
+    setUpPrinting(sheet, false);
     lxw_row_t row = 0;
     auto line = [&](const std::string& label, const std::string& text) {
         worksheet_write_string(sheet, row, 0, label.c_str(), formats.bold);
@@ -265,21 +406,46 @@ void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const
     worksheet_write_string(sheet, row, 0, "File read", formats.bold);
     worksheet_write_string(sheet, row, 1, "Lines", formats.bold);
     ++row;
+    std::size_t longestFile = 0;
     for (const ReadFile& file : summary.files) {
         worksheet_write_string(sheet, row, 0, file.name.c_str(), nullptr);
         if (file.missing) worksheet_write_string(sheet, row, 1, "not there", nullptr);
         else worksheet_write_number(sheet, row, 1, static_cast<double>(file.lines), nullptr);
+        longestFile = std::max(longestFile, textWidth(file.name));
         ++row;
     }
     ++row;
     if (!summary.journalFound)
         line("Dates", "The folder has no RollCallJournal.txt: the dates of lessons are unknown.");
-    if (about.problems > 0)
-        line("Problems", std::to_string(about.problems) + (about.problems == 1 ? " problem" : " problems") +
-                             " in the class files keep students, marks or lesson totals out of these numbers: "
-                             "run attendance-cli check on the folder to see them.");
-    worksheet_set_column(sheet, 0, 0, 24, nullptr);
-    worksheet_set_column(sheet, 1, 1, 60, nullptr);
+
+    if (about.problemCount == 0) {
+        line("Problems", "No problems found in the class files.");
+    } else {
+        line("Problems", std::to_string(about.problemCount) + (about.problemCount == 1 ? " problem" : " problems") +
+                             " in the class files, as attendance-cli check finds them (each one, but those of "
+                             "photos, keeps students, marks or lesson totals out of these numbers):");
+        ++row;
+        worksheet_write_string(sheet, row, 0, "File", formats.bold);
+        worksheet_write_string(sheet, row, 1, "Line", formats.bold);
+        worksheet_write_string(sheet, row, 2, "Problem", formats.bold);
+        ++row;
+        for (const FileProblem& problem : about.problems) {
+            worksheet_write_string(sheet, row, 0, problem.file.c_str(), nullptr);
+            if (problem.line > 0)
+                worksheet_write_number(sheet, row, 1, static_cast<double>(problem.line), formats.centered);
+            worksheet_write_string(sheet, row, 2, problem.message.c_str(), formats.wrapped);
+            longestFile = std::max(longestFile, textWidth(problem.file));
+            ++row;
+        }
+        if (about.problemCount > about.problems.size())
+            worksheet_write_string(sheet, row, 0,
+                                   ("and " + std::to_string(about.problemCount - about.problems.size()) + " more")
+                                       .c_str(),
+                                   nullptr);
+    }
+    setColumnWidth(sheet, 0, "Class folder", longestFile);
+    worksheet_set_column(sheet, 1, 1, 10, nullptr);
+    worksheet_set_column(sheet, 2, 2, 100, nullptr);
 }
 
 }  // namespace
@@ -297,6 +463,14 @@ Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRo
     format_set_bold(formats.bold);
     formats.highlight = workbook_add_format(workbook);
     format_set_bg_color(formats.highlight, highlightColor);
+    formats.wholePercent = workbook_add_format(workbook);
+    format_set_num_format(formats.wholePercent, "0%");
+    formats.wrapped = workbook_add_format(workbook);
+    format_set_text_wrap(formats.wrapped);
+    format_set_align(formats.wrapped, LXW_ALIGN_VERTICAL_TOP);
+    formats.centered = workbook_add_format(workbook);
+    format_set_align(formats.centered, LXW_ALIGN_CENTER);
+    format_set_align(formats.centered, LXW_ALIGN_VERTICAL_TOP);
 
     writeSummarySheet(workbook, rows, options, formats);
 
@@ -308,10 +482,14 @@ Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRo
         if (moduleRows.empty()) modules.push_back(row.module);
         moduleRows.push_back(&row);
     }
-    std::set<std::string> usedNames{"summary", "lessons", "about"};
+    std::set<std::string> usedNames;
     for (const std::string& module : modules)
         writeModuleSheet(workbook, sheetNameFor(module, usedNames), module, rowsOfModule[module], options, formats);
-    if (summary.journalFound) writeLessonsSheet(workbook, summary.lessons, formats);
+    if (summary.journalFound) {
+        DaySpan days;
+        std::vector<RollCallLine> lines = writeLessonsSheet(workbook, summary.lessons, formats, days);
+        if (!lines.empty()) writeRollCallChart(workbook, lines, days);
+    }
     writeAboutSheet(workbook, summary, about, formats);
 
     lxw_error error = workbook_close(workbook);

@@ -1,20 +1,31 @@
 // The summary as an Excel workbook, written with libxlsxwriter: a sheet "Summary" with the table,
 // one sheet per module with a chart of its absence percentages, "Lessons" with the roll calls of
-// the journal and a chart of them over time, and "About" telling where the numbers come from.
+// the journal, "Roll-call chart" with the share present at each of them over time, and "About"
+// telling where the numbers come from and what the check of the class files found. Every sheet
+// prints landscape, its header row on every page; every text of the class files is written as
+// text, never as a formula.
 #pragma once
 
 #include "reports/summary.h"
+#include "rollcall/file_problem.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+// How many of the check's problems the About sheet lists; the rest are counted.
+constexpr std::size_t workbookProblemsListed = 1000;
+
+// How many module and group lines the roll-call chart draws at most; the Lessons sheet has them all.
+constexpr std::size_t rollCallChartLines = 50;
+
 // What the About sheet tells besides the files read.
 struct WorkbookAbout {
-    std::string folder;        // the class folder
-    std::string madeAt;        // when the summary was made
-    std::size_t problems = 0;  // what attendance-cli check would report
-    std::string period;        // the roll calls counted and the marks left out; empty when all count
+    std::string folder;                 // the class folder
+    std::string madeAt;                 // when the summary was made
+    std::vector<FileProblem> problems;  // the first problems of the class files, as attendance-cli check finds them
+    std::size_t problemCount = 0;       // every problem found, listed or not
+    std::string period;                 // the roll calls counted and the marks left out; empty when all count
 };
 
 // Writes the workbook to file. rows are the summary's rows unfiltered by absence: with

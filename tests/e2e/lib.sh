@@ -42,6 +42,15 @@ click_widget() {
   click $(($1 + $3 / 2)) $(($2 + $4 / 2))
 }
 
+# Waits up to 10 seconds for FILE of the class folder to hold TEXT.
+wait_for_text() {
+  for _ in $(seq 100); do
+    grep -qF -- "$2" "$work/$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "${row:+$row: }$1 never came to hold: $2"
+}
+
 # Types text into the widget that has the keyboard focus.
 type_text() {
   xdotool type --delay 15 -- "$1"

@@ -38,15 +38,6 @@ late() { click_widget 360 600 27 27; }
 # A lecturer looks at each student before pressing "Next": sooner presses are taken for a double click.
 next() { sleep 0.2; click_widget 555 640 120 40; }
 
-# Waits up to 10 seconds until a file of $work holds the given text.
-wait_for_text() {
-  for _ in $(seq 100); do
-    grep -qF -- "$2" "$work/$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "$1 never came to hold: $2"
-}
-
 # The whole roll call; the photo claiming 60000 x 60000 pixels is passed over and its student marked.
 prepare_class
 start_program

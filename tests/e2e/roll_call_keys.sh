@@ -21,6 +21,14 @@ start_lab_a() {
 # A lecturer looks at each student before pressing "Next".
 next() { sleep 0.2; click_widget 555 640 120 40; }
 
+# Waits until the student at place I of the list is on screen (echoed to try.txt), and a little longer:
+# "Next" pressed too soon after a student appears is taken for a double press, and a slow machine can
+# show a student later than the clicks that the test sends blind.
+shown() {
+  wait_for_text try.txt "${ids[$1]}"
+  sleep 0.35
+}
+
 # The log of the whole class marked with statuses 1, 2, 3, 4, 1, 2... in list order.
 expected_log() {
   local i
@@ -36,12 +44,14 @@ fresh_folder() {
 fresh_folder
 start_program
 start_lab_a
+shown 0
 click_widget ${status_boxes[0]}
 sleep 0.2
 xdotool mousemove 615 660 click --repeat 2 --delay 120 1
 sleep 0.3
 for i in "${!ids[@]}"; do
   [ "$i" -eq 0 ] && continue
+  shown "$i"
   click_widget ${status_boxes[$((i % 4))]}
   next
 done
@@ -55,6 +65,7 @@ fresh_folder
 start_program
 start_lab_a
 for i in "${!ids[@]}"; do
+  shown "$i"
   press "${status_keys[$((i % 4))]}"
   sleep 0.2
   if [ $((i % 2)) -eq 0 ]; then press Return; else press space; fi
@@ -108,7 +119,10 @@ grep -q "^[^,]*,[^,]*,2,.*MA201" "$work/generateList1.txt" || fail "the second w
 kill -9 "$second"
 wait "$second" 2>/dev/null || true
 sleep 0.3
-for _ in $(seq 2 "${#ids[@]}"); do next; done
+for i in $(seq 1 $((${#ids[@]} - 1))); do
+  shown "$i"
+  next
+done
 next    # past the end of the list: nothing more
 click_widget 888 692 120 40
 pid=$first

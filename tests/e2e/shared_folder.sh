@@ -25,15 +25,6 @@ module_report() {
   click_widget 888 550 120 20   # "Get Module Report"
 }
 
-# Waits up to 5 seconds until a file of $work holds the given text.
-wait_for_text() {
-  for _ in $(seq 50); do
-    grep -qF -- "$2" "$work/$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "$row: $1 never came to hold: $2"
-}
-
 # Prints the program's visible windows other than the main one: the alerts on screen.
 alerts() {
   xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" || true

@@ -127,21 +127,11 @@ TEST(LessonsCommand, FailuresLeaveTheTotalsAsTheyWere) {
 TEST(LessonsCommand, UsageErrorsExitWithTwo) {
     ScratchFolder folder;
     putClass("class");
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    };
-    const Case cases[] = {
+    expectUsageErrors({
         {{"lessons", "--writ"}, "unknown option '--writ'"},
         {{"lessons", "class", "class"}, "usage: attendance-cli lessons [FOLDER] [--write]"},
         {{"lessons", "missing"}, "class folder 'missing'"},
-    };
-    for (const Case& c : cases) {
-        ToolRun run = runTool(c.args);
-        EXPECT_EQ(run.status, 2) << c.args.back();
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args.back() << ": " << run.err;
-        EXPECT_EQ(run.out, "") << c.args.back();
-    }
+    });
     ToolRun help = runTool({"lessons", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: attendance-cli lessons [FOLDER] [--write]\n", 0), 0u) << help.out;

@@ -40,11 +40,7 @@ const std::string header =
 TEST(DateOptions, AMalformedDateOrPeriodIsAUsageError) {
     ScratchFolder folder;
     putClass("class");
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    };
-    const Case cases[] = {
+    expectUsageErrors({
         {{"summary", "--from", "3 November", "class"}, "--from needs a day written YYYY-MM-DD, such as 2026-11-03, not '3 November'"},
         {{"summary", "--to", "2026-02-30", "class"}, "--to needs a day written YYYY-MM-DD"},
         {{"summary", "class", "--to"}, "--to needs a date"},
@@ -54,13 +50,7 @@ TEST(DateOptions, AMalformedDateOrPeriodIsAUsageError) {
         {{"register", "--module", "", "class"}, "--module needs a module code"},
         {{"register", "class", "class"}, "only one class folder"},
         {{"register", "missing"}, "class folder 'missing'"},
-    };
-    for (const Case& c : cases) {
-        ToolRun run = runTool(c.args);
-        EXPECT_EQ(run.status, 2) << c.args[1];
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args[1] << ": " << run.err;
-        EXPECT_EQ(run.out, "") << c.args[1];
-    }
+    });
 }
 
 TEST(SummaryPeriodCommand, CountsTheRollCallsOfThePeriodAndSaysWhatWasLeftOut) {

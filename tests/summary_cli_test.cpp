@@ -37,11 +37,7 @@ TEST(SummaryCommand, UsageErrorsExitWithTwo) {
     ScratchFolder folder;
     putClass("class");
     ScratchFolder::put("file", "");
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    };
-    const Case cases[] = {
+    expectUsageErrors({
         {{"summary", "--absent-over"}, "--absent-over needs a percentage"},
         {{"summary", "--absent-over", "ten"}, "--absent-over needs a percentage"},
         {{"summary", "--absent-over", "-5"}, "--absent-over needs a percentage"},
@@ -53,13 +49,7 @@ TEST(SummaryCommand, UsageErrorsExitWithTwo) {
         {{"summary", "class", "class"}, "only one class folder"},
         {{"summary", "missing"}, "class folder 'missing'"},
         {{"summary", "file"}, "is not a folder"},
-    };
-    for (const Case& c : cases) {
-        ToolRun run = runTool(c.args);
-        EXPECT_EQ(run.status, 2) << c.args.back();
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args.back() << ": " << run.err;
-        EXPECT_EQ(run.out, "") << c.args.back();
-    }
+    });
 }
 
 TEST(SummaryCommand, PrintsTheTableAndLeavesTheFolderAsItWas) {

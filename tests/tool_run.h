@@ -3,6 +3,8 @@
 
 #include "scratch_folder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -65,4 +67,20 @@ inline ToolRun runTool(const std::vector<std::string>& args, const std::string& 
     run.err = ScratchFolder::read(here + "/tool.err");
     for (const char* name : {"/tool.in", "/tool.out", "/tool.err"}) fs::remove(here + name);
     return run;
+}
+
+// A command line that attendance-cli refuses as a usage error, and a text of its message.
+struct UsageErrorCase {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+// Runs each case: exit status 2, the message on standard error, nothing on standard output.
+inline void expectUsageErrors(const std::vector<UsageErrorCase>& cases) {
+    for (const UsageErrorCase& c : cases) {
+        ToolRun run = runTool(c.args);
+        EXPECT_EQ(run.status, 2) << c.args.back();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args.back() << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.args.back();
+    }
 }

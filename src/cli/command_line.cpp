@@ -102,6 +102,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, const C
     return parsed;
 }
 
+int printOutput(const std::string& text, const char* what) {
+    std::cout << text;
+    std::cout.flush();
+    if (std::cout) return 0;
+    std::cerr << "attendance-cli: " << what << " could not be written to standard output\n";
+    return exitFailure;
+}
+
 int commandUsageError(const std::string& command, const std::string& problem) {
     std::cerr << "attendance-cli: " << problem << " (try 'attendance-cli " << command << " --help')\n";
     return exitUsage;

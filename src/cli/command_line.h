@@ -10,6 +10,7 @@
 #include <vector>
 
 constexpr int exitProblems = 1;
+constexpr int exitFailure = 1;  // a file could not be read or written
 constexpr int exitUsage = 2;
 
 // What is wrong with an option's value, as a usage error; "" when nothing is.
@@ -77,6 +78,10 @@ bool isHelp(const std::string& arg);
 
 // Prints a usage error of the command to standard error as it stands; gives exitUsage.
 int commandUsageError(const std::string& command, const std::string& problem);
+
+// Prints text to standard output; when it cannot be written, says so of what (e.g. "the summary")
+// and gives exitFailure, else 0.
+int printOutput(const std::string& text, const char* what);
 
 // True when the class folder named on the command line exists and is a folder; otherwise says why on
 // standard error, escaped as every message of the files is.

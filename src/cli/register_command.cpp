@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int exitFailure = 1;
-
 std::string localDateToday() {
     const std::time_t now = std::time(nullptr);
     char text[16];
@@ -67,11 +65,5 @@ int runRegister(const CommandArguments& args) {
     }
     std::string text;
     writeRegisterTable(folderRegister.rollCalls, text);
-    std::cout << text;
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "attendance-cli: the register could not be written to standard output\n";
-        return exitFailure;
-    }
-    return 0;
+    return printOutput(text, "the register");
 }

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int exitFailure = 1;
 constexpr std::size_t outputBlock = 64 * 1024;
 
 const std::pair<const char*, SummarySort> sortOrders[] = {
@@ -172,13 +171,7 @@ int runSummary(const CommandArguments& args) {
             text += "\r\n";
             writeLessonTable(summary.lessons, text);
         }
-        std::cout << text;
-        std::cout.flush();
-        if (!std::cout) {
-            std::cerr << "attendance-cli: the summary could not be written to standard output\n";
-            return exitFailure;
-        }
-        return 0;
+        return printOutput(text, "the summary");
     }
 
     WorkbookAbout about;

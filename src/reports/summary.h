@@ -11,6 +11,7 @@
 #include "rollcall/journal.h"
 #include "rollcall/record_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -54,6 +55,21 @@ struct SummaryTally {
     SummaryTally(SummaryTally&&) = default;  // a moved deque keeps its elements where they are
     SummaryTally& operator=(SummaryTally&&) = default;
 };
+
+// What countsPlace gives when the tally has no such row.
+constexpr std::size_t noCountsPlace = static_cast<std::size_t>(-1);
+
+// The place among the tally's counts of a student's module, found by ID and code: student number
+// times studentModuleSlots plus the module's slot; noCountsPlace when the tally has no such row.
+inline std::size_t countsPlace(const SummaryTally& tally, std::string_view id, std::string_view module) {
+    const std::uint32_t student = findField(tally.studentIndex, id);
+    const std::uint32_t number = findField(tally.moduleIndex, module);
+    if (student == notInIndex || number == notInIndex) return noCountsPlace;
+    const StudentModules& modules = tally.modules[student];
+    const auto slot = std::find(modules.begin(), modules.end(), number);
+    if (slot == modules.end()) return noCountsPlace;
+    return std::size_t{student} * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
+}
 
 // Adds the students of the roster (the name, the ID and the module codes of each line),
 // as the student report reads a student's roster line. A line without an ID is passed over.

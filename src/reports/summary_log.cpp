@@ -17,17 +17,6 @@
 
 namespace {
 
-// Counts a mark whose ID or module code is too long for a MarkKey, looked up at once.
-void countMarkNow(const SummaryTally& tally, SummaryCounts& counts, std::string_view id,
-                  std::string_view module, std::int32_t StatusCounts::*counter) {
-    const std::uint32_t place = findField(tally.studentIndex, id);
-    const std::uint32_t number = findField(tally.moduleIndex, module);
-    if (place == notInIndex || number == notInIndex) return;
-    const StudentModules& modules = tally.modules[place];
-    const auto slot = std::find(modules.begin(), modules.end(), number);
-    if (slot != modules.end()) ++(counts[place * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin())].*counter);
-}
-
 // Counts the records of the log into the table, and those whose ID or code is too long for it into
 // counts, by the tally's students and modules; gives the number of lines.
 std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& table, SummaryCounts& counts,
@@ -48,7 +37,9 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
         }
         MarkKey key;
         if (!markKeyOf(id, module, key)) {
-            countMarkNow(tally, counts, id, module, counter);
+            // Too long for a MarkKey: looked up at once.
+            const std::size_t place = countsPlace(tally, id, module);
+            if (place != noCountsPlace) ++(counts[place].*counter);
         } else if (MarkSlot* slot = table.find(key)) {
             ++(slot->counts.*counter);
         }

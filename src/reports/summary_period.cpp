@@ -14,20 +14,8 @@
 
 namespace {
 
-constexpr std::size_t notARow = static_cast<std::size_t>(-1);
 constexpr std::int32_t StatusCounts::*statusCounters[] = {&StatusCounts::present, &StatusCounts::absent,
                                                           &StatusCounts::late, &StatusCounts::excused};
-
-// The place among the tally's counts of a student's module, or notARow when the summary has no such row.
-std::size_t countsPlace(const SummaryTally& tally, std::string_view id, std::string_view module) {
-    const std::uint32_t student = findField(tally.studentIndex, id);
-    const std::uint32_t number = findField(tally.moduleIndex, module);
-    if (student == notInIndex || number == notInIndex) return notARow;
-    const StudentModules& modules = tally.modules[student];
-    const auto slot = std::find(modules.begin(), modules.end(), number);
-    if (slot == modules.end()) return notARow;
-    return student * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
-}
 
 }  // namespace
 
@@ -46,7 +34,7 @@ std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const 
         forEachWholeLine(journal, journalLineMax, [&](std::size_t, std::string_view line) {
             if (!splitJournalLine(line, fields)) return;
             const std::size_t place = countsPlace(tally, fields.id, fields.module);
-            if (place != notARow) onLine(place, statusCounter(fields.status), startedInPeriod(fields.started, period));
+            if (place != noCountsPlace) onLine(place, statusCounter(fields.status), startedInPeriod(fields.started, period));
         });
     };
     forEachRowLine([&](std::size_t place, std::int32_t StatusCounts::*counter, bool within) {

@@ -16,14 +16,8 @@ std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::str
     std::unordered_set<std::string> countedElsewhere;
     auto onMark = [&](const JournalFields& entry) {
         if (period.given() && !startedInPeriod(entry.started, period)) return;
-        const std::uint32_t student = findField(tally.studentIndex, entry.id);
-        if (student == notInIndex || (tally.groups[student] & groupBit(entry.group)) != 0) return;
-        const std::uint32_t number = findField(tally.moduleIndex, entry.module);
-        const StudentModules& modules = tally.modules[student];
-        const auto slot = std::find(modules.begin(), modules.end(), number);
-        if (number == notInIndex || slot == modules.end()) return;
-        const std::size_t at =
-            std::size_t{student} * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
+        const std::size_t at = countsPlace(tally, entry.id, entry.module);
+        if (at == noCountsPlace || (tally.groups[at / studentModuleSlots] & groupBit(entry.group)) != 0) return;
         if (countedElsewhere.insert(std::to_string(at) + ',' + std::string(entry.started) + ',' + std::string(entry.group)).second)
             ++tally.rollCallsMarkedElsewhere[at];
     };

@@ -25,5 +25,5 @@ for n in 1 2 3 4 5 6 8 9; do
 done
 [ "$(grep -c '^| [1-689]\. ' <<<"$table")" -eq 8 ] || fail "not exactly one row per case"
 photo=$(grep -E "^\| 7\. " <<<"$table") || fail "no row for the photo case"
-grep -qE "^\| 7\. [^|]+ \| [^|]+ \| $number ms \| $number ms \| (met|unmet: [^|]+) \|$" <<<"$photo" ||
+grep -qE "^\| 7\. [^|]+ \| [^|]+ \| $number ms \| $number ms \| (met|unmet: [^|(]+) \(median <= [0-9]+ ms\) \|$" <<<"$photo" ||
   fail "photo case: malformed row: $photo"

@@ -1,6 +1,7 @@
 // Writes the files that cost a photo decoder most, for the photo import benchmark:
 // make_photo_bombs FOLDER writes into FOLDER each hostile file (B01... names) and the largest photos
-// that are still converted (L01...), the latter written a row at a time.
+// that are still converted (L01...), the latter written a row at a time, and prints each file's name
+// and what it is, a tab between.
 #include "photo_files.h"
 
 #include <cstdio>
@@ -74,18 +75,25 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::string(argv[1]) + "/";
     const std::string jpeg = encodeJpeg(phonePicture(1200, 900));
-    put(folder + "B01.jpg", bomb::jpegScanBomb(8192, 8192, 5000));
-    put(folder + "B02.jpg", bomb::jpegClaiming(14000, 14000, true));
-    put(folder + "B03.jpg", bomb::jpegClaiming(9000, 9000, true));
-    put(folder + "B04.jpg", bomb::jpegClaiming(9000, 9000, false));
-    put(folder + "B05.png", bomb::pngClaiming(14000, 14000, false));
-    put(folder + "B06.png", bomb::pngClaiming(9000, 9000, true));
-    put(folder + "B07.jpg", jpeg.substr(0, jpeg.size() / 2));
-    put(folder + "B08.jpg", bomb::isoMediaHeader("heic", "mif1heic"));
-    writeLargeJpeg(folder + "L01.jpg", 12000, 8333, false);  // 100 megapixels
-    writeLargeJpeg(folder + "L02.jpg", 6800, 6800, true);    // the largest progressive one held
+    auto bombFile = [&](const char* name, const std::string& bytes, const char* what) {
+        put(folder + name, bytes);
+        std::cout << name << '\t' << what << '\n';
+    };
+    bombFile("B01.jpg", bomb::jpegScanBomb(8192, 8192, 5000), "progressive 8192x8192, 5,000 empty scans");
+    bombFile("B02.jpg", bomb::jpegClaiming(14000, 14000, true), "progressive, claims 14000x14000");
+    bombFile("B03.jpg", bomb::jpegClaiming(9000, 9000, true), "progressive, claims 9000x9000");
+    bombFile("B04.jpg", bomb::jpegClaiming(9000, 9000, false), "baseline, claims 9000x9000");
+    bombFile("B05.png", bomb::pngClaiming(14000, 14000, false), "PNG, claims 14000x14000");
+    bombFile("B06.png", bomb::pngClaiming(9000, 9000, true), "interlaced PNG, claims 9000x9000");
+    bombFile("B07.jpg", jpeg.substr(0, jpeg.size() / 2), "a 1200x900 JPEG cut in half");
+    bombFile("B08.jpg", bomb::isoMediaHeader("heic", "mif1heic"), "a HEIC header");
+    writeLargeJpeg(folder + "L01.jpg", 12000, 8333, false);
+    std::cout << "L01.jpg\tbaseline 12000x8333 (100 megapixels)\n";
+    writeLargeJpeg(folder + "L02.jpg", 6800, 6800, true);
+    std::cout << "L02.jpg\tprogressive 6800x6800, the largest held\n";
     writeLargePng(folder + "L03.png", 10000, 10000);
-    writeLargeJpeg(folder + "L04.jpg", 12000, 8333, false, 63, 90);  // 100 megapixels of fine detail
-    std::cout << "written\n";
+    std::cout << "L03.png\tPNG 10000x10000 of one colour\n";
+    writeLargeJpeg(folder + "L04.jpg", 12000, 8333, false, 63, 90);
+    std::cout << "L04.jpg\tbaseline 12000x8333, fine detail\n";
     return 0;
 }

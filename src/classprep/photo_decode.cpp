@@ -62,7 +62,7 @@ void watchScans(j_common_ptr common) {
             static_cast<long long>(info->cur_comp_info[i]->width_in_blocks) * info->cur_comp_info[i]->v_samp_factor;
     if (watch->blocksRead > jpegScanBlocksMax) {
         std::snprintf(watch->errors->message, sizeof watch->errors->message,
-                      "its scans read more than %lld million blocks of 8x8 pixels, where a photo's read a few",
+                      "its scans read more than %lld million blocks of 8x8 pixels, where a photo's read a few million",
                       jpegScanBlocksMax / 1'000'000);
         std::longjmp(watch->errors->back, 1);
     }
@@ -196,7 +196,7 @@ struct PngReading {
     char message[200] = "";
     int width = 0, height = 0;
     AreaShrink shrink;
-    std::vector<unsigned char> rows;  // the whole picture, for an interlaced PNG only
+    std::vector<unsigned char> rows;  // the whole picture of an interlaced PNG, else one row
     std::vector<unsigned char> rgb;   // one row laid on white
 };
 

@@ -71,6 +71,44 @@ inline std::string encodePng(const RgbImage& image, int alpha = -1) {
     return bytes;
 }
 
+// A PNG of a grey image (every pixel's R, G and B alike) in another layout: colour type (PNG_COLOR_TYPE_*:
+// GRAY, GRAY_ALPHA opaque, RGB, PALETTE of its grey levels), 8 or 16 bits, interlaced or not.
+inline std::string encodePngAs(const RgbImage& image, int colorType, int bitDepth, bool interlaced) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), size);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), bitDepth,
+                 colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(256);
+    for (int i = 0; i < 256; ++i)
+        palette[i] = {static_cast<png_byte>(i), static_cast<png_byte>(i), static_cast<png_byte>(i)};
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), 256);
+    png_write_info(png, info);
+    const int samples = colorType == PNG_COLOR_TYPE_RGB ? 3 : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+    const int bytesPerSample = bitDepth / 8;
+    std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            for (int sample = 0; sample < samples; ++sample) {
+                const bool alpha = colorType == PNG_COLOR_TYPE_GRAY_ALPHA && sample == 1;
+                const png_byte value = alpha ? 255 : image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 3];
+                for (int b = 0; b < bytesPerSample; ++b) rows[y].push_back(value);  // 16 bits: v * 257
+            }
+    std::vector<png_bytep> rowPointers;
+    for (auto& row : rows) rowPointers.push_back(row.data());
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
 // A picture in which every pixel differs a little from its neighbours, so that a JPEG of it is as
 // large as a photo's: a colour gradient with a fine pattern and a bright block in the top left corner.
 inline RgbImage phonePicture(int width, int height) {

@@ -114,6 +114,28 @@ TEST(ConvertPhoto, PngKeepsItsPixelsAndLaysTransparencyOnWhite) {
     EXPECT_EQ(grays(photo.image), (std::vector<unsigned char>{255, 255}));
 }
 
+TEST(ConvertPhoto, PngOfEveryLayoutGivesItsPixels) {
+    std::vector<unsigned char> levels;
+    for (int i = 0; i < 35; ++i) levels.push_back(static_cast<unsigned char>(i * 7));
+    const RgbImage image = grayImage(7, 5, levels);
+    struct Case {
+        const char* what;
+        int colorType, bitDepth;
+        bool interlaced;
+    };
+    const Case cases[] = {
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, false},         {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 8, false},   {"16-bit RGB", PNG_COLOR_TYPE_RGB, 16, false},
+        {"interlaced RGB", PNG_COLOR_TYPE_RGB, 8, true}, {"interlaced 16-bit grey", PNG_COLOR_TYPE_GRAY, 16, true}};
+    for (const Case& c : cases) {
+        ConvertedPhoto photo;
+        Status converted = convertPhoto(encodePngAs(image, c.colorType, c.bitDepth, c.interlaced), photo);
+        ASSERT_TRUE(converted.ok()) << c.what << ": " << converted.text();
+        EXPECT_EQ(photo.sourceWidth, 7) << c.what;
+        EXPECT_EQ(photo.image.pixels, image.pixels) << c.what;
+    }
+}
+
 TEST(ConvertPhoto, DamagedFilesAreReported) {
     const std::string jpeg = encodeJpeg(phonePicture(64, 64));
     const std::string cases[] = {"", "plain text", jpeg.substr(0, 100), std::string("\x89PNG\r\n\x1A\n", 8) + "junk"};

@@ -148,6 +148,29 @@ TEST(Photos, ConvertsRosterPhotosKeepsExistingOnesAndSaysWhatItDid) {
         EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << "temporary file left behind";
 }
 
+TEST(Photos, SkipsCutShortAndUnsupportedPicturesWithTheirReasons) {
+    ScratchFolder folder;
+    ScratchFolder::put("studentList.txt", threeStudents);
+    std::filesystem::create_directory("in");
+    const std::string jpeg = encodeJpeg(phonePicture(300, 200));
+    ScratchFolder::put("in/S1.jpg", jpeg.substr(0, jpeg.size() / 2));
+    ScratchFolder::put("in/S2.HEIC", "whatever a phone wrote");
+    ScratchFolder::put("in/S3.jpg", bomb::isoMediaHeader("heic", "mif1heic"));
+    ScratchFolder::put("in/S4.avif", "");
+
+    ToolRun run = runTool({"photos", "in"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("skipped S1.jpg: cannot be read: Premature end of JPEG file\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("skipped S2.HEIC: a HEIC/HEIF picture, which is not converted"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("skipped S3.jpg: cannot be read: a HEIC/HEIF picture"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("skipped S4.avif: an AVIF picture"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("0 converted, 4 skipped. Still without a photo (3): S1 S2 S3\n"), std::string::npos)
+        << run.out;
+    EXPECT_FALSE(ScratchFolder::exists("S1.bmp"));
+}
+
 TEST(Photos, MapNamesTheFileOfAnId) {
     ScratchFolder folder;
     ScratchFolder::put("studentList.txt", threeStudents);

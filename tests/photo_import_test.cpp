@@ -114,6 +114,28 @@ TEST(ConvertPhoto, PngKeepsItsPixelsAndLaysTransparencyOnWhite) {
     EXPECT_EQ(grays(photo.image), (std::vector<unsigned char>{255, 255}));
 }
 
+TEST(ConvertPhoto, PngOfEveryLayoutGivesItsPixels) {
+    std::vector<unsigned char> levels;
+    for (int i = 0; i < 35; ++i) levels.push_back(static_cast<unsigned char>(i * 7));
+    const RgbImage image = grayImage(7, 5, levels);
+    struct Case {
+        const char* what;
+        int colorType, bitDepth;
+        bool interlaced;
+    };
+    const Case cases[] = {
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, false},         {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 8, false},   {"16-bit RGB", PNG_COLOR_TYPE_RGB, 16, false},
+        {"interlaced RGB", PNG_COLOR_TYPE_RGB, 8, true}, {"interlaced 16-bit grey", PNG_COLOR_TYPE_GRAY, 16, true}};
+    for (const Case& c : cases) {
+        ConvertedPhoto photo;
+        Status converted = convertPhoto(encodePngAs(image, c.colorType, c.bitDepth, c.interlaced), photo);
+        ASSERT_TRUE(converted.ok()) << c.what << ": " << converted.text();
+        EXPECT_EQ(photo.sourceWidth, 7) << c.what;
+        EXPECT_EQ(photo.image.pixels, image.pixels) << c.what;
+    }
+}
+
 TEST(ConvertPhoto, DamagedFilesAreReported) {
     const std::string jpeg = encodeJpeg(phonePicture(64, 64));
     const std::string cases[] = {"", "plain text", jpeg.substr(0, 100), std::string("\x89PNG\r\n\x1A\n", 8) + "junk"};
@@ -123,6 +145,63 @@ TEST(ConvertPhoto, DamagedFilesAreReported) {
         EXPECT_FALSE(refused.ok()) << bytes.size();
         EXPECT_FALSE(refused.text().empty());
     }
+}
+
+TEST(ConvertPhoto, BombsAreRefusedBeforeTheyCostAndSoundFilesPass) {
+    const std::string jpeg = encodeJpeg(phonePicture(300, 200));
+    const std::string png = encodePng(phonePicture(300, 200));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;  // a part of the refusal; empty when the photo converts
+    };
+    const Case cases[] = {
+        {"a progressive JPEG of a phone", encodeJpeg(phonePicture(1200, 900), 0, 90, true), ""},
+        {"a progressive JPEG of 8 empty scans", bomb::jpegScanBomb(2048, 2048, 8), ""},
+        {"5,000 empty scans of a small picture", bomb::jpegScanBomb(1024, 1024, 5000), "more than 200 scans"},
+        {"empty scans of a large picture", bomb::jpegScanBomb(8192, 8192, 150), "more than 64 million blocks"},
+        {"a progressive JPEG claiming 14000x14000", bomb::jpegClaiming(14000, 14000, true),
+         "14000x14000 pixels is more"},
+        {"a baseline JPEG claiming 14000x14000", bomb::jpegClaiming(14000, 14000, false), "14000x14000 pixels is more"},
+        {"a JPEG claiming 65500 pixels across", bomb::jpegClaiming(65500, 8, false), "remature end"},
+        {"a progressive JPEG too large to hold", bomb::jpegClaiming(9000, 9000, true), "more than 150 MB"},
+        {"a baseline JPEG of 81 megapixels, cut short", bomb::jpegClaiming(9000, 9000, false), "remature end"},
+        {"a truncated JPEG", jpeg.substr(0, jpeg.size() * 2 / 3), "Premature end of JPEG file"},
+        {"a JPEG with corrupt data", jpeg.substr(0, 1000) + std::string(200, '\xFF') + jpeg.substr(1200),
+         "Corrupt JPEG data"},
+        {"a PNG claiming 14000x14000", bomb::pngClaiming(14000, 14000, false), "14000x14000 pixels is more"},
+        {"a PNG 70000 pixels across", bomb::pngClaiming(70000, 10, false), "IHDR"},
+        {"an interlaced PNG too large to hold", bomb::pngClaiming(9000, 9000, true), "more than 150 MB"},
+        {"a PNG of 81 megapixels without its data", bomb::pngClaiming(9000, 9000, false), "image data"},
+        {"a truncated PNG", png.substr(0, png.size() * 2 / 3), "the file ends before the picture does"},
+        {"a HEIC photo of an iPhone", bomb::isoMediaHeader("heic", "mif1heic"), "HEIC/HEIF picture"},
+        {"a HEIF of another brand", bomb::isoMediaHeader("mif1", "heic"), "HEIC/HEIF picture"},
+        {"an AVIF picture", bomb::isoMediaHeader("avif", "mif1avif"), "AVIF picture"},
+        {"a MP4 video", bomb::isoMediaHeader("isom", "mp41"), "not a JPEG, PNG or BMP file"},
+        {"a JPEG file larger than a photo", jpeg + std::string(compressedPhotoBytesMax, '\0'), "more than 64 MB"},
+    };
+    for (const Case& c : cases) {
+        ConvertedPhoto photo;
+        Status converted = convertPhoto(c.bytes, photo);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(converted.ok()) << c.what << ": " << converted.text();
+            EXPECT_GT(photo.image.width, 0) << c.what;
+        } else {
+            EXPECT_FALSE(converted.ok()) << c.what;
+            EXPECT_NE(converted.text().find(c.reason), std::string::npos) << c.what << ": " << converted.text();
+            EXPECT_TRUE(photo.image.pixels.empty()) << c.what;
+        }
+    }
+}
+
+TEST(UnsupportedPictureReason, NamesHeicAndAvifByNameOrContents) {
+    EXPECT_NE(unsupportedPictureReason("IMG_0001.HEIC", {}).find("HEIC/HEIF"), std::string::npos);
+    EXPECT_NE(unsupportedPictureReason("a.heif", {}).find("HEIC/HEIF"), std::string::npos);
+    EXPECT_NE(unsupportedPictureReason("a.avif", {}).find("AVIF"), std::string::npos);
+    EXPECT_NE(unsupportedPictureReason("a.jpg", bomb::isoMediaHeader("heix", "")).find("HEIC/HEIF"), std::string::npos);
+    EXPECT_EQ(unsupportedPictureReason("a.jpg", encodeJpeg(phonePicture(8, 8))), "");
+    EXPECT_EQ(unsupportedPictureReason("notes.txt", {}), "");
+    EXPECT_EQ(unsupportedPictureReason("heic", {}), "") << "no extension";
 }
 
 TEST(EncodeBitmap, RowsBottomUpPaddedToFourBytes) {

@@ -3,6 +3,7 @@
 #include "classprep/photo_decode.h"
 #include "rollcall/photo.h"
 
+#include <cctype>
 
 namespace {
 
@@ -10,11 +11,61 @@ void putLittleEndian(std::string& out, std::size_t at, std::uint32_t value, int 
     for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// The brands of an ISO media file's "ftyp" box (its major brand and its compatible ones), which name
+// HEIF (HEIC on iPhones and many other phones) and AVIF pictures.
+std::string_view isoMediaPictureKind(std::string_view bytes) {
+    if (bytes.size() < 16 || bytes.substr(4, 4) != "ftyp") return {};
+    std::size_t boxSize = (std::size_t{static_cast<unsigned char>(bytes[0])} << 24) |
+                          (std::size_t{static_cast<unsigned char>(bytes[1])} << 16) |
+                          (std::size_t{static_cast<unsigned char>(bytes[2])} << 8) |
+                          static_cast<unsigned char>(bytes[3]);
+    boxSize = std::min(boxSize, bytes.size());
+    bool heif = false;
+    for (std::size_t at = 8; at + 4 <= boxSize; at += at == 8 ? 8 : 4) {  // the minor version follows the major brand
+        std::string_view brand = bytes.substr(at, 4);
+        if (brand == "avif" || brand == "avis") return "AVIF";
+        for (std::string_view heifBrand :
+             {"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs", "mif1", "msf1"})
+            heif = heif || brand == heifBrand;
+    }
+    return heif ? "HEIC/HEIF" : std::string_view();
+}
+
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
 }  // namespace
+
+std::string unsupportedPictureReason(std::string_view fileName, std::string_view firstBytes) {
+    std::string_view kind = isoMediaPictureKind(firstBytes);
+    if (kind.empty()) {
+        const std::size_t dot = fileName.rfind('.');
+        const std::string extension = dot == std::string_view::npos ? std::string() : lowered(fileName.substr(dot + 1));
+        if (extension == "heic" || extension == "heif" || extension == "hif")
+            kind = "HEIC/HEIF";
+        else if (extension == "avif")
+            kind = "AVIF";
+        else
+            return {};
+    }
+    return (kind == "AVIF" ? "an " : "a ") + std::string(kind) +
+           " picture, which is not converted: save it as JPEG (on an iPhone, " +
+           "Settings > Camera > Formats > Most Compatible, or export it) and run photos again";
+}
 
 Status convertPhoto(std::string_view bytes, ConvertedPhoto& photo) {
     RgbImage decoded;
-    if (bytes.substr(0, 3) == "\xFF\xD8\xFF") {
+    const bool jpeg = bytes.substr(0, 3) == "\xFF\xD8\xFF";
+    const bool png = bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8);
+    if ((jpeg || png) && bytes.size() > compressedPhotoBytesMax)
+        return Status::described("a " + std::string(jpeg ? "JPEG" : "PNG") + " file of more than " +
+                                 std::to_string(compressedPhotoBytesMax >> 20) + " MB, more than a photo takes");
+    if (std::string why = unsupportedPictureReason({}, bytes.substr(0, 64)); !why.empty())
+        return Status::described(why);
+    if (jpeg) {
         JpegPicture picture;
         if (Status decodedJpeg = decodeJpeg(bytes, photoBoxSide, photoBoxSide, picture); !decodedJpeg.ok())
             return decodedJpeg;
@@ -22,14 +73,14 @@ Status convertPhoto(std::string_view bytes, ConvertedPhoto& photo) {
         photo.sourceWidth = picture.fullWidth;
         photo.sourceHeight = picture.fullHeight;
         photo.orientation = picture.orientation;
-    } else if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) {
-        if (Status decodedPng = decodePng(bytes, decoded); !decodedPng.ok()) return decodedPng;
-        photo.sourceWidth = decoded.width;
-        photo.sourceHeight = decoded.height;
+    } else if (png) {
+        if (Status decodedPng =
+                decodePng(bytes, photoBoxSide, photoBoxSide, decoded, photo.sourceWidth, photo.sourceHeight);
+            !decodedPng.ok())
+            return decodedPng;
     } else if (bytes.substr(0, 2) == "BM") {
-        if (!decodeBitmap(bytes, decoded)) return Status::described("not a Windows bitmap that the window can show");
-        photo.sourceWidth = decoded.width;
-        photo.sourceHeight = decoded.height;
+        if (!decodeBitmapToFit(bytes, photoBoxSide, photoBoxSide, decoded, &photo.sourceWidth, &photo.sourceHeight))
+            return Status::described("not a Windows bitmap that the window can show");
     } else {
         return Status::described("not a JPEG, PNG or BMP file");
     }

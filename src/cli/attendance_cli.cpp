@@ -134,9 +134,13 @@ const char* const photosHelp =
     "bitmap through a temporary file and a rename. An existing <ID>.bmp is kept unless --replace is given.\n"
     "Prints each file converted with its sizes before and after, each skipped and why, and the students\n"
     "still without a photo.\n"
+    "Skipped with the reason: a file cut short or corrupt, a picture of more than 100 megapixels or\n"
+    "65,535 pixels a side, a JPEG or PNG file over 64 MB, a progressive JPEG of more than 200 scans or\n"
+    "that would take more than 150 MB to decode, and HEIC/HEIF and AVIF files (.heic, .heif, .hif, .avif,\n"
+    "or by their contents), which are not supported: save them as JPEG.\n"
     "\n"
-    "Exit status: 0 when every photo taken was converted, 1 when a file could not be read or written,\n"
-    "2 on a usage error, a SOURCE that cannot be listed or a roster that cannot be read.\n";
+    "Exit status: 0 when every photo taken was converted, 1 when a file could not be read, converted or\n"
+    "written, 2 on a usage error, a SOURCE that cannot be listed or a roster that cannot be read.\n";
 
 const char* const marksHelp =
     "Usage: attendance-cli marks [FOLDER] [--id ID] [--module CODE]\n"

@@ -98,7 +98,14 @@ int runPhotos(const CommandArguments& args) {
     std::map<std::string, std::string> convertedFrom;  // ID -> the file its photo came from
     std::size_t converted = 0, skipped = 0, failed = 0;
     for (const std::string& name : names) {
-        if (photoKindOf(name) == PhotoKind::none) continue;
+        if (photoKindOf(name) == PhotoKind::none) {
+            if (std::string why = unsupportedPictureReason(name, {}); !why.empty()) {
+                std::cout << "skipped " << name << ": " << why << '\n';
+                ++skipped;
+                ++failed;
+            }
+            continue;
+        }
         auto mapped = idOfFile.find(name);
         std::string id = mapped != idOfFile.end() ? mapped->second : name.substr(0, name.rfind('.'));
         std::string target = photoFileName(id);
@@ -120,8 +127,9 @@ int runPhotos(const CommandArguments& args) {
             continue;
         }
         ConvertedPhoto photo;
-        Status decoded = readWholeFile(pathIn(source, name), bytes);
+        Status decoded = os::readWholeFile(pathIn(source, name), photoFileBytesMax, bytes);
         if (decoded.ok()) decoded = convertPhoto(bytes, photo);
+        if (bytes.capacity() > compressedPhotoBytesMax) std::string().swap(bytes);  // a bitmap's worth, not kept
         if (!decoded.ok()) {
             skip("cannot be read: " + decoded.text());
             ++failed;

@@ -352,10 +352,13 @@ bool decodeBitmap(std::string_view bytes, RgbImage& image) {
     return true;
 }
 
-bool decodeBitmapToFit(std::string_view bytes, int maxWidth, int maxHeight, RgbImage& image) {
+bool decodeBitmapToFit(std::string_view bytes, int maxWidth, int maxHeight, RgbImage& image, int* fullWidth,
+                       int* fullHeight) {
     image = RgbImage{};
     Decoding d;
     if (!startDecoding(bytes, d)) return false;
+    if (fullWidth != nullptr) *fullWidth = static_cast<int>(d.width);
+    if (fullHeight != nullptr) *fullHeight = static_cast<int>(d.height);
     if (isRunLength(d)) {
         RgbImage whole;
         decodeBitmap(bytes, whole);

@@ -50,8 +50,10 @@ bool isSoundBitmapFile(const std::string& path);
 bool decodeBitmap(std::string_view bytes, RgbImage& image);
 
 // decodeBitmap followed by shrinkToFit, done row by row as the rows are decoded, without the whole
-// picture in memory (run-length bitmaps excepted).
-bool decodeBitmapToFit(std::string_view bytes, int maxWidth, int maxHeight, RgbImage& image);
+// picture in memory (run-length bitmaps excepted). fullWidth and fullHeight, when given, are set to
+// the picture's own size.
+bool decodeBitmapToFit(std::string_view bytes, int maxWidth, int maxHeight, RgbImage& image, int* fullWidth = nullptr,
+                       int* fullHeight = nullptr);
 
 // Reads the file at path once (a regular file of at most photoFileBytesMax bytes) and decodes it to fit
 // maxWidth x maxHeight: the bytes checked are the bytes decoded.

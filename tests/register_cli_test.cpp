@@ -1,11 +1,14 @@
 // attendance-cli register and summary --from/--to run as programs: their usage errors, what they
 // print and where, and the workbook of a register.
+#include "reports/register_workbook.h"
 #include "rollcall/journal.h"
+#include "workbook_parts.h"
 #include "scratch_folder.h"
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -140,6 +143,39 @@ TEST(RegisterCommand, TheWorkbookHasASheetForEachRollCall) {
     run = runTool({"register", "--date", "2026-11-03", "--xlsx", "taken.xlsx", "class"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("attendance-cli: taken.xlsx: "), std::string::npos) << run.err;
+}
+
+TEST(RegisterCommand, TheWorkbookIsWellFormedAndHasAtMostSoManySheets) {
+    ScratchFolder folder;
+    const std::string replacement = "\xEF\xBF\xBD";
+    std::string accented;
+    for (int i = 0; i < 30; ++i) accented += "\xC3\xA9";
+    const std::string code = "M\xFF" + accented;  // a sheet name of 40 characters, 70 bytes, cut to 31 characters
+    fs::create_directory("class");
+    ScratchFolder::put("class/studentList.txt", "Ann\x01" "Bell,S1,1,A," + code + "\r\n");
+    ScratchFolder::put("class/modulesTotal.txt", code + ",4\r\n");
+    std::string log, journal;
+    const std::size_t rollCalls = registerRollCallSheets + 1;
+    for (std::size_t k = 0; k < rollCalls; ++k) {
+        char started[32];
+        std::snprintf(started, sizeof started, "2026-11-03T%02zu:%02zu:00+00:00", 8 + k / 60, k % 60);
+        log += "S1," + code + ",1\r\n";
+        journal += journalLine(started, code, 1, "S1", "1");
+    }
+    ScratchFolder::put("class/AttendanceRecord.txt", log);
+    ScratchFolder::put("class/RollCallJournal.txt", journal);
+    ToolRun run = runTool({"register", "--date", "2026-11-03", "--xlsx", "day.xlsx", "class"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectWellFormedParts("day.xlsx");
+    std::vector<WorkbookSheet> sheets = workbookSheets("day.xlsx");
+    ASSERT_EQ(sheets.size(), registerRollCallSheets + 1);
+    EXPECT_EQ(sheets[0].name, "08.00 M" + replacement + accented.substr(0, 46));
+    EXPECT_EQ(sheets.back().name, "Register");
+    EXPECT_EQ(sheetCells("day.xlsx", "Register").at("A1"),
+              "The first " + std::to_string(registerRollCallSheets) + " of the " + std::to_string(rollCalls) +
+                  " roll calls of 2026-11-03 have a sheet; the others are left out (attendance-cli register --module "
+                  "CODE gives fewer).");
+    EXPECT_EQ(sheetCells("day.xlsx", sheets[0].name).at("A7"), "Ann" + replacement + "Bell");
 }
 
 }  // namespace

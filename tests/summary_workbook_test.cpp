@@ -2,7 +2,9 @@
 // the About sheet's list of the class files' problems, the roll-call chart's lines, and the texts of
 // the class files kept as text wherever they stand.
 #include "classprep/photo_import.h"
+#include "reports/summary_workbook.h"
 #include "scratch_folder.h"
+#include "test_os.h"
 #include "tool_run.h"
 #include "workbook_parts.h"
 
@@ -436,12 +438,13 @@ TEST(SummaryWorkbook, TextsOfTheClassFilesAreNeverFormulas) {
 TEST(SummaryWorkbook, ModuleSheetNamesAreOnesASpreadsheetAccepts) {
     ScratchFolder folder;
     std::string accented;
-    for (int i = 0; i < 20; ++i) accented += "\xc3\xa9";  // 40 bytes
+    for (int i = 0; i < 30; ++i) accented += "\xc3\xa9";  // 60 bytes
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"CS101", "Module CS101"},  // quoted wherever referenced, as a name that looks like a cell must be
+        {"cs101", "Module cs101~2"},  // a spreadsheet does not tell the two apart
         {"EE/2", "Module EE_2"},
         {"quoted'", "Module quoted"},                           // no apostrophe last
-        {"x" + accented, "Module x" + accented.substr(0, 22)},  // 31 bytes would split a character
+        {"x" + accented, "Module x" + accented.substr(0, 46)},  // 31 characters, each whole
         {std::string(40, 'k'), "Module " + std::string(24, 'k')},
         {std::string(24, 'k') + "x", "Module " + std::string(22, 'k') + "~2"},  // the same first 31 characters
     };
@@ -454,6 +457,79 @@ TEST(SummaryWorkbook, ModuleSheetNamesAreOnesASpreadsheetAccepts) {
     ASSERT_EQ(names.size(), cases.size() + 2) << ::testing::PrintToString(names);
     for (std::size_t k = 0; k < cases.size(); ++k) EXPECT_EQ(names[k + 1], cases[k].second) << cases[k].first;
     EXPECT_NE(unzipped("book.xlsx", "xl/workbook.xml").find(">'Module CS101'!$1:$1<"), std::string::npos);
+}
+
+TEST(SummaryWorkbook, EveryPartIsWellFormedWhateverBytesTheClassFilesHold) {
+    ScratchFolder folder;
+    const std::string replacement = "\xEF\xBF\xBD";
+    std::string accented;
+    for (int i = 0; i < 13; ++i) accented += "\xC3\xA9";  // "Module " and 12 of them are 19 characters, 31 bytes
+    const std::string control = "Ann\x01" "Bell\x1b[2J", badCode = "M\xFF" "1", group = "G\x02";
+    putClass(control + ",S1," + group + ",A," + badCode + "," + accented + "\r\nBob Cole,S2,1,A," + badCode + "\r\n",
+             badCode + ",2\r\n" + accented + ",2\r\n", "S1," + badCode + ",1\r\nS2," + badCode + ",2\r\nS1," + accented + ",3\r\n",
+             journalLine(1, badCode, group, 1, "S1", '1') + journalLine(1, badCode, group, 2, "S2", '2') +
+                 journalLine(2, accented, "1", 1, "S1", '3'));
+    writeBook();
+    expectWellFormedParts("book.xlsx");
+
+    std::vector<std::string> names;
+    for (const WorkbookSheet& sheet : workbookSheets("book.xlsx")) names.push_back(sheet.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Summary", "Module M" + replacement + "1", "Module " + accented, "Lessons",
+                                               "Roll-call chart", "About"}));
+    std::map<std::string, std::string> summary = sheetCells("book.xlsx", "Summary");
+    EXPECT_EQ(summary.at("A2"), "Ann" + replacement + "Bell" + replacement + "[2J");
+    EXPECT_EQ(summary.at("C2"), "M" + replacement + "1");
+    std::vector<ChartSeries> series = chartSeries(rollCallChart("book.xlsx"));
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0].name, "Module M" + replacement + "1, group G" + replacement);
+}
+
+TEST(SummaryWorkbook, AtMostSoManyModuleSheetsAndAboutSaysHowManyWereLeftOut) {
+    ScratchFolder folder;
+    const std::size_t modules = workbookModuleSheets + 3;
+    std::string roster, totals;
+    for (std::size_t m = 0; m < modules; ++m) {
+        const std::string code = "M" + std::to_string(m);
+        roster += "Student " + std::to_string(m) + ",S" + std::to_string(m) + ",1,A," + code + "\r\n";
+        totals += code + ",1\r\n";
+    }
+    putClass(roster, totals, "S0,M0,1\r\n");
+    writeBook();
+    std::vector<WorkbookSheet> sheets = workbookSheets("book.xlsx");
+    const std::size_t moduleSheets = static_cast<std::size_t>(std::count_if(
+        sheets.begin(), sheets.end(), [](const WorkbookSheet& sheet) { return sheet.name.rfind("Module ", 0) == 0; }));
+    EXPECT_EQ(moduleSheets, workbookModuleSheets);
+    EXPECT_EQ(sheets.size(), workbookModuleSheets + 2);  // Summary and About besides
+    EXPECT_EQ(sheets[workbookModuleSheets].name, "Module M" + std::to_string(workbookModuleSheets - 1));
+    std::map<std::string, std::string> about = sheetCells("book.xlsx", "About");
+    std::vector<std::string> leftOut;
+    for (const auto& [cell, text] : about)
+        if (text == "Left out") leftOut.push_back(about["B" + cell.substr(1)]);
+    EXPECT_EQ(leftOut, std::vector<std::string>{"The first " + std::to_string(workbookModuleSheets) + " of " +
+                                                std::to_string(modules) + " modules have a sheet of their own; the other 3, from M" +
+                                                std::to_string(workbookModuleSheets) + " on, are in the Summary sheet only."});
+    EXPECT_EQ(sheetCells("book.xlsx", "Summary").at("C" + std::to_string(modules + 1)), "M" + std::to_string(modules - 1));
+}
+
+TEST(SummaryWorkbook, ALinkAtTheFileIsReplacedAndAFolderOrPipeThereRefused) {
+    ScratchFolder folder;
+    putClass("Ann Bell,S1,1,A,M1\r\n", "M1,2\r\n", "S1,M1,1\r\n");
+    ScratchFolder::put("victim.txt", "kept");
+    ASSERT_EQ(testos::makeSymbolicLink("victim.txt", "linked.xlsx"), 0);
+    ASSERT_EQ(testos::makeNamedPipe("pipe.xlsx"), 0);
+    fs::create_directory("folder.xlsx");
+    ToolRun run = runTool({"summary", "--xlsx", "linked.xlsx", "class"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ScratchFolder::read("victim.txt"), "kept");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("linked.xlsx")));
+    expectWellFormedParts("linked.xlsx");
+    for (const char* file : {"pipe.xlsx", "folder.xlsx"}) {
+        run = runTool({"summary", "--xlsx", file, "class"});  // a pipe opened for writing would wait for ever
+        EXPECT_EQ(run.status, 1) << file;
+        EXPECT_NE(run.err.find(std::string("attendance-cli: ") + file + ": "), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_fifo("pipe.xlsx"));
+    EXPECT_TRUE(fs::is_empty("folder.xlsx"));
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ attendance_add_test(lesson_totals_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(lessons_cli_test  LIBS attendance_core  NEEDS cli  WINDOWS each)
 attendance_add_test(summary_workbook_test  LIBS attendance_core  NEEDS cli
   WINDOWS no "it reads the workbook's parts with unzip")
+attendance_add_test(workbook_file_test  LIBS attendance_workbook  WINDOWS each)
 
 # The command line.
 attendance_add_test(class_prep_cli_test  LIBS attendance_core JPEG::JPEG PNG::PNG  NEEDS cli  WINDOWS each)

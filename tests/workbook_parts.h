@@ -107,3 +107,21 @@ inline std::map<std::string, std::string> sheetCells(const std::string& archive,
     }
     return cells;
 }
+
+// Fails the test unless every XML part of the workbook is well-formed XML, as xmllint reads it.
+inline void expectWellFormedParts(const std::string& archive) {
+    const std::string parts = archive + ".parts";
+    ASSERT_EQ(std::system(("unzip -qo " + shellQuoted(archive) + " -d " + shellQuoted(parts)).c_str()), 0);
+    std::string names = unzipped(archive);
+    std::size_t checked = 0;
+    for (std::size_t at = 0, end; at < names.size(); at = end + 1) {
+        end = names.find('\n', at);
+        if (end == std::string::npos) end = names.size();
+        const std::string name = names.substr(at, end - at);
+        if (name.size() < 5 || (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels")) continue;
+        const std::string command = "xmllint --noout " + shellQuoted(parts + "/" + name) + " >xmllint.out 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name << ": " << ScratchFolder::read("xmllint.out");
+        ++checked;
+    }
+    EXPECT_GE(checked, 8u) << names;
+}

@@ -4,6 +4,7 @@
 
 #include "reports/register.h"
 #include "reports/register_workbook.h"
+#include "reports/workbook_file.h"
 
 #include <ctime>
 #include <iostream>
@@ -32,7 +33,9 @@ const char* const registerHelp =
     "Options:\n"
     "  --module CODE   only the roll calls of module CODE\n"
     "  --date DATE     the day, YYYY-MM-DD; today when left out\n"
-    "  --xlsx FILE     write an Excel workbook to FILE instead: one sheet per roll call\n"
+    "  --xlsx FILE     write an Excel workbook to FILE instead: one sheet per roll call, at most\n"
+    "                  250 (a last sheet says how many were left out); FILE is replaced whole, a\n"
+    "                  link at FILE replaced and its target untouched; a folder or pipe is refused\n"
     "\n"
     "The list is tab-separated with CR LF line breaks. Nothing is written into the class folder unless\n"
     "FILE is there. A day without roll calls prints nothing and says so on standard error.\n"
@@ -45,6 +48,12 @@ int runRegister(const CommandArguments& args) {
     if (!usableFolder(shownFolder)) return exitUsage;
     const std::string day = args.has("--date") ? args.value("--date") : localDateToday();
     const std::string module = args.value("--module");
+    if (args.has("--xlsx")) {
+        if (Status place = placeForWorkbook(args.value("--xlsx")); !place.ok()) {
+            std::cerr << "attendance-cli: " << place.message() << '\n';
+            return exitFailure;
+        }
+    }
 
     FolderRegister folderRegister;
     if (Status read = readFolderRegister(args.folder, day, module, folderRegister); !read.ok()) {

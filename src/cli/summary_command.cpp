@@ -6,6 +6,7 @@
 #include "platform/os_files.h"
 #include "reports/summary.h"
 #include "reports/summary_workbook.h"
+#include "reports/workbook_file.h"
 #include "rollcall/journal.h"
 
 #include <cmath>
@@ -103,7 +104,10 @@ const char* const summaryHelp =
     "                       one sheet per module with a chart, Lessons and Roll-call chart (the\n"
     "                       share Present or Late at each roll call) when there is a journal, and\n"
     "                       About with the problems 'attendance-cli check' finds; every sheet prints\n"
-    "                       landscape, and every text of the class files stays text\n"
+    "                       landscape, and every text of the class files stays text (what XML\n"
+    "                       cannot hold made U+FFFD); at most 250 module sheets, About saying what\n"
+    "                       was left out. FILE is replaced whole, a link at FILE replaced and its\n"
+    "                       target untouched; a folder, pipe or device there is refused\n"
     "\n"
     "The table is tab-separated with a header row and CR LF line breaks, its cells the texts of the\n"
     "files as they are, for scripts: a spreadsheet that opens it may take a cell starting with =, +,\n"
@@ -137,6 +141,12 @@ int runSummary(const CommandArguments& args) {
     if (!summary.period.from.empty() && !summary.period.to.empty() && summary.period.from > summary.period.to)
         return commandUsageError("summary", "--from " + summary.period.from + " comes after --to " + summary.period.to);
     if (!usableFolder(shownFolder)) return exitUsage;
+    if (!workbookFile.empty()) {
+        if (Status place = placeForWorkbook(workbookFile); !place.ok()) {
+            std::cerr << "attendance-cli: " << place.message() << '\n';
+            return exitFailure;
+        }
+    }
 
     if (Status read = readFolderSummary(folder, options.module, summary); !read.ok()) {
         std::cerr << "attendance-cli: " << read.message() << '\n';

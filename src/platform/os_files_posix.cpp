@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -329,6 +330,27 @@ Result<std::vector<std::string>> listFolder(const std::string& folder) {
 
 Status changeFolder(const std::string& folder) {
     return ::chdir(folder.c_str()) != 0 ? lastFailure(folder) : Status();
+}
+
+Result<std::string> makeStagingFolder() {
+    const char* temporary = std::getenv("TMPDIR");
+    std::string name = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+    if (name.back() != '/') name += '/';
+    name += "attendance-XXXXXX";
+    std::vector<char> writable(name.begin(), name.end());
+    writable.push_back('\0');
+    if (::mkdtemp(writable.data()) == nullptr) return lastFailure(name);
+    return std::string(writable.data()) + "/";
+}
+
+Status removeStagingFolder(const std::string& folder) {
+    Result<std::vector<std::string>> names = listFolder(folder);
+    if (!names.ok()) return names.status();
+    Status done;
+    for (const std::string& name : names.value())
+        if (::unlink((folder + name).c_str()) != 0 && done.ok()) done = lastFailure(folder + name);
+    if (::rmdir(folder.c_str()) != 0 && done.ok()) done = lastFailure(folder);
+    return done;
 }
 
 std::string errorText(Error error) {

@@ -484,6 +484,34 @@ static Error changeFolderCode(const std::string& folder) {
     return ::SetCurrentDirectoryW(wide.c_str()) ? 0 : lastError();
 }
 
+// The user's temporary folder lies in the user's own profile, which other users cannot enter.
+static Error makeStagingFolderCode(std::string& folder) {
+    static std::atomic<unsigned> counter{0};
+    wchar_t temporary[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temporary);
+    if (length == 0 || length > MAX_PATH) return lastError();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = narrow(temporary, length) + "attendance-" + std::to_string(::GetCurrentProcessId()) +
+                                 "-" + std::to_string(::GetTickCount()) + "-" + std::to_string(counter++);
+        if (::CreateDirectoryW(widen(name).c_str(), nullptr)) {
+            folder = name + "\\";
+            return 0;
+        }
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) return lastError();
+    }
+    return fromWindows(ERROR_ALREADY_EXISTS);
+}
+
+static Error removeStagingFolderCode(const std::string& folder) {
+    std::vector<std::string> names;
+    if (Error error = listFolderCode(folder, names)) return error;
+    Error error = 0;
+    for (const std::string& name : names)
+        if (!::DeleteFileW(widen(folder + name).c_str()) && error == 0) error = lastError();
+    if (!::RemoveDirectoryW(widen(folder).c_str()) && error == 0) error = lastError();
+    return error;
+}
+
 // The calls of the file seam: the Windows code of each failure, said about the file it concerns.
 
 namespace {
@@ -577,6 +605,16 @@ Result<std::vector<std::string>> listFolder(const std::string& folder) {
 
 Status changeFolder(const std::string& folder) {
     return statusOf(changeFolderCode(folder), folder);
+}
+
+Result<std::string> makeStagingFolder() {
+    std::string folder;
+    if (Error error = makeStagingFolderCode(folder)) return Status(error, "the temporary folder");
+    return folder;
+}
+
+Status removeStagingFolder(const std::string& folder) {
+    return statusOf(removeStagingFolderCode(folder), folder);
 }
 
 std::string errorText(Error error) {

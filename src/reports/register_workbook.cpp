@@ -1,32 +1,22 @@
 #include "reports/register_workbook.h"
 
 #include "reports/summary.h"
+#include "reports/workbook_file.h"
+#include "reports/workbook_text.h"
 #include "rollcall/log_format.h"
 
 #include <xlsxwriter.h>
 
-#include <cctype>
+#include <algorithm>
 #include <set>
 
 namespace {
 
-// A sheet name Excel accepts for a roll call, "HH.MM module group": no []:*?/\, at most 31
-// characters, unlike every name already used (letter case aside).
+// The sheet name of a roll call, "HH.MM module group" (uniqueSheetName).
 std::string sheetNameOf(const RegisterRollCall& rollCall, std::set<std::string>& used) {
     const std::string when = lessonTime(rollCall.started);
-    std::string base = when.size() >= 16 ? when.substr(11, 2) + "." + when.substr(14, 2) : std::string("Roll call");
-    for (char c : " " + rollCall.module + " " + rollCall.group)
-        base += std::string("[]:*?/\\'").find(c) == std::string::npos ? c : '_';
-    if (base.size() > 27) base.resize(27);
-    auto lower = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    std::string name = base;
-    for (int suffix = 2; used.count(lower(name)) || lower(name) == "history"; ++suffix)
-        name = base + "~" + std::to_string(suffix);
-    used.insert(lower(name));
-    return name;
+    const std::string time = when.size() >= 16 ? when.substr(11, 2) + "." + when.substr(14, 2) : std::string("Roll call");
+    return uniqueSheetName(time + " " + rollCall.module + " " + rollCall.group, used);
 }
 
 void writeRollCallSheet(lxw_workbook* workbook, const RegisterRollCall& rollCall, const std::string& sheetName,
@@ -37,7 +27,7 @@ void writeRollCallSheet(lxw_workbook* workbook, const RegisterRollCall& rollCall
     lxw_row_t row = 0;
     auto line = [&](const char* label, const std::string& text) {
         worksheet_write_string(sheet, row, 0, label, bold);
-        worksheet_write_string(sheet, row, 1, text.c_str(), nullptr);
+        writeText(sheet, row, 1, text, nullptr);
         ++row;
     };
     line("Date", when.substr(0, 10));
@@ -51,8 +41,8 @@ void writeRollCallSheet(lxw_workbook* workbook, const RegisterRollCall& rollCall
     worksheet_write_string(sheet, row, 2, "Status", bold);
     ++row;
     for (const RegisterStudent& student : rollCall.students) {
-        worksheet_write_string(sheet, row, 0, student.name.c_str(), nullptr);
-        worksheet_write_string(sheet, row, 1, student.id.c_str(), nullptr);
+        writeText(sheet, row, 0, student.name, nullptr);
+        writeText(sheet, row, 1, student.id, nullptr);
         worksheet_write_string(sheet, row, 2, statusName(student.status), nullptr);
         ++row;
     }
@@ -62,22 +52,26 @@ void writeRollCallSheet(lxw_workbook* workbook, const RegisterRollCall& rollCall
     worksheet_repeat_rows(sheet, headings, headings);
 }
 
+// Adds a sheet for each roll call, or one that says there was none.
+void fillRegisterWorkbook(lxw_workbook* workbook, const std::vector<RegisterRollCall>& rollCalls, const std::string& day) {
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    std::set<std::string> used;
+    uniqueSheetName("Register", used);
+    const std::size_t sheets = std::min(rollCalls.size(), registerRollCallSheets);
+    for (std::size_t k = 0; k < sheets; ++k)
+        writeRollCallSheet(workbook, rollCalls[k], sheetNameOf(rollCalls[k], used), bold);
+    std::string text;
+    if (rollCalls.empty()) text = "No roll call on " + day + ".";
+    else if (sheets < rollCalls.size())
+        text = "The first " + std::to_string(sheets) + " of the " + std::to_string(rollCalls.size()) + " roll calls of " +
+               day + " have a sheet; the others are left out (attendance-cli register --module CODE gives fewer).";
+    if (!text.empty()) writeText(workbook_add_worksheet(workbook, "Register"), 0, 0, text, nullptr);
+}
+
 }  // namespace
 
 Status writeRegisterWorkbook(const std::string& file, const std::vector<RegisterRollCall>& rollCalls,
                              const std::string& day) {
-    lxw_workbook* workbook = workbook_new(file.c_str());
-    if (workbook == nullptr) return Status::described("the workbook could not be started", file);
-    lxw_format* bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-    std::set<std::string> used;
-    for (const RegisterRollCall& rollCall : rollCalls) writeRollCallSheet(workbook, rollCall, sheetNameOf(rollCall, used), bold);
-    if (rollCalls.empty()) {
-        lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Register");
-        const std::string text = "No roll call on " + day + ".";
-        worksheet_write_string(sheet, 0, 0, text.c_str(), nullptr);
-    }
-    lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) return Status::described(lxw_strerror(error), file);
-    return {};
+    return writeWorkbookFile(file, [&](lxw_workbook* workbook) { fillRegisterWorkbook(workbook, rollCalls, day); });
 }

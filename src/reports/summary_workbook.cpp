@@ -1,5 +1,7 @@
 #include "reports/summary_workbook.h"
 
+#include "reports/workbook_file.h"
+#include "reports/workbook_text.h"
 #include "rollcall/journal.h"
 
 #include <xlsxwriter.h>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -52,7 +55,7 @@ void writeNumberText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, cons
 void writeAbsence(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const SummaryRow& summaryRow,
                   const Formats& formats) {
     if (std::isnan(summaryRow.absenceValue))
-        worksheet_write_string(sheet, row, column, summaryRow.absence.c_str(), nullptr);
+        writeText(sheet, row, column, summaryRow.absence, nullptr);
     else
         worksheet_write_number(sheet, row, column, summaryRow.absenceValue / 100, formats.percent);
 }
@@ -89,14 +92,6 @@ void setColumnWidth(lxw_worksheet* sheet, lxw_col_t column, const char* heading,
     worksheet_set_column(sheet, column, column, static_cast<double>(width), nullptr);
 }
 
-// The first bytes of text, at most maxBytes, ending between two UTF-8 characters.
-std::string utf8Prefix(const std::string& text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut);
-}
-
 // An Excel table over the given rows, with its headings, autofilter and banded rows. A table needs a
 // row below its header, so an empty one stays blank.
 void addTable(lxw_worksheet* sheet, const char* name, const char* const* headings, lxw_col_t columns,
@@ -117,48 +112,42 @@ void addTable(lxw_worksheet* sheet, const char* name, const char* const* heading
     worksheet_freeze_panes(sheet, 1, 0);
 }
 
-// The sheet name of a module: "Module CODE", which a spreadsheet accepts: []:*?/\ made underscores,
-// at most 31 characters (cut between two UTF-8 characters), no apostrophe last, unlike every name
-// already used (letter case aside). Its space has every reference to the sheet (chart ranges, print
-// titles) quoted, which a code that looks like a cell (CS101), starts with a digit or holds an
-// apostrophe needs, so that any character of the code is only text.
-std::string sheetNameFor(const std::string& code, std::set<std::string>& used) {
-    std::string base = "Module ";
-    for (char c : code) base += std::string("[]:*?/\\").find(c) == std::string::npos ? c : '_';
-    auto cut = [&base](std::size_t maxBytes) {
-        std::string name = utf8Prefix(base, maxBytes);
-        while (name.back() == '\'') name.pop_back();
-        return name;
-    };
-    auto lower = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    std::string name = cut(31);
-    for (int suffix = 2; used.count(lower(name)); ++suffix) {
-        const std::string tail = "~" + std::to_string(suffix);
-        name = cut(31 - tail.size()) + tail;
-    }
-    used.insert(lower(name));
-    return name;
+// The sheet name of a module, "Module CODE" (uniqueSheetName). Its space has every reference to the
+// sheet (chart ranges, print titles) quoted, which a code that looks like a cell (CS101), starts with a
+// digit or holds an apostrophe needs, so that any character of the code is only text.
+std::string moduleSheetName(const std::string& code, std::set<std::string>& used) {
+    return uniqueSheetName("Module " + code, used);
 }
 
-void writeSummarySheet(lxw_workbook* workbook, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
-                       const Formats& formats) {
+// What the About sheet says was left out of the other sheets, a sentence each.
+using LeftOut = std::vector<std::string>;
+
+// The rows of a table that fit below its heading row; the rest are left out and said so.
+std::size_t rowsListed(std::size_t rows, const std::string& sheet, LeftOut& leftOut) {
+    if (rows <= workbookSheetRows) return rows;
+    leftOut.push_back("The sheet " + xmlSafeText(sheet) + " lists the first " + std::to_string(workbookSheetRows) +
+                      " of " + std::to_string(rows) + " rows, as many as a sheet holds.");
+    return workbookSheetRows;
+}
+
+void writeSummarySheet(lxw_workbook* workbook, const std::vector<SummaryRow>& allRows, const SummaryOptions& options,
+                       const Formats& formats, LeftOut& leftOut) {
+    const std::size_t listed = rowsListed(allRows.size(), "Summary", leftOut);
+    const auto rows = std::vector<std::reference_wrapper<const SummaryRow>>(allRows.begin(), allRows.begin() + listed);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Summary");
     setUpPrinting(sheet, true);
     addTable(sheet, "Summary", summaryHeadings, summaryColumns, rows.size());
     lxw_row_t row = 1;
     for (const SummaryRow& summaryRow : rows) {
-        worksheet_write_string(sheet, row, 0, summaryRow.name.c_str(), nullptr);
-        worksheet_write_string(sheet, row, 1, summaryRow.id.c_str(), nullptr);
-        worksheet_write_string(sheet, row, 2, summaryRow.module.c_str(), nullptr);
+        writeText(sheet, row, 0, summaryRow.name, nullptr);
+        writeText(sheet, row, 1, summaryRow.id, nullptr);
+        writeText(sheet, row, 2, summaryRow.module, nullptr);
         writeCounts(sheet, row, 3, summaryRow.counts);
         writeNumberText(sheet, row, 7, summaryRow.lessonsHeld);
         writeNumberText(sheet, row, 8, summaryRow.rollCalls);
         writeAbsence(sheet, row, absenceColumn, summaryRow, formats);
         writeNumberText(sheet, row, 10, summaryRow.unmarked);
-        if (!summaryRow.note.empty()) worksheet_write_string(sheet, row, 11, summaryRow.note.c_str(), nullptr);
+        if (!summaryRow.note.empty()) writeText(sheet, row, 11, summaryRow.note, nullptr);
         ++row;
     }
     // Name, ID and module as wide as their longest text, the numbers as their headings.
@@ -185,11 +174,13 @@ void writeSummarySheet(lxw_workbook* workbook, const std::vector<SummaryRow>& ro
 // A sheet of one module: its students by absence, highest first, with a bar chart of the percentages
 // and, when a threshold was given, the threshold as a line across it.
 void writeModuleSheet(lxw_workbook* workbook, const std::string& sheetName, const std::string& module,
-                      std::vector<const SummaryRow*> rows, const SummaryOptions& options, const Formats& formats) {
+                      std::vector<const SummaryRow*> rows, const SummaryOptions& options, const Formats& formats,
+                      LeftOut& leftOut) {
     std::stable_sort(rows.begin(), rows.end(), [](const SummaryRow* a, const SummaryRow* b) {
         if (std::isnan(b->absenceValue)) return !std::isnan(a->absenceValue);
         return a->absenceValue > b->absenceValue;
     });
+    rows.resize(rowsListed(rows.size(), sheetName, leftOut));
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.c_str());
     setUpPrinting(sheet, true);
     worksheet_write_string(sheet, 0, 0, "Name", formats.bold);
@@ -198,8 +189,8 @@ void writeModuleSheet(lxw_workbook* workbook, const std::string& sheetName, cons
     if (options.absenceFilter) worksheet_write_string(sheet, 0, 3, "Threshold", formats.bold);
     lxw_row_t row = 1;
     for (const SummaryRow* summaryRow : rows) {
-        worksheet_write_string(sheet, row, 0, summaryRow->name.c_str(), nullptr);
-        worksheet_write_string(sheet, row, 1, summaryRow->id.c_str(), nullptr);
+        writeText(sheet, row, 0, summaryRow->name, nullptr);
+        writeText(sheet, row, 1, summaryRow->id, nullptr);
         writeAbsence(sheet, row, 2, *summaryRow, formats);
         if (options.absenceFilter) worksheet_write_number(sheet, row, 3, options.absentOver / 100, formats.percent);
         ++row;
@@ -216,7 +207,7 @@ void writeModuleSheet(lxw_workbook* workbook, const std::string& sheetName, cons
 
     const lxw_row_t last = static_cast<lxw_row_t>(rows.size());
     lxw_chart* chart = workbook_add_chart(workbook, LXW_CHART_COLUMN);
-    std::string title = "Absence in " + module;
+    const std::string title = xmlSafeText("Absence in " + module);
     chart_title_set_name(chart, title.c_str());
     lxw_chart_series* bars = chart_add_series(chart, nullptr, nullptr);
     chart_series_set_categories(bars, sheetName.c_str(), 1, 0, last, 0);
@@ -292,10 +283,12 @@ struct DaySpan {
 // The roll calls of the journal, grouped by module and group, each group in the order of its start,
 // with the share of its students present.
 std::vector<RollCallLine> writeLessonsSheet(lxw_workbook* workbook, std::vector<LessonRow> lessons,
-                                            const Formats& formats, DaySpan& days) {
+                                            const Formats& formats, DaySpan& days, LeftOut& leftOut) {
     std::stable_sort(lessons.begin(), lessons.end(), [](const LessonRow& a, const LessonRow& b) {
         return std::tie(a.module, a.group, a.started) < std::tie(b.module, b.group, b.started);
     });
+    lessons.erase(lessons.begin() + static_cast<std::ptrdiff_t>(rowsListed(lessons.size(), "Lessons", leftOut)),
+                  lessons.end());
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Lessons");
     setUpPrinting(sheet, true);
     addTable(sheet, "Lessons", lessonHeadings, lessonColumns, lessons.size());
@@ -303,7 +296,7 @@ std::vector<RollCallLine> writeLessonsSheet(lxw_workbook* workbook, std::vector<
     std::size_t longestModule = 0, longestGroup = 0;
     lxw_row_t row = 1;
     for (const LessonRow& lesson : lessons) {
-        worksheet_write_string(sheet, row, 0, lesson.module.c_str(), nullptr);
+        writeText(sheet, row, 0, lesson.module, nullptr);
         JournalTime time;
         if (parseJournalTime(lesson.started, time)) {
             lxw_datetime started = {time.year, static_cast<unsigned char>(time.month), static_cast<unsigned char>(time.day),
@@ -315,9 +308,9 @@ std::vector<RollCallLine> writeLessonsSheet(lxw_workbook* workbook, std::vector<
             days.last = days.known ? std::max(days.last, day) : day;
             days.known = true;
         } else {
-            worksheet_write_string(sheet, row, 1, lesson.started.c_str(), nullptr);
+            writeText(sheet, row, 1, lesson.started, nullptr);
         }
-        worksheet_write_string(sheet, row, 2, lesson.group.c_str(), nullptr);
+        writeText(sheet, row, 2, lesson.group, nullptr);
         writeCounts(sheet, row, 3, lesson.counts);
         worksheet_write_number(sheet, row, shareColumn, sharePresent(lesson.counts), formats.wholePercent);
         if (lines.empty() || lines.back().module != lesson.module || lines.back().group != lesson.group)
@@ -337,13 +330,17 @@ std::vector<RollCallLine> writeLessonsSheet(lxw_workbook* workbook, std::vector<
 
 // The share present at each roll call over time, one line for each module and group (the first
 // rollCallChartLines of them), on a sheet of its own that prints as one landscape page.
-void writeRollCallChart(lxw_workbook* workbook, const std::vector<RollCallLine>& lines, const DaySpan& days) {
+void writeRollCallChart(lxw_workbook* workbook, const std::vector<RollCallLine>& lines, const DaySpan& days,
+                        LeftOut& leftOut) {
     lxw_chart* chart = workbook_add_chart(workbook, LXW_CHART_SCATTER_STRAIGHT_WITH_MARKERS);
     const std::size_t drawn = std::min(lines.size(), rollCallChartLines);
     std::string title = "Share present (Present or Late, of the students marked) at each roll call";
-    if (drawn < lines.size())
-        title += ": the first " + std::to_string(drawn) + " of " + std::to_string(lines.size()) +
-                 " modules and groups; the Lessons sheet has every roll call";
+    if (drawn < lines.size()) {
+        const std::string shown = "the first " + std::to_string(drawn) + " of " + std::to_string(lines.size()) +
+                                  " modules and groups";
+        title += ": " + shown + "; the Lessons sheet has every roll call";
+        leftOut.push_back("The Roll-call chart draws " + shown + " (a line each); the Lessons sheet has every roll call.");
+    }
     chart_title_set_name(chart, title.c_str());
     lxw_chart_font titleFont{};
     titleFont.size = 12;
@@ -355,7 +352,7 @@ void writeRollCallChart(lxw_workbook* workbook, const std::vector<RollCallLine>&
         chart_series_set_categories(series, "Lessons", line.first, 1, line.last, 1);
         chart_series_set_values(series, "Lessons", line.first, shareColumn, line.last, shareColumn);
         // A name that starts with "=" would be taken for a reference; this one starts with a word of our own.
-        const std::string name = "Module " + line.module + ", group " + line.group;
+        const std::string name = xmlSafeText("Module " + line.module + ", group " + line.group);
         chart_series_set_name(series, name.c_str());
     }
     // Dates along the bottom from the day of the first roll call, a week a step (more when the weeks are many).
@@ -390,25 +387,26 @@ void writeRollCallChart(lxw_workbook* workbook, const std::vector<RollCallLine>&
 // The About sheet: the class folder, when the summary was made, the files read and their lines,
 // and the problems the check finds in the class files (the first workbookProblemsListed of them).
 void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const WorkbookAbout& about,
-                     const Formats& formats) {
+                     const LeftOut& leftOut, const Formats& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "About");
     setUpPrinting(sheet, false);
     lxw_row_t row = 0;
     auto line = [&](const std::string& label, const std::string& text) {
-        worksheet_write_string(sheet, row, 0, label.c_str(), formats.bold);
-        worksheet_write_string(sheet, row, 1, text.c_str(), nullptr);
+        writeText(sheet, row, 0, label, formats.bold);
+        writeText(sheet, row, 1, text, nullptr);
         ++row;
     };
     line("Class folder", about.folder);
     line("Made", about.madeAt);
     if (!about.period.empty()) line("Period", about.period);
+    for (const std::string& sentence : leftOut) line("Left out", sentence);
     ++row;
     worksheet_write_string(sheet, row, 0, "File read", formats.bold);
     worksheet_write_string(sheet, row, 1, "Lines", formats.bold);
     ++row;
     std::size_t longestFile = 0;
     for (const ReadFile& file : summary.files) {
-        worksheet_write_string(sheet, row, 0, file.name.c_str(), nullptr);
+        writeText(sheet, row, 0, file.name, nullptr);
         if (file.missing) worksheet_write_string(sheet, row, 1, "not there", nullptr);
         else worksheet_write_number(sheet, row, 1, static_cast<double>(file.lines), nullptr);
         longestFile = std::max(longestFile, textWidth(file.name));
@@ -430,10 +428,10 @@ void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const
         worksheet_write_string(sheet, row, 2, "Problem", formats.bold);
         ++row;
         for (const FileProblem& problem : about.problems) {
-            worksheet_write_string(sheet, row, 0, problem.file.c_str(), nullptr);
+            writeText(sheet, row, 0, problem.file, nullptr);
             if (problem.line > 0)
                 worksheet_write_number(sheet, row, 1, static_cast<double>(problem.line), formats.centered);
-            worksheet_write_string(sheet, row, 2, problem.message.c_str(), formats.wrapped);
+            writeText(sheet, row, 2, problem.message, formats.wrapped);
             longestFile = std::max(longestFile, textWidth(problem.file));
             ++row;
         }
@@ -448,12 +446,9 @@ void writeAboutSheet(lxw_workbook* workbook, const FolderSummary& summary, const
     worksheet_set_column(sheet, 2, 2, 100, nullptr);
 }
 
-}  // namespace
-
-Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
-                            const FolderSummary& summary, const WorkbookAbout& about) {
-    lxw_workbook* workbook = workbook_new(file.c_str());
-    if (workbook == nullptr) return Status::described("the workbook could not be started", file);
+// Adds every sheet of the summary to the workbook.
+void fillSummaryWorkbook(lxw_workbook* workbook, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
+                         const FolderSummary& summary, const WorkbookAbout& about) {
     Formats formats;
     formats.percent = workbook_add_format(workbook);
     format_set_num_format(formats.percent, "0.00%");
@@ -472,7 +467,8 @@ Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRo
     format_set_align(formats.centered, LXW_ALIGN_CENTER);
     format_set_align(formats.centered, LXW_ALIGN_VERTICAL_TOP);
 
-    writeSummarySheet(workbook, rows, options, formats);
+    LeftOut leftOut;
+    writeSummarySheet(workbook, rows, options, formats, leftOut);
 
     // The modules in the order they first appear among the rows.
     std::vector<std::string> modules;
@@ -482,17 +478,28 @@ Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRo
         if (moduleRows.empty()) modules.push_back(row.module);
         moduleRows.push_back(&row);
     }
-    std::set<std::string> usedNames;
-    for (const std::string& module : modules)
-        writeModuleSheet(workbook, sheetNameFor(module, usedNames), module, rowsOfModule[module], options, formats);
-    if (summary.journalFound) {
-        DaySpan days;
-        std::vector<RollCallLine> lines = writeLessonsSheet(workbook, summary.lessons, formats, days);
-        if (!lines.empty()) writeRollCallChart(workbook, lines, days);
+    if (modules.size() > workbookModuleSheets) {
+        leftOut.push_back("The first " + std::to_string(workbookModuleSheets) + " of " + std::to_string(modules.size()) +
+                          " modules have a sheet of their own; the other " +
+                          std::to_string(modules.size() - workbookModuleSheets) + ", from " +
+                          xmlSafeText(modules[workbookModuleSheets]) + " on, are in the Summary sheet only.");
+        modules.resize(workbookModuleSheets);
     }
-    writeAboutSheet(workbook, summary, about, formats);
+    std::set<std::string> usedNames;
+    for (const char* name : {"Summary", "Lessons", "Roll-call chart", "About"}) uniqueSheetName(name, usedNames);
+    for (const std::string& module : modules)
+        writeModuleSheet(workbook, moduleSheetName(module, usedNames), module, rowsOfModule[module], options, formats,
+                         leftOut);
+    std::vector<RollCallLine> lines;
+    DaySpan days;
+    if (summary.journalFound) lines = writeLessonsSheet(workbook, summary.lessons, formats, days, leftOut);
+    if (!lines.empty()) writeRollCallChart(workbook, lines, days, leftOut);
+    writeAboutSheet(workbook, summary, about, leftOut, formats);
+}
 
-    lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) return Status::described(lxw_strerror(error), file);
-    return {};
+}  // namespace
+
+Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
+                            const FolderSummary& summary, const WorkbookAbout& about) {
+    return writeWorkbookFile(file, [&](lxw_workbook* workbook) { fillSummaryWorkbook(workbook, rows, options, summary, about); });
 }

@@ -19,6 +19,13 @@ constexpr std::size_t workbookProblemsListed = 1000;
 // How many module and group lines the roll-call chart draws at most; the Lessons sheet has them all.
 constexpr std::size_t rollCallChartLines = 50;
 
+// How many modules get a sheet of their own at most, the first in the order of the rows; the Summary
+// sheet has the rows of every module. A spreadsheet of thousands of sheets can hardly be opened.
+constexpr std::size_t workbookModuleSheets = 250;
+
+// The rows a sheet holds below its heading row (a spreadsheet's 1,048,576 rows, less one).
+constexpr std::size_t workbookSheetRows = 1048575;
+
 // What the About sheet tells besides the files read.
 struct WorkbookAbout {
     std::string folder;                 // the class folder
@@ -30,6 +37,7 @@ struct WorkbookAbout {
 
 // Writes the workbook to file. rows are the summary's rows unfiltered by absence: with
 // options.absenceFilter the rows over the threshold are highlighted and the module charts draw the
-// threshold as a line. Fails, saying why, when the workbook cannot be written.
+// threshold as a line. What the bounds above leave out, the About sheet says. The file is replaced as
+// every replaced file is (workbook_file.h). Fails, saying why, when the workbook cannot be written.
 Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
                             const FolderSummary& summary, const WorkbookAbout& about);

@@ -53,8 +53,8 @@ const std::string journalEntry = "2026-12-15T09:00:00+01:00,EE401,1,2,S2,1,2026-
 
 enum class Holding { flockExclusive, openFileReadLock, processReadLock };
 
-// A process of the user nobody that opens the log for reading only (it may not write it) and holds
-// one kind of lock over the whole file until it is destroyed.
+// A process that opens the log for reading only and holds one kind of lock over the whole file until
+// it is destroyed; under root, a process of the user nobody, who may not write the log.
 class ReaderHoldingTheLock {
 public:
     explicit ReaderHoldingTheLock(Holding kind) {
@@ -91,10 +91,11 @@ public:
 
 private:
     static std::string holdLock(Holding kind) {
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(unprivilegedId) != 0 || ::setuid(unprivilegedId) != 0))
-            return "could not drop root";
-        if (::open(attendanceLogFile, O_RDWR) >= 0) return "the holder may write the log";
+        if (::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(unprivilegedId) != 0 || ::setuid(unprivilegedId) != 0)
+                return "could not drop root";
+            if (::open(attendanceLogFile, O_RDWR) >= 0) return "the holder may write the log";
+        }
         const int fd = ::open(attendanceLogFile, O_RDONLY);
         if (fd < 0) return "the holder cannot read the log";
         struct flock whole {};

@@ -71,7 +71,7 @@ Status openForChanging(const std::string& path, FileHandle& file);
 // closed: a byte-range lock that network shares pass on to their server (an open-file-description
 // lock on Linux, LockFileEx on Windows), on one byte past any end of file. Gives up after about two
 // seconds, longer than a correction holds it, with lockedByAnother and a text that names the holder
-// where the system tells ("kept locked by process 4242 (flock)", else "by another program"); another
+// where the system tells ("kept locked by process 4242 (python3)", else "by another program"); another
 // error says that the file system has no such locks.
 Status lockForAppending(const FileHandle& file);
 

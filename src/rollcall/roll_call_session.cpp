@@ -222,7 +222,6 @@ MarkOutcome RollCallSession::mark(std::string_view statusCode, std::string_view 
             journalFailureTold_ = true;
             outcome.journalFailure = appended.companion;
         }
-        outcome.lockHeld = appended.turn;
         lockHeld_ = appended.turn;
         saved_.push_back({place_, statusCode[0], appended.companion.ok(), std::string(moduleNumber)});
         marked_[static_cast<std::size_t>(place_)] = true;

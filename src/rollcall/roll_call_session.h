@@ -88,9 +88,6 @@ struct MarkOutcome {
     // With done: why the mark's journal line could not be written, told for the first such line of the
     // session only.
     Status journalFailure;
-    // With done: lockedByAnother when the log's lock was kept by another past the wait and the mark
-    // saved without it (its text names the holder where the system tells); success otherwise.
-    Status lockHeld;
 };
 
 class RollCallSession {

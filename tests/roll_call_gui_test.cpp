@@ -350,10 +350,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedModuleNumber,
                                            ModuleCase{"TooLong", std::string(200, '4'), "too long"}),
                          [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
 
-// What keeps the log from taking a mark: a full disk, its lock kept by another program past the wait
-// (a correction rewriting a long log), or Windows' faults, a read-only log and a log that another
-// program holds open without sharing it.
-enum class LogFault { fullDisk, lockedByAnother, readOnly, heldWithoutSharing };
+// What keeps the log from taking a mark: a full disk, or Windows' faults, a read-only log and a log
+// that another program holds open without sharing it.
+enum class LogFault { fullDisk, readOnly, heldWithoutSharing };
 
 struct LogFaultCase {
     const char* name;
@@ -391,14 +390,6 @@ TEST_P(MarkNotSaved, IsAlertedWithTheReasonAndTheStudentStays) {
         pressNext();
         ASSERT_EQ(testos::makeReadOnly("AttendanceRecord.txt", false), 0);
         break;
-    case LogFault::lockedByAnother: {
-        reason = os::errorText(os::lockedByAnother);
-        os::FileHandle holder;
-        ASSERT_EQ(os::openForAppending("AttendanceRecord.txt", holder).code(), 0);
-        ASSERT_EQ(os::lockForAppending(holder).code(), 0);
-        pressNext();
-        break;
-    }
     case LogFault::heldWithoutSharing: {
         reason = testos::HeldFile::reason();
         testos::HeldFile held("AttendanceRecord.txt");
@@ -423,10 +414,30 @@ TEST_P(MarkNotSaved, IsAlertedWithTheReasonAndTheStudentStays) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, MarkNotSaved,
                          ::testing::Values(LogFaultCase{"FullDisk", LogFault::fullDisk},
-                                           LogFaultCase{"LockKeptByAnotherProgram", LogFault::lockedByAnother},
                                            LogFaultCase{"ReadOnlyLog", LogFault::readOnly},
                                            LogFaultCase{"LogHeldWithoutSharing", LogFault::heldWithoutSharing}),
                          [](const ::testing::TestParamInfo<LogFaultCase>& info) { return std::string(info.param.name); });
+
+// A lock on the log that another keeps past the wait stops nothing: the mark is saved, and the status
+// line, not an alert, says so.
+TEST_F(RollCall, LockKeptByAnotherIsANoteOnTheStatusLineAndTheRollCallGoesOn) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    choosePresent();
+    os::FileHandle holder;
+    ASSERT_EQ(os::openForAppending("AttendanceRecord.txt", holder).code(), 0);
+    ASSERT_EQ(os::lockForAppending(holder).code(), 0);
+    pressNext();
+    EXPECT_TRUE(alerts.empty()) << alerts[0];
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\n");
+    EXPECT_NE(ScratchFolder::read("RollCallJournal.txt").find(",S1001,1,"), std::string::npos);
+    EXPECT_EQ(shownName(), "Cy Dunn");
+    EXPECT_NE(statusLineText().find("AttendanceRecord.txt kept locked by"), std::string::npos) << statusLineText();
+
+    ASSERT_EQ(os::close(holder).code(), 0);
+    pressNext();
+    EXPECT_EQ(statusLineText().find("kept locked"), std::string::npos) << "the note outlived the lock";
+}
 
 TEST_F(RollCall, ClassListThatCannotBeWrittenIsAlertedAndTheRollCallWaits) {
     ScratchFolder::put("studentList.txt", roster);

@@ -35,6 +35,12 @@ attendance_add_test(attendance_log_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(mark_log_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_pairing_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_concurrency_test  LIBS attendance_core  WINDOWS whole)
+if(NOT WIN32)
+  # A lock held on the log by a process that may only read it, and a rename between an append and the
+  # appender's look at the name, made at the moment by the test's own fsync before the C library's.
+  attendance_add_test(held_lock_test  LIBS attendance_core ${CMAKE_DL_LIBS}  NEEDS cli
+    WINDOWS no "the holders are POSIX locks of a process that gave up root; the rename comes from an fsync put before the C library's")
+endif()
 attendance_add_test(durability_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roll_call_session_test  LIBS attendance_core  WINDOWS whole)

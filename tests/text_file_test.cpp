@@ -239,23 +239,30 @@ TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName)
     EXPECT_EQ(contentsOf("old-file"), "old\r\n");
 }
 
-// A turn that another program keeps past the wait (a correction rewriting a long log, say) is not
-// taken by force: the line would go to the file that the correction is about to replace.
-TEST_F(TextFile, AnAppenderThatCannotHaveItsTurnAppendsNothingAndSaysWhy) {
+// A turn that another keeps past the wait is longer than any correction holds it: the line goes in
+// without the turn, after the wait, and says so; the journal line with it.
+TEST_F(TextFile, ATurnKeptPastTheWaitDoesNotStopTheLine) {
     ScratchFolder::put(path, "old\r\n");
     os::FileHandle holder;
     ASSERT_EQ(os::openForAppending(path, holder).code(), 0);
     ASSERT_EQ(os::lockForAppending(holder).code(), 0);
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(appendLineDurably(path, "mark\r\n").code(), os::lockedByAnother);
-    EXPECT_EQ(appendLineWithCompanion(path, "mark\r\n", "journal.txt", "entry\r\n").line.code(), os::lockedByAnother);
-    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "gave up before its wait";
-    EXPECT_EQ(contentsOf(path), "old\r\n");
-    EXPECT_FALSE(std::filesystem::exists("journal.txt"));
-    EXPECT_NE(Status(os::lockedByAnother).text().find("another program"), std::string::npos);
+    AppendOutcome outcome = appendLineWithCompanion(path, "mark\r\n", "journal.txt", "entry\r\n");
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(outcome.line.code(), 0);
+    EXPECT_EQ(outcome.companion.code(), 0);
+    EXPECT_EQ(outcome.turn.code(), os::lockedByAnother);
+    EXPECT_NE(outcome.turn.text().find("kept locked by"), std::string::npos) << outcome.turn.text();
+    EXPECT_GE(waited, std::chrono::milliseconds(1900)) << "did not wait for a correction to end";
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ(appendLineDurably(path, "second\r\n").code(), 0);
+    EXPECT_EQ(contentsOf(path), "old\r\nmark\r\nsecond\r\n");
+    EXPECT_EQ(contentsOf("journal.txt"), "entry\r\n");
+
     ASSERT_EQ(os::close(holder).code(), 0);
-    EXPECT_EQ(appendLineDurably(path, "mark\r\n").code(), 0);
-    EXPECT_EQ(contentsOf(path), "old\r\nmark\r\n");
+    outcome = appendLineWithCompanion(path, "third\r\n", "journal.txt", "entry\r\n");
+    EXPECT_EQ(outcome.turn.code(), 0) << "the turn is had again once its holder lets go";
+    EXPECT_EQ(contentsOf(path), "old\r\nmark\r\nsecond\r\nthird\r\n");
 }
 
 // Two reports written at the same time: every reader sees one whole report, never a mix of two.

@@ -67,9 +67,12 @@ Status openForAppending(const std::string& path, FileHandle& file);
 // (symbolicLink) and never blocking; a missing file gives ENOENT.
 Status openForChanging(const std::string& path, FileHandle& file);
 
-// Takes the appenders' exclusive lock on the file, held until the handle is closed. Gives up after
-// about two seconds (lockedByAnother), so that a lock someone keeps does not freeze the roll call;
-// another error says that the file system has no such locks.
+// Takes the appenders' exclusive lock on the file, held by this open file until the handle is
+// closed: a byte-range lock that network shares pass on to their server (an open-file-description
+// lock on Linux, LockFileEx on Windows), on one byte past any end of file. Gives up after about two
+// seconds, longer than a correction holds it, with lockedByAnother and a text that names the holder
+// where the system tells ("kept locked by process 4242 (python3)", else "by another program"); another
+// error says that the file system has no such locks.
 Status lockForAppending(const FileHandle& file);
 
 // True when path, not following links, still names the file held open.

@@ -1,6 +1,7 @@
 #include "platform/os_files.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,70 @@ void syncFolderOf(const std::string& path) {
     ::fsync(fd);
     ::close(fd);
 }
+
+// How long a lock held by another is waited for: longer than a correction holds it.
+constexpr std::chrono::milliseconds lockWait{2000};
+
+// The appenders' lock is one byte far beyond any end of file, as on Windows: a share that hands the
+// lock on to a server whose byte-range locks are mandatory (SMB) would otherwise refuse the bytes it
+// covers to every other reader and appender.
+constexpr off_t lockOffset = static_cast<off_t>(0x7fffffff) << 32;
+
+#ifdef F_OFD_SETLK
+// Open-file-description locks: held by the open file (a second descriptor of the same file, opened
+// and closed meanwhile, leaves it be) and passed on to the server by NFS and by the SMB client, so
+// that copies of the program on other machines see them.
+struct flock appendersRange(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = lockOffset;
+    range.l_len = 1;
+    return range;
+}
+
+// 0 once the lock is held, else the errno of the refusal (EAGAIN or EACCES: another holds it).
+int tryAppendersLock(int fd) {
+    struct flock range = appendersRange(F_WRLCK);
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0 ? 0 : errno;
+}
+
+// The name of the process of this machine, where the system shows it (Linux's /proc), or empty.
+std::string processName(pid_t pid) {
+    std::string name(64, '\0');
+    int fd = ::open(("/proc/" + std::to_string(pid) + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    ssize_t got = ::read(fd, name.data(), name.size());
+    ::close(fd);
+    name.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\0')) name.pop_back();
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return name;
+}
+
+// Who holds the lock that fd was refused, as far as the system tells: a classic POSIX lock names its
+// process of this machine; an open-file-description lock, a lock of another machine and a lock gone
+// meanwhile name none.
+std::string appendersLockHolder(int fd) {
+    struct flock held = appendersRange(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &held) != 0 || held.l_type == F_UNLCK || held.l_pid <= 0) return "another program";
+    const std::string name = processName(held.l_pid);
+    if (name.empty()) return "another program";
+    return "process " + std::to_string(held.l_pid) + " (" + name + ")";
+}
+#else
+// Without open-file-description locks, flock: its lock also belongs to the open file, where classic
+// fcntl locks belong to the process and end when any of its descriptors of the file is closed, as a
+// correction's reading of the log does; it may stay on one machine of a share.
+int tryAppendersLock(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+std::string appendersLockHolder(int) {
+    return "another program";
+}
+#endif
 
 }  // namespace
 
@@ -180,12 +245,16 @@ Status openForChanging(const std::string& path, FileHandle& file) {
 }
 
 Status lockForAppending(const FileHandle& file) {
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        if (::flock(fdOf(file), LOCK_EX | LOCK_NB) == 0) return {};
-        if (errno != EWOULDBLOCK && errno != EINTR) return lastFailure(file.path);
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    for (;;) {
+        const int refused = tryAppendersLock(fdOf(file));
+        if (refused == 0) return {};
+        if (refused != EWOULDBLOCK && refused != EAGAIN && refused != EACCES && refused != EINTR)
+            return Status(refused, file.path);
+        if (std::chrono::steady_clock::now() >= deadline) break;
         ::usleep(1000);
     }
-    return Status(lockedByAnother, file.path);
+    return Status(lockedByAnother, file.path, "kept locked by " + appendersLockHolder(fdOf(file)));
 }
 
 bool namesOpenFile(const std::string& path, const FileHandle& file) {
@@ -358,7 +427,7 @@ std::string errorText(Error error) {
     case notRegularFile: return "not a regular file (a folder, a named pipe or a device)";
     case symbolicLink: return "a symbolic link, which the program never writes through";
     case tooLarge: return "larger than the program reads";
-    case lockedByAnother: return "kept locked by another program, which may be correcting the marks; try again in a moment";
+    case lockedByAnother: return "kept locked by another program";
     case describedFailure: return "failed";
     default: return std::strerror(error);
     }

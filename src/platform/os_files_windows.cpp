@@ -24,6 +24,9 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 // they cover, and a lock on the data would stop a report from reading the log while a mark is written.
 constexpr DWORD lockOffsetHigh = 0x7fffffff;
 
+// How long a lock held by another is waited for: longer than a correction holds it.
+constexpr ULONGLONG lockWaitMilliseconds = 2000;
+
 Error fromWindows(DWORD code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -278,16 +281,18 @@ static Error openForChangingCode(const std::string& path, FileHandle& file) {
     return openForWriting(path, FILE_WRITE_DATA, OPEN_EXISTING, file);
 }
 
+// Windows does not tell who holds a byte-range lock: the failure names "another program".
 static Error lockForAppendingCode(const FileHandle& file) {
-    for (int attempt = 0; attempt < 2000; ++attempt) {
+    const ULONGLONG deadline = ::GetTickCount64() + lockWaitMilliseconds;
+    for (;;) {
         OVERLAPPED at{};
         at.OffsetHigh = lockOffsetHigh;
         if (::LockFileEx(handleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
         DWORD code = ::GetLastError();
         if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) return fromWindows(code);
+        if (::GetTickCount64() >= deadline) return lockedByAnother;
         ::Sleep(1);
     }
-    return lockedByAnother;
 }
 
 bool namesOpenFile(const std::string& path, const FileHandle& file) {
@@ -622,7 +627,7 @@ std::string errorText(Error error) {
     case notRegularFile: return "not a regular file (a folder, a named pipe or a device)";
     case symbolicLink: return "a symbolic link, which the program never writes through";
     case tooLarge: return "larger than the program reads";
-    case lockedByAnother: return "kept locked by another program, which may be correcting the marks; try again in a moment";
+    case lockedByAnother: return "kept locked by another program";
     case describedFailure: return "failed";
     case ENOENT: error = windowsErrorBase + ERROR_FILE_NOT_FOUND; break;
     case EEXIST: error = windowsErrorBase + ERROR_FILE_EXISTS; break;

@@ -178,6 +178,7 @@ Status RollCallSession::begin(const RollCallStart& start, const std::string& sta
     shownAt_ = {};
     students_ = start.students;
     saved_.clear();
+    lockHeld_ = {};
     marked_.assign(static_cast<std::size_t>(students_) + 2, false);
     idsByPlace_.clear();
     namesByPlace_.clear();
@@ -221,6 +222,7 @@ MarkOutcome RollCallSession::mark(std::string_view statusCode, std::string_view 
             journalFailureTold_ = true;
             outcome.journalFailure = appended.companion;
         }
+        lockHeld_ = appended.turn;
         saved_.push_back({place_, statusCode[0], appended.companion.ok(), std::string(moduleNumber)});
         marked_[static_cast<std::size_t>(place_)] = true;
     }
@@ -301,5 +303,7 @@ std::string RollCallSession::progressLine() const {
         line += "end of the list of " + std::to_string(students_);
     if (const std::optional<MarkToUndo> last = markToUndo())
         line += separator + "last: " + last->name + " " + emDash + " " + statusName(last->status);
+    // A lock kept by another does not stop the roll call: a quiet note here, not an alert.
+    if (!lockHeld_.ok()) line += separator + attendanceLogFile + " " + lockHeld_.text() + ": marks saved all the same";
     return line;
 }

@@ -136,8 +136,8 @@ public:
     SteadyTime shownAt() const { return shownAt_; }
 
     // Where the roll call stands, for the window's status line: "EE301 · lecture group 1 · 26 of 40 ·
-    // last: Zoë Rossi — Absent", the last part once this roll call has saved a mark; empty before any
-    // roll call.
+    // last: Zoë Rossi — Absent", the last part once this roll call has saved a mark, and a note when
+    // that mark went without the log's lock, which another kept; empty before any roll call.
     std::string progressLine() const;
 
 private:
@@ -158,6 +158,7 @@ private:
     int place_ = 0;           // the place in the class list of the student on show
     SteadyTime shownAt_{};
     bool journalFailureTold_ = false;
+    Status lockHeld_;  // the lock kept by another, as the last mark found it
     int students_ = 0;
     // A mark of this roll call, kept small: a roll call of thousands keeps them all.
     struct SavedMark {

@@ -5,23 +5,21 @@
 
 namespace {
 
-// How often an appender opens the name again after finding, once in its turn, that the name has
-// been given to another file; past that it appends to the file it holds. Each reopening follows a
-// whole correction of the log by attendance-cli, which may come back to back in a script: a few
-// would lose the mark of an appender that lost the race for the turn that often.
+// How often an appender opens the name again after finding that the name has been given to another
+// file, once it waited for its turn or once it appended; past that it keeps what it has. Each
+// reopening follows a whole correction of the log by attendance-cli, which may come back to back in
+// a script: a few would lose the mark of an appender that lost the race for the turn that often.
 constexpr int reopenAttemptsMax = 100;
 
-// Opens path for appending and takes its appenders' turn, on the file that the name still names
-// once the turn is taken. Without the turn nothing is appended: its holder may be replacing the
-// file, and a line appended to the file it replaces would be lost with it. A file system without
-// locks has no turns to take, and every appender goes on.
-Status openInTurn(const std::string& path, os::FileHandle& file) {
+// Opens path for appending and takes its appenders' turn, on the file that the name still names once
+// the turn is taken. A turn that another keeps past the wait (lockedByAnother, in turn) is gone
+// without: a correction holds it for less than the wait, so its holder is something else, which must
+// not stop the roll call. A file system without locks has no turns to take, and every appender goes on.
+Status openInTurn(const std::string& path, os::FileHandle& file, Status& turn) {
     for (int attempt = 1;; ++attempt) {
         if (Status opened = os::openForAppending(path, file); !opened.ok()) return opened;
-        if (Status locked = os::lockForAppending(file); locked.code() == os::lockedByAnother) {
-            os::close(file).ignore();  // nothing was written: the lock is the failure to tell
-            return locked;
-        }
+        Status locked = os::lockForAppending(file);
+        turn = locked.code() == os::lockedByAnother ? locked : Status();
         if (attempt == reopenAttemptsMax || os::namesOpenFile(path, file)) return {};
         os::close(file).ignore();  // only read from: the name is opened again
     }
@@ -47,6 +45,24 @@ Status closeAfter(os::FileHandle& file, Status done) {
     return done.ok() ? closed : done;
 }
 
+// Opens path (in its turn, or as a companion, without) and appends line to it; the file stays open.
+Status appendOpen(const std::string& path, std::string_view line, bool inTurn, os::FileHandle& file, Status& turn) {
+    Status opened = inTurn ? openInTurn(path, file, turn) : os::openForAppending(path, file);
+    return opened.ok() ? appendLineTo(file, line) : opened;
+}
+
+// Appends line again to the file that path now leads to, for as long as it leads to another file
+// than the one the line went to: a correction that held the turn renamed its new file over the name
+// after a line appended without the turn, and the line went with the old file.
+Status appendAgainWhileRenamed(const std::string& path, std::string_view line, bool inTurn, os::FileHandle& file,
+                               Status& turn) {
+    for (int attempt = 1; attempt <= reopenAttemptsMax && !os::namesOpenFile(path, file); ++attempt) {
+        os::close(file).ignore();  // written and synced: the line is appended again, to the new file
+        if (Status again = appendOpen(path, line, inTurn, file, turn); !again.ok()) return again;
+    }
+    return {};
+}
+
 }  // namespace
 
 Status replaceFileContents(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
@@ -55,20 +71,26 @@ Status replaceFileContents(const std::string& path, std::string_view contents, c
 
 Status appendLineDurably(const std::string& path, std::string_view line) {
     os::FileHandle file;
-    if (Status opened = openInTurn(path, file); !opened.ok()) return opened;
-    return closeAfter(file, appendLineTo(file, line));  // closing also ends the turn
+    Status turn;
+    Status done = appendOpen(path, line, true, file, turn);
+    if (done.ok()) done = appendAgainWhileRenamed(path, line, true, file, turn);
+    return closeAfter(file, done);  // closing also ends the turn
 }
 
 AppendOutcome appendLineWithCompanion(const std::string& path, std::string_view line,
                                       const std::string& companionPath, std::string_view companionLine) {
     AppendOutcome outcome;
-    os::FileHandle file;
-    if (outcome.line = openInTurn(path, file); !outcome.line.ok()) return outcome;
-    outcome.line = appendLineTo(file, line);
+    os::FileHandle file, companion;
+    Status unused;
+    outcome.line = appendOpen(path, line, true, file, outcome.turn);
     if (outcome.line.ok()) {
-        os::FileHandle companion;
-        outcome.companion = os::openForAppending(companionPath, companion);
-        if (outcome.companion.ok()) outcome.companion = closeAfter(companion, appendLineTo(companion, companionLine));
+        outcome.companion = appendOpen(companionPath, companionLine, false, companion, unused);
+        // Both names are looked at once both lines are written, the journal's last: a correction
+        // renames its new journal and then its new log.
+        outcome.line = appendAgainWhileRenamed(path, line, true, file, outcome.turn);
+        if (outcome.companion.ok())
+            outcome.companion = appendAgainWhileRenamed(companionPath, companionLine, false, companion, unused);
+        outcome.companion = closeAfter(companion, outcome.companion);
     }
     outcome.line = closeAfter(file, outcome.line);
     return outcome;

@@ -164,6 +164,34 @@ TEST(Photos, MapNamesTheFileOfAnId) {
     EXPECT_NE(bad.out.find("map.csv:2: not \"ID,file name\""), std::string::npos) << bad.out;
 }
 
+// An ID of a roster edited by hand that ends in a NUL byte would name the log: "AttendanceRecord.txt\0.bmp".
+TEST(Photos, AnIdThatCanNameNoFileIsRefusedAndAFolderIsNoPhoto) {
+    ScratchFolder folder;
+    const std::string nulId("AttendanceRecord.txt\0", 21);
+    ScratchFolder::put("studentList.txt", threeStudents + "Eve Byrne," + nulId + ",1,A,MA201\r\n");
+    ScratchFolder::put("AttendanceRecord.txt", "S1,MA201,1\r\n");
+    std::filesystem::create_directory("in");
+    ScratchFolder::put("in/eve.jpg", encodeJpeg(phonePicture(40, 30)));
+    ScratchFolder::put("in/AttendanceRecord.txt.jpg", encodeJpeg(phonePicture(40, 30)));
+    ScratchFolder::put("map.csv", "ID,File\n" + nulId + ",eve.jpg\n");
+    std::filesystem::create_directory("S2.bmp");
+
+    ToolRun mapped = runTool({"photos", "in", "--map", "map.csv", "--replace"});
+    EXPECT_EQ(mapped.status, 1) << mapped.out << mapped.err;
+    EXPECT_NE(mapped.out.find("map.csv:2: the ID \"AttendanceRecord.txt\\x00\" holds a NUL byte, so it can name no "
+                              "photo file\nNothing converted."),
+              std::string::npos)
+        << mapped.out;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1,MA201,1\r\n");
+
+    ToolRun byName = runTool({"photos", "in", "--replace"});
+    EXPECT_EQ(byName.status, 0) << byName.out << byName.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1,MA201,1\r\n");
+    EXPECT_NE(byName.out.find("Still without a photo (4): S1 S2 S3 AttendanceRecord.txt\\x00\n"), std::string::npos)
+        << "a folder S2.bmp is no photo\n"
+        << byName.out;
+}
+
 const std::string journal =
     "2026-12-15T09:00:03+01:00,MA201,1,1,S1,1,2026-12-15T09:00:10+01:00\r\n"
     "2026-12-15T09:00:03+01:00,MA201,1,2,S2,2,2026-12-15T09:00:14+01:00\r\n"

@@ -10,7 +10,6 @@
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -291,7 +290,9 @@ const Command commands[] = {
     {"amend", amendHelp, {2, LastOperands::folder, {flag("--yes")}, "usage: attendance-cli amend LINE STATUS [FOLDER]"},
      runAmend},
     // LINE... [FOLDER]: remove tells the folder from the line numbers.
-    {"remove", removeHelp, {0, LastOperands::anyNumber, {valued("--roll-call"), flag("--yes")}, ""}, runRemove},
+    {"remove", removeHelp,
+     {0, LastOperands::anyNumber, {valued("--roll-call"), valued("--module"), valued("--group"), flag("--yes")}, ""},
+     runRemove},
     {"lessons", lessonsHelp,
      {0, LastOperands::folder, {flag("--write")}, "usage: attendance-cli lessons [FOLDER] [--write]"}, runLessons},
     {"register", registerHelp,
@@ -307,9 +308,12 @@ const Command commands[] = {
 
 bool usableFolder(const std::string& folder) {
     Result<os::FileStatus> status = os::fileStatus(folder, true);
-    if (!status.ok() || status->kind == os::FileKind::missing) {
-        const Status failure = status.ok() ? Status(ENOENT, folder) : status.status();
-        printError("attendance-cli: class folder '" + folder + "': " + failure.text());
+    if (!status.ok()) {
+        printError("attendance-cli: class folder '" + folder + "': " + status.status().text());
+        return false;
+    }
+    if (status->kind == os::FileKind::missing) {
+        printError("attendance-cli: class folder '" + folder + "': no such folder");
         return false;
     }
     if (status->kind != os::FileKind::directory) {

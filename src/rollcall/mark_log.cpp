@@ -34,7 +34,8 @@ void appendChanged(std::string& out, std::string_view bytes, const FileLine& lin
 
 std::vector<FileLine> splitFileLines(std::string_view bytes) {
     std::vector<FileLine> lines;
-    std::size_t offset = 0;
+    // A UTF-8 byte-order mark, as every reader takes it, is no part of the first line.
+    std::size_t offset = bytes.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark ? utf8ByteOrderMark.size() : 0;
     while (offset < bytes.size()) {
         std::size_t lf = bytes.find('\n', offset);
         std::size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
@@ -148,6 +149,9 @@ CorrectedFiles correctedFiles(std::string_view logBytes, std::string_view journa
     files.journal.reserve(journalBytes.size());
     std::vector<const MarkChange*> journalChange(log.journalLines.size() + 1, nullptr);
     std::vector<std::size_t> journalStatusAt(log.journalLines.size() + 1, 0);
+    // What stands before the first line (a byte-order mark) stays.
+    files.log.append(logBytes.substr(0, log.logLines.empty() ? 0 : log.logLines.front().offset));
+    files.journal.append(journalBytes.substr(0, log.journalLines.empty() ? 0 : log.journalLines.front().offset));
     std::size_t next = 0;  // marks and log lines go in the same order
     for (const FileLine& line : log.logLines) {
         const Mark* mark = nullptr;

@@ -19,7 +19,8 @@ struct FileLine {
     std::string_view text;
 };
 
-// The lines of bytes, split at every LF; a last line without an LF is a line when it holds anything.
+// The lines of bytes, split at every LF; a last line without an LF is a line when it holds anything. A
+// UTF-8 byte-order mark at the start is no part of the first line, which then starts at offset 3.
 std::vector<FileLine> splitFileLines(std::string_view bytes);
 
 // A well-formed mark of the log: "ID,module,status", three non-empty fields, status 1 to 4, a line short

@@ -30,12 +30,23 @@ void appendChanged(std::string& out, std::string_view bytes, const FileLine& lin
     }
 }
 
+// The lines of a log or a journal: a UTF-8 byte-order mark, as every reader takes it, is no part of
+// the first line, which then starts at offset 3.
+std::vector<FileLine> linesPastByteOrderMark(std::string_view bytes) {
+    std::vector<FileLine> lines = splitFileLines(bytes);
+    if (!lines.empty() && lines.front().text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
+        lines.front().offset += utf8ByteOrderMark.size();
+        lines.front().size -= utf8ByteOrderMark.size();
+        lines.front().text.remove_prefix(utf8ByteOrderMark.size());
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<FileLine> splitFileLines(std::string_view bytes) {
     std::vector<FileLine> lines;
-    // A UTF-8 byte-order mark, as every reader takes it, is no part of the first line.
-    std::size_t offset = bytes.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark ? utf8ByteOrderMark.size() : 0;
+    std::size_t offset = 0;
     while (offset < bytes.size()) {
         std::size_t lf = bytes.find('\n', offset);
         std::size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
@@ -62,8 +73,8 @@ bool parseMark(std::string_view text, std::string_view& id, std::string_view& mo
 
 MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes) {
     MarkLog log;
-    log.logLines = splitFileLines(logBytes);
-    log.journalLines = splitFileLines(journalBytes);
+    log.logLines = linesPastByteOrderMark(logBytes);
+    log.journalLines = linesPastByteOrderMark(journalBytes);
 
     std::map<MarkKey, std::vector<std::pair<std::size_t, JournalEntry>>> journalOfKey;
     for (const FileLine& line : log.journalLines) {

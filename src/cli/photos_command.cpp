@@ -65,13 +65,13 @@ bool readPhotoMap(const std::string& path, const std::set<std::string, std::less
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const CsvRow& row = table.rows[i];
         bool known = row.fields.size() >= 2 && ids.count(row.fields[0]) > 0;
-        if (row.fields.size() >= 2)
-            if (std::string_view refusal = photoNameRefusal(row.fields[0]); !refusal.empty()) {
-                std::cout << path << ':' << row.line << ": the ID \"" << escapedText(row.fields[0]) << "\" " << refusal
-                          << ", so it can name no photo file\n";
-                sound = false;
-                continue;
-            }
+        const std::string_view refusal = row.fields.size() >= 2 ? photoNameRefusal(row.fields[0]) : std::string_view();
+        if (!refusal.empty()) {
+            std::cout << path << ':' << row.line << ": the ID \"" << escapedText(row.fields[0]) << "\" " << refusal
+                      << ", so it can name no photo file\n";
+            sound = false;
+            continue;
+        }
         if (known) {
             idOfFile[row.fields[1]] = row.fields[0];
         } else if (i > 0) {

@@ -4,8 +4,8 @@
 // marks of its student and module whose journal line tells of a roll call started within the
 // period, the marks without a line being those left out.
 // Input: studentList.txt, 0x1e, AttendanceRecord.txt, 0x1e, RollCallJournal.txt, 0x1e, "FROM,TO".
-// readMarkLog takes a byte-order mark as part of the first line and a journal line of any length,
-// where the streams skip the one and read the other in pieces: such inputs are passed over.
+// readMarkLog takes a journal line of any length, which the streams read in pieces: such inputs are
+// passed over. Both skip a byte-order mark at the start of either file.
 #include "fuzz_support.h"
 #include "reports/summary.h"
 #include "rollcall/journal.h"
@@ -31,8 +31,6 @@ std::int32_t& countOf(StatusCounts& counts, std::string_view status) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> parts = fuzz::splitInput(data, size, 4);
     const std::string &roster = parts[0], &log = parts[1], &journal = parts[2];
-    for (const std::string* file : {&log, &journal})
-        if (file->compare(0, 3, utf8ByteOrderMark) == 0) return 0;
     const MarkLog reference = readMarkLog(log, journal);
     for (const FileLine& line : reference.journalLines)
         if (line.text.size() > journalLineMax) return 0;

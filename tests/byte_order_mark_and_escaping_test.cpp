@@ -44,6 +44,23 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"}),
     [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
+// A table keeps its tabs and line breaks, so that scripts read the same columns; its cells are escaped.
+TEST(Escaping, TableKeepsItsColumnsAndRowsAndEscapesEachCell) {
+    const struct {
+        const char* name;
+        std::string table, shown;
+    } cases[] = {
+        {"plain rows", "Name\tID\r\nAnn\tS1\r\n", "Name\tID\r\nAnn\tS1\r\n"},
+        {"escape sequence in a cell", "Ann\x1b[2J\tS1\r\n", "Ann\\x1b[2J\tS1\r\n"},
+        {"carriage return inside a cell", "A\rB\tS1\r\n", "A\\x0dB\tS1\r\n"},
+        {"carriage return before a tab", "A\r\tS1\n", "A\\x0d\tS1\n"},
+        {"LF line breaks and no last one", "a\tb\nc\x07", "a\tb\nc\\x07"},
+        {"empty cells and lines", "\t\t\r\n\r\n", "\t\t\r\n\r\n"},
+        {"UTF-8 kept, C1 control escaped", "Zo\xc3\xab\ta\xc2\x9b", "Zo\xc3\xab\ta\\xc2\\x9b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escapedTable(c.table), c.shown) << c.name;
+}
+
 std::vector<std::string> allLines(RecordStream stream) {
     std::vector<std::string> lines;
     std::string_view line;
@@ -105,6 +122,36 @@ TEST(Check, MentionsAByteOrderMarkOnceAsHarmlessAndEscapesWhatItQuotes) {
     EXPECT_NE(text.find("'S1\\x1b[2J'"), std::string::npos) << text;
     EXPECT_EQ(totals.records, 2u);
     EXPECT_EQ(totals.logProblems, 1u) << "the mark with an unknown ID; the marks are no problems";
+}
+
+// A name or code of the files holding escape sequences could redraw a listing, even the one remove asks about.
+TEST(CommandLine, CommandsEscapeWhatTheyPrintOfTheFiles) {
+    ScratchFolder folder;
+    ScratchFolder::put("studentList.txt", "Ann\x1b[2J Lee,S1,1,A,MA201\r\nBo Ng,S2\x1b[H,1,A,MA201,PR\x1b]0;x\x07" "201\r\n");
+    ScratchFolder::put("modulesTotal.txt", "MA201,10\r\n");
+    ScratchFolder::put("AttendanceRecord.txt", "S1,MA201,1\r\nS2\x1b[H,MA201,2\r\nS1,MA\x1b]0;x\x07" "201,1\r\n");
+    ScratchFolder::put("RollCallJournal.txt",
+                       "2026-12-15T09:00:03+01:00,MA201,A,1,S1,1,2026-12-15T09:00:10+01:00\r\n"
+                       "2026-12-15T09:00:03+01:00,MA201,A,2,S2\x1b[H,2,2026-12-15T09:00:14+01:00\r\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* shows;
+    } cases[] = {
+        {{"marks"}, "Ann\\x1b[2J Lee"},
+        {{"marks"}, "MA\\x1b]0;x\\x07" "201"},
+        {{"amend", "2", "late"}, "S2\\x1b[H"},
+        {{"remove", "1", "2"}, "Ann\\x1b[2J Lee"},
+        {{"remove", "--roll-call", "2026-12-15T09:00:03+01:00"}, "S2\\x1b[H"},
+        {{"summary"}, "Ann\\x1b[2J Lee\tS1\tMA201\t"},
+        {{"summary"}, "Bo Ng\tS2\\x1b[H\tPR\\x1b]0;x\\x07" "201\t"},
+        {{"register", "--date", "2026-12-15"}, "Bo Ng\tS2\\x1b[H\tAbsent"},
+        {{"lessons"}, "MA201"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = runTool(c.args, ".", "n\n");
+        EXPECT_EQ((run.out + run.err).find('\x1b'), std::string::npos) << c.args[0] << ":\n" << run.out << run.err;
+        EXPECT_NE(run.out.find(c.shows), std::string::npos) << c.args[0] << ":\n" << run.out << run.err;
+    }
 }
 
 TEST(CommandLine, EscapesWhatItRepeatsFromItsArguments) {

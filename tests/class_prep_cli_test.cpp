@@ -187,6 +187,34 @@ TEST(Photos, MapNamesTheFileOfAnId) {
     EXPECT_NE(bad.out.find("map.csv:2: not \"ID,file name\""), std::string::npos) << bad.out;
 }
 
+// An ID of a roster edited by hand that ends in a NUL byte would name the log: "AttendanceRecord.txt\0.bmp".
+TEST(Photos, AnIdThatCanNameNoFileIsRefusedAndAFolderIsNoPhoto) {
+    ScratchFolder folder;
+    const std::string nulId("AttendanceRecord.txt\0", 21);
+    ScratchFolder::put("studentList.txt", threeStudents + "Eve Byrne," + nulId + ",1,A,MA201\r\n");
+    ScratchFolder::put("AttendanceRecord.txt", "S1,MA201,1\r\n");
+    std::filesystem::create_directory("in");
+    ScratchFolder::put("in/eve.jpg", encodeJpeg(phonePicture(40, 30)));
+    ScratchFolder::put("in/AttendanceRecord.txt.jpg", encodeJpeg(phonePicture(40, 30)));
+    ScratchFolder::put("map.csv", "ID,File\n" + nulId + ",eve.jpg\n");
+    std::filesystem::create_directory("S2.bmp");
+
+    ToolRun mapped = runTool({"photos", "in", "--map", "map.csv", "--replace"});
+    EXPECT_EQ(mapped.status, 1) << mapped.out << mapped.err;
+    EXPECT_NE(mapped.out.find("map.csv:2: the ID \"AttendanceRecord.txt\\x00\" holds a NUL byte, so it can name no "
+                              "photo file\nNothing converted."),
+              std::string::npos)
+        << mapped.out;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1,MA201,1\r\n");
+
+    ToolRun byName = runTool({"photos", "in", "--replace"});
+    EXPECT_EQ(byName.status, 0) << byName.out << byName.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1,MA201,1\r\n");
+    EXPECT_NE(byName.out.find("Still without a photo (4): S1 S2 S3 AttendanceRecord.txt\\x00\n"), std::string::npos)
+        << "a folder S2.bmp is no photo\n"
+        << byName.out;
+}
+
 const std::string journal =
     "2026-12-15T09:00:03+01:00,MA201,1,1,S1,1,2026-12-15T09:00:10+01:00\r\n"
     "2026-12-15T09:00:03+01:00,MA201,1,2,S2,2,2026-12-15T09:00:14+01:00\r\n"
@@ -289,6 +317,74 @@ TEST_F(MarkCommands, RemoveByLineAndByRollCallKeepsTheOldLog) {
         EXPECT_EQ(testos::permissionsOf("AttendanceRecord.txt.bak"), 0600);
         EXPECT_EQ(testos::permissionsOf("RollCallJournal.txt"), 0640);
     }
+}
+
+// "remove 1 4" beside a class folder 4 could mean line 4 here or line 1 there: it means neither.
+TEST_F(MarkCommands, ALineNumberThatNamesAFolderAndAFolderThatIsNotThereAreUsageErrors) {
+    std::filesystem::create_directory("4");
+    ScratchFolder::put("4/AttendanceRecord.txt", "S9,MA201,1\r\n");
+    const std::vector<UsageErrorCase> cases = {
+        {{"remove", "1", "4", "--yes"}, "'4' is a line number and a folder here: give the folder as ./4"},
+        {{"remove", "1", "missing", "--yes"}, "class folder 'missing': no such folder"},
+        {{"remove", "--roll-call", "2026-12-16T10:00:00+01:00", "missing", "--yes"}, "class folder 'missing': no such folder"},
+        {{"amend", "1", "2", "missing", "--yes"}, "class folder 'missing': no such folder"},
+        {{"marks", "missing"}, "class folder 'missing': no such folder"},
+        {{"remove", "1", "--group", "1", "--yes"}, "--module and --group name a roll call, with --roll-call"},
+    };
+    expectUsageErrors(cases);
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
+    EXPECT_EQ(ScratchFolder::read("4/AttendanceRecord.txt"), "S9,MA201,1\r\n");
+
+    ToolRun there = runTool({"remove", "1", "./4", "--yes"});
+    EXPECT_EQ(there.status, 0) << there.out << there.err;
+    EXPECT_EQ(ScratchFolder::read("4/AttendanceRecord.txt"), "");
+    ToolRun here = runTool({"remove", "1", "4", ".", "--yes"});
+    EXPECT_EQ(here.status, 0) << here.out << here.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S2,MA201,2\r\n,MA201,1\r\nS3,MA201,4\r\n");
+}
+
+// Roll calls of two groups started in the same second: the start alone names neither.
+TEST_F(MarkCommands, RemoveByRollCallNamesItsModuleAndGroupAndRefusesAnAmbiguousStart) {
+    const std::string twoGroups = "2026-12-15T09:00:03+01:00,MA201,1,1,S1,1,2026-12-15T09:00:10+01:00\r\n"
+                                  "2026-12-15T09:00:03+01:00,MA201,2,1,S2,2,2026-12-15T09:00:14+01:00\r\n";
+    ScratchFolder::put("RollCallJournal.txt", twoGroups);
+    const std::string start = "2026-12-15T09:00:03+01:00";
+    ToolRun ambiguous = runTool({"remove", "--roll-call", start, "--yes"});
+    EXPECT_EQ(ambiguous.status, 2);
+    EXPECT_NE(ambiguous.err.find("2 roll calls were started at " + start +
+                                 ": module MA201 group 1 (1 mark), module MA201 group 2 (1 mark); name one with "
+                                 "--module CODE --group G"),
+              std::string::npos)
+        << ambiguous.err;
+    ToolRun none = runTool({"remove", "--roll-call", start, "--module", "MA201", "--group", "3", "--yes"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.out.find("goes with a roll call started " + start + " of module MA201 for group 3"), std::string::npos)
+        << none.out;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), log);
+
+    ToolRun second = runTool({"remove", "--roll-call", start, "--module", "MA201", "--group", "2", "--yes"});
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1,MA201,1\r\n,MA201,1\r\nS1,MA201,1\r\nS3,MA201,4\r\n");
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), twoGroups.substr(0, twoGroups.find('\n') + 1));
+    // Once it is the only roll call of that start, the start names it.
+    ToolRun first = runTool({"remove", "--roll-call=" + start, "--yes"});
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_EQ(ScratchFolder::read("RollCallJournal.txt"), "");
+}
+
+TEST_F(MarkCommands, MarksAmendAndRemoveReadPastAByteOrderMarkAndKeepIt) {
+    const std::string bom = "\xEF\xBB\xBF";
+    ScratchFolder::put("AttendanceRecord.txt", bom + log);
+    ToolRun marks = runTool({"marks"});
+    EXPECT_NE(marks.out.find("1       S1  MA201   Present  Aoife Lynch    2026-12-15T09:00:03+01:00"), std::string::npos)
+        << marks.out;
+    EXPECT_NE(marks.out.find("4 of 4 marks shown"), std::string::npos) << marks.out;
+    ToolRun amend = runTool({"amend", "1", "absent", "--yes"});
+    EXPECT_EQ(amend.status, 0) << amend.out << amend.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), bom + "S1,MA201,2\r\n" + log.substr(log.find('\n') + 1));
+    ToolRun remove = runTool({"remove", "1", "--yes"});
+    EXPECT_EQ(remove.status, 0) << remove.out << remove.err;
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), bom + log.substr(log.find('\n') + 1));
 }
 
 TEST_F(MarkCommands, RefusesLinesThatAreNoMark) {

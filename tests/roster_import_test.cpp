@@ -126,6 +126,8 @@ TEST(RosterImport, RowsThatCannotBecomeRosterLines) {
         {"slash in ID", "S/1,A B,1,A,,M1\n", 2, "holds a comma, slash"},
         {"backslash in ID", "S\\1,A B,1,A,,M1\n", 2, "holds a comma, slash"},
         {"colon in ID", "S:1,A B,1,A,,M1\n", 2, "holds a comma, slash"},
+        {"NUL in ID, naming the log", std::string("AttendanceRecord.txt\0,A B,1,A,,M1\n", 34), 2,
+         "holds a NUL byte"},
         {"line break in ID", "\"S\n1\",A B,1,A,,M1\n", 2, "holds a comma, slash"},
         {"empty ID", ",A B,1,A,,M1\n", 2, "no ID"},
         {"ID of another name", "S1,A B,1,A,,M1\nS1,C D,1,A,,M2\n", 3, "is \"A B\" on line 2"},

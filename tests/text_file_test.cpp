@@ -65,6 +65,43 @@ TEST_F(TextFile, FailuresAreReported) {
     EXPECT_FALSE(Status(ENOSPC).text().empty());
 }
 
+// A NUL byte ends a name for the system's calls: "AttendanceRecord.txt\0.bmp" would be the log itself.
+TEST_F(TextFile, EveryCallRefusesANameHoldingANulByteAndTouchesNothing) {
+    const std::string log = "AttendanceRecord.txt";
+    ASSERT_TRUE(replaceFileContents(log, "1001,PR201,1\r\n").ok());
+    ASSERT_TRUE(std::filesystem::create_directory("sub"));
+    const std::string withNul = log + std::string(1, '\0') + ".bmp";
+    const std::string folderWithNul = std::string("sub\0", 4) + "x";
+    std::string bytes;
+    os::FileHandle file;
+    const struct {
+        const char* call;
+        Status status;
+    } cases[] = {
+        {"openForReading", os::openForReading(withNul, false, file)},
+        {"openForReading creating", os::openForReading(withNul, true, file)},
+        {"openForAppending", os::openForAppending(withNul, file)},
+        {"openForChanging", os::openForChanging(withNul, file)},
+        {"replaceFile", os::replaceFile(withNul, "BM")},
+        {"replaceFile taking permissions", os::replaceFile("other.txt", "x", withNul)},
+        {"readWholeFile", os::readWholeFile(withNul, 1000, bytes)},
+        {"fileStatus", os::fileStatus(withNul, true).status()},
+        {"fileStatus of a link", os::fileStatus(withNul, false).status()},
+        {"listFolder", os::listFolder(folderWithNul).status()},
+        {"changeFolder", os::changeFolder(folderWithNul)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.status.ok()) << c.call;
+        EXPECT_NE(c.status.message().find("\\x00"), std::string::npos) << c.call << ": " << c.status.message();
+        EXPECT_NE(c.status.message().find("NUL byte"), std::string::npos) << c.call << ": " << c.status.message();
+    }
+    EXPECT_FALSE(file.isOpen());
+    ASSERT_TRUE(os::openForReading(log, false, file).ok());
+    EXPECT_FALSE(os::namesOpenFile(withNul, file));
+    EXPECT_EQ(contentsOf(log), "1001,PR201,1\r\n");
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{log, "sub"}));
+}
+
 // A report or log kept from the other users of a shared folder must stay so when it is replaced.
 TEST_F(TextFile, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
     if (*testos::noPermissionBits) GTEST_SKIP() << testos::noPermissionBits;

@@ -115,6 +115,8 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
     std::string_view id = line.fields[rosterIdField];
     std::string name = photoFileName(id);
     if (name.empty()) {
+        // A control character in the ID is reported among the line's unsafe values already.
+        if (judgeRosterValue(id).flaw == ValueFlaw::controlCharacter) return;
         reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
             out << "ID " << quoted(id) << " " << photoNameRefusal(id) << ", so no photo is ever loaded for it";
         });

@@ -1,4 +1,5 @@
 // attendance-cli amend: changes the status of one mark of the attendance log.
+#include "check/escaped_text.h"
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
 #include "rollcall/mark_corrections.h"
@@ -23,21 +24,23 @@ char statusCode(std::string text) {
 int runAmend(const CommandArguments& args) {
     std::size_t line = lineNumberOperand(args.operands[0]);
     char status = statusCode(args.operands[1]);
-    if (line == 0) return commandUsageError("amend", "LINE is a line number of the log, not '" + args.operands[0] + "'");
+    if (line == 0)
+        return commandUsageError("amend", "LINE is a line number of the log, not '" + escapedText(args.operands[0]) + "'");
     if (status == 0)
         return commandUsageError("amend", "STATUS is 1 to 4 or Present, Absent, Late, Excused, not '" +
-                                              args.operands[1] + "'");
+                                              escapedText(args.operands[1]) + "'");
     const std::string& folder = args.folder;
+    if (args.folderGiven && !usableFolder(folder)) return exitUsage;
 
     MarkFiles files = readMarkFiles(folder);
     if (!files.status.ok()) {
-        std::cerr << "attendance-cli: " << files.status.message() << '\n';
+        std::cerr << "attendance-cli: " << escapedText(files.status.message()) << '\n';
         return exitUsage;
     }
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
     const Mark* mark = markOnLine(log, line);
     if (mark == nullptr) {
-        std::cout << files.logPath << ':' << line << ": not a well-formed mark (ID,module,status). Nothing changed.\n";
+        std::cout << escapedText(files.logPath) << ':' << line << ": not a well-formed mark (ID,module,status). Nothing changed.\n";
         return exitProblems;
     }
     printMarks(std::cout, {mark}, rosterNames(folder));
@@ -52,7 +55,7 @@ int runAmend(const CommandArguments& args) {
     }
     CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, std::string(log.logLines[line - 1].text)}});
     if (!outcome.status.ok()) {
-        std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
+        std::cout << escapedText(outcome.status.message()) << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
                                                       : " Nothing changed.\n");
         return exitProblems;
     }

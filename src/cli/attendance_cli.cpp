@@ -10,7 +10,6 @@
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -33,7 +32,8 @@ const char* const toolHelp =
     "  photos SOURCE [FOLDER]          make the <ID>.bmp photos from the JPEG, PNG and BMP files of SOURCE\n"
     "  marks [FOLDER]                  list the marks of the attendance log with their line numbers\n"
     "  amend LINE STATUS [FOLDER]      change the status of one mark\n"
-    "  remove LINE... [FOLDER]         remove marks (or all of one roll call: --roll-call WHEN)\n"
+    "  remove LINE... [FOLDER]         remove marks (or all of one roll call: --roll-call WHEN, with\n"
+    "                                  --module CODE --group G when several started that second)\n"
     "  lessons [FOLDER] [--write]      each module's lesson total beside the roll calls held by each group;\n"
     "                                  --write sets modulesTotal.txt to them\n"
     "  register [OPTIONS] [FOLDER]     each roll call of a day with every student's status: who was\n"
@@ -133,7 +133,8 @@ const char* const photosHelp =
     "keeping its proportions, each pixel the average of the area it covers, and written as a 24-bit\n"
     "bitmap through a temporary file and a rename. An existing <ID>.bmp is kept unless --replace is given.\n"
     "Prints each file converted with its sizes before and after, each skipped and why, and the students\n"
-    "still without a photo.\n"
+    "still without a photo (a folder at <ID>.bmp is none). An ID holding a NUL byte, a control character,\n"
+    "'/' or '\\' names no photo file: a row of FILE.csv with one is refused and nothing converted.\n"
     "Skipped with the reason: a file cut short or corrupt, a picture of more than 100 megapixels or\n"
     "65,535 pixels a side, a JPEG or PNG file over 64 MB, a progressive JPEG of more than 200 scans or\n"
     "that would take more than 150 MB to decode, and HEIC/HEIF and AVIF files (.heic, .heif, .hif, .avif,\n"
@@ -151,7 +152,8 @@ const char* const marksHelp =
     "A mark is paired with the latest journal line of the same ID, module and status that no later mark\n"
     "has taken: a mark without one (made before the journal was kept, or not by a roll call) shows \"-\",\n"
     "and journal lines whose mark is not in the log (removed, or never written) are listed after the\n"
-    "marks with their journal line numbers. Writes nothing.\n";
+    "marks with their journal line numbers. Control characters of the files are shown as \\xNN.\n"
+    "Writes nothing.\n";
 
 const char* const amendHelp =
     "Usage: attendance-cli amend LINE STATUS [FOLDER] [--yes]\n"
@@ -162,20 +164,27 @@ const char* const amendHelp =
     "their turn; the old log is kept as AttendanceRecord.txt.bak.\n"
     "\n"
     "Exit status: 0 when changed (or already so), 1 when the line is no well-formed mark, the answer\n"
-    "was no or a file could not be written, 2 on a usage error.\n";
+    "was no or a file could not be written, 2 on a usage error or a folder that is not there.\n";
 
 const char* const removeHelp =
     "Usage: attendance-cli remove LINE... [FOLDER] [--yes]\n"
-    "       attendance-cli remove --roll-call WHEN [FOLDER] [--yes]\n"
+    "       attendance-cli remove --roll-call WHEN [--module CODE] [--group G] [FOLDER] [--yes]\n"
     "Removes the marks on the lines LINE of AttendanceRecord.txt (see 'attendance-cli marks'), or every\n"
     "mark of the roll call started at WHEN (as 'marks' shows it, e.g. 2026-12-15T09:00:03+01:00) by\n"
     "RollCallJournal.txt, and their journal lines. Shows the marks and asks first unless --yes is given.\n"
+    "A roll call is its start, module and group: when roll calls of several modules or groups started in\n"
+    "that second, remove names them and changes nothing; --module CODE and --group G (the journal's\n"
+    "group: 1-4, A-D, E, CP or C) then name one.\n"
+    "The last operand is the folder when it is no line number. A line number that also names a folder\n"
+    "here is refused: give the folder as ./2026, or the folder after the line numbers ('remove 5 2026 .'\n"
+    "removes lines 5 and 2026 of the working folder's log).\n"
     "Refuses a line that is no well-formed mark. The new log is written to a temporary file, synced and\n"
     "renamed over the old one while copies of the program that append to it wait their turn; marks they\n"
     "append meanwhile go into the new log. The old log is kept as AttendanceRecord.txt.bak.\n"
     "\n"
     "Exit status: 0 when removed, 1 when a line is no well-formed mark, the roll call has no marks, the\n"
-    "answer was no or a file could not be written, 2 on a usage error.\n";
+    "answer was no or a file could not be written, 2 on a usage error (a start of several roll calls\n"
+    "among them) or a folder that is not there.\n";
 
 const char* const lessonsHelp =
     "Usage: attendance-cli lessons [FOLDER] [--write]\n"
@@ -295,7 +304,9 @@ const Command commands[] = {
     {"amend", amendHelp, {2, LastOperands::folder, {flag("--yes")}, "usage: attendance-cli amend LINE STATUS [FOLDER]"},
      runAmend},
     // LINE... [FOLDER]: remove tells the folder from the line numbers.
-    {"remove", removeHelp, {0, LastOperands::anyNumber, {valued("--roll-call"), flag("--yes")}, ""}, runRemove},
+    {"remove", removeHelp,
+     {0, LastOperands::anyNumber, {valued("--roll-call"), valued("--module"), valued("--group"), flag("--yes")}, ""},
+     runRemove},
     {"lessons", lessonsHelp,
      {0, LastOperands::folder, {flag("--write")}, "usage: attendance-cli lessons [FOLDER] [--write]"}, runLessons},
     {"register", registerHelp,
@@ -311,9 +322,12 @@ const Command commands[] = {
 
 bool usableFolder(const std::string& folder) {
     Result<os::FileStatus> status = os::fileStatus(folder, true);
-    if (!status.ok() || status->kind == os::FileKind::missing) {
-        const Status failure = status.ok() ? Status(ENOENT, folder) : status.status();
-        printError("attendance-cli: class folder '" + folder + "': " + failure.text());
+    if (!status.ok()) {
+        printError("attendance-cli: class folder '" + folder + "': " + status.status().text());
+        return false;
+    }
+    if (status->kind == os::FileKind::missing) {
+        printError("attendance-cli: class folder '" + folder + "': no such folder");
         return false;
     }
     if (status->kind != os::FileKind::directory) {

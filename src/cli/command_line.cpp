@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "platform/os_files.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -113,6 +115,11 @@ int printOutput(const std::string& text, const char* what) {
 int commandUsageError(const std::string& command, const std::string& problem) {
     std::cerr << "attendance-cli: " << problem << " (try 'attendance-cli " << command << " --help')\n";
     return exitUsage;
+}
+
+bool isFolder(const std::string& path) {
+    Result<os::FileStatus> status = os::fileStatus(path, true);
+    return status.ok() && status->kind == os::FileKind::directory;
 }
 
 bool confirmed(const std::string& question) {

@@ -87,6 +87,9 @@ int printOutput(const std::string& text, const char* what);
 // standard error, escaped as every message of the files is.
 bool usableFolder(const std::string& folder);
 
+// True when path names a folder (a link to one too).
+bool isFolder(const std::string& path);
+
 // Asks question on standard output and reads the answer: true only for "y" or "yes".
 bool confirmed(const std::string& question);
 

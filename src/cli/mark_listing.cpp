@@ -1,5 +1,6 @@
 #include "cli/mark_listing.h"
 
+#include "check/escaped_text.h"
 #include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
@@ -24,24 +25,25 @@ namespace {
 
 using Names = std::map<std::string, std::string, std::less<>>;
 
-// The columns of both listings, each as wide as its longest text.
+// The columns of both listings, each as wide as its longest text. Every value from the files is shown
+// escaped, so that an escape sequence in a name or a time cannot redraw the listing a question is about.
 class MarkTable {
 public:
     MarkTable(std::ostream& out, const Names& names) : out_(out), names_(names) {}
 
     void widen(std::string_view id, std::string_view module) {
-        idWidth_ = std::max(idWidth_, id.size());
-        moduleWidth_ = std::max(moduleWidth_, module.size());
-        nameWidth_ = std::max(nameWidth_, nameOf(id).size());
+        idWidth_ = std::max(idWidth_, escapedText(id).size());
+        moduleWidth_ = std::max(moduleWidth_, escapedText(module).size());
+        nameWidth_ = std::max(nameWidth_, escapedText(nameOf(id)).size());
     }
 
     template <typename Line>
     void row(Line line, std::string_view id, std::string_view module, std::string_view status, std::string_view name,
              std::string_view started, std::string_view marked) {
-        out_ << std::left << std::setw(6) << line << "  " << std::setw(static_cast<int>(idWidth_)) << id << "  "
-             << std::setw(static_cast<int>(moduleWidth_)) << module << "  " << std::setw(7) << status << "  "
-             << std::setw(static_cast<int>(nameWidth_)) << name << "  " << std::setw(25) << started << "  " << marked
-             << '\n';
+        out_ << std::left << std::setw(6) << line << "  " << std::setw(static_cast<int>(idWidth_)) << escapedText(id)
+             << "  " << std::setw(static_cast<int>(moduleWidth_)) << escapedText(module) << "  " << std::setw(7) << status
+             << "  " << std::setw(static_cast<int>(nameWidth_)) << escapedText(name) << "  " << std::setw(25)
+             << escapedText(started) << "  " << escapedText(marked) << '\n';
     }
 
     void heading() { row("LINE", "ID", "MODULE", "STATUS", "NAME", "ROLL CALL", "MARKED"); }

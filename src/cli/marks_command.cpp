@@ -1,4 +1,5 @@
 // attendance-cli marks: the marks of the attendance log with their line numbers, names and times.
+#include "check/escaped_text.h"
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
 #include "rollcall/mark_corrections.h"
@@ -7,11 +8,13 @@
 #include <iostream>
 
 int runMarks(const CommandArguments& args) {
+    if (args.folderGiven && !usableFolder(args.folder)) return exitUsage;
     MarkFiles files = readMarkFiles(args.folder);
     if (!files.status.ok()) {
-        std::cerr << "attendance-cli: " << files.status.message() << '\n';
+        std::cerr << "attendance-cli: " << escapedText(files.status.message()) << '\n';
         return exitUsage;
     }
+    const std::string logPath = escapedText(files.logPath), journalPath = escapedText(files.journalPath);
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
     auto selected = [&args](std::string_view id, std::string_view module) {
         return (!args.has("--id") || id == args.value("--id")) && (!args.has("--module") || module == args.value("--module"));
@@ -30,7 +33,7 @@ int runMarks(const CommandArguments& args) {
     const RosterNames names = rosterNames(args.folder);
     printMarks(std::cout, shown, names);
     if (!orphans.empty()) {
-        std::cout << "\nLines of " << files.journalPath << " whose mark is not in " << files.logPath
+        std::cout << "\nLines of " << journalPath << " whose mark is not in " << logPath
                   << " (removed, or never written):\n";
         printJournalLinesWithoutMark(std::cout, orphans, names);
         std::cout << '\n';
@@ -38,12 +41,12 @@ int runMarks(const CommandArguments& args) {
     std::cout << shown.size() << " of " << log.marks.size() << " marks shown";
     if (withoutJournal > 0)
         std::cout << "; " << withoutJournal << (withoutJournal == 1 ? " has" : " have") << " no line in "
-                  << files.journalPath << " (ROLL CALL \"-\": made before it was kept, or not by a roll call)";
+                  << journalPath << " (ROLL CALL \"-\": made before it was kept, or not by a roll call)";
     if (!orphans.empty())
         std::cout << "; " << orphans.size() << (orphans.size() == 1 ? " line" : " lines") << " of "
-                  << files.journalPath << " without a mark";
+                  << journalPath << " without a mark";
     if (log.notMarks > 0)
-        std::cout << "; " << log.notMarks << " lines of " << files.logPath
+        std::cout << "; " << log.notMarks << " lines of " << logPath
                   << " are no well-formed mark (see 'attendance-cli check')";
     std::cout << ".\n";
     return 0;

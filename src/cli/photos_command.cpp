@@ -1,4 +1,5 @@
 // attendance-cli photos: the <ID>.bmp photos of the roster's students from a folder of JPEG, PNG and BMP files.
+#include "check/escaped_text.h"
 #include "classprep/csv_table.h"
 #include "classprep/photo_import.h"
 #include "cli/command_line.h"
@@ -39,8 +40,15 @@ Result<std::vector<std::string>> rosterIds(const std::string& folder) {
     return ids;
 }
 
+// Whether the student's photo is there: a regular file (a link to one too), as the window loads it.
+bool hasPhotoFile(const std::string& path) {
+    Result<os::FileStatus> status = os::fileStatus(path, true);
+    return status.ok() && status->kind == os::FileKind::regular;
+}
+
 // The file names of the --map CSV by the ID they are the photo of; a first row whose ID is on no roster
-// line is taken for a header. False, with the lines printed, when a row names an ID that is not there.
+// line is taken for a header. False, with the lines printed, when a row names an ID that is not there
+// or one that can name no file (a NUL byte, a control character, a path separator).
 bool readPhotoMap(const std::string& path, const std::set<std::string, std::less<>>& ids,
                   std::map<std::string, std::string>& idOfFile) {
     std::string bytes;
@@ -57,6 +65,13 @@ bool readPhotoMap(const std::string& path, const std::set<std::string, std::less
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const CsvRow& row = table.rows[i];
         bool known = row.fields.size() >= 2 && ids.count(row.fields[0]) > 0;
+        const std::string_view refusal = row.fields.size() >= 2 ? photoNameRefusal(row.fields[0]) : std::string_view();
+        if (!refusal.empty()) {
+            std::cout << path << ':' << row.line << ": the ID \"" << escapedText(row.fields[0]) << "\" " << refusal
+                      << ", so it can name no photo file\n";
+            sound = false;
+            continue;
+        }
         if (known) {
             idOfFile[row.fields[1]] = row.fields[0];
         } else if (i > 0) {
@@ -87,7 +102,7 @@ int runPhotos(const CommandArguments& args) {
 
     Result<std::vector<std::string>> listed = os::listFolder(source);
     if (!listed.ok()) {
-        std::cerr << "attendance-cli: photo folder '" << source << "': " << listed.status().text() << '\n';
+        std::cerr << "attendance-cli: photo folder '" << escapedText(source) << "': " << listed.status().text() << '\n';
         return exitUsage;
     }
     std::vector<std::string>& names = *listed;
@@ -110,11 +125,15 @@ int runPhotos(const CommandArguments& args) {
         std::string id = mapped != idOfFile.end() ? mapped->second : name.substr(0, name.rfind('.'));
         std::string target = photoFileName(id);
         auto skip = [&](const std::string& why) {
-            std::cout << "skipped " << name << ": " << why << '\n';
+            std::cout << "skipped " << escapedText(name) << ": " << escapedText(why) << '\n';
             ++skipped;
         };
-        if (idSet.count(id) == 0 || target.empty()) {
+        if (idSet.count(id) == 0) {
             skip("no student of " + std::string(rosterFile) + " has the ID \"" + id + "\"");
+            continue;
+        }
+        if (target.empty()) {
+            skip("the ID \"" + id + "\" " + std::string(photoNameRefusal(id)) + ", so it can name no photo file");
             continue;
         }
         if (auto earlier = convertedFrom.find(id); earlier != convertedFrom.end()) {
@@ -143,22 +162,22 @@ int runPhotos(const CommandArguments& args) {
         }
         convertedFrom[id] = name;
         ++converted;
-        std::cout << "converted " << name << " (" << photo.sourceWidth << "x" << photo.sourceHeight << ", "
-                  << sizeText(bytes.size()) << (photo.orientation > 1 ? ", turned upright" : "") << ") -> " << target
+        std::cout << "converted " << escapedText(name) << " (" << photo.sourceWidth << "x" << photo.sourceHeight << ", "
+                  << sizeText(bytes.size()) << (photo.orientation > 1 ? ", turned upright" : "") << ") -> " << escapedText(target)
                   << " (" << photo.image.width << "x" << photo.image.height << ", " << sizeText(bitmap.size()) << ")\n";
     }
 
     std::vector<std::string> without;
     for (const std::string& id : *ids) {
         std::string target = photoFileName(id);
-        if (target.empty() || !pathExists(pathIn(folder, target))) without.push_back(id);
+        if (target.empty() || !hasPhotoFile(pathIn(folder, target))) without.push_back(id);
     }
     std::cout << converted << " converted, " << skipped << " skipped.";
     if (without.empty()) {
         std::cout << " Every student has a photo.\n";
     } else {
         std::cout << " Still without a photo (" << without.size() << "):";
-        for (const std::string& id : without) std::cout << ' ' << id;
+        for (const std::string& id : without) std::cout << ' ' << escapedText(id);
         std::cout << '\n';
     }
     return failed == 0 ? 0 : exitProblems;

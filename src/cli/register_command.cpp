@@ -2,6 +2,7 @@
 // a tab-separated list on standard output or as an Excel workbook.
 #include "cli/register_command.h"
 
+#include "check/escaped_text.h"
 #include "reports/register.h"
 #include "reports/register_workbook.h"
 #include "reports/workbook_file.h"
@@ -57,22 +58,23 @@ int runRegister(const CommandArguments& args) {
 
     FolderRegister folderRegister;
     if (Status read = readFolderRegister(args.folder, day, module, folderRegister); !read.ok()) {
-        std::cerr << "attendance-cli: " << read.message() << '\n';
+        std::cerr << "attendance-cli: " << escapedText(read.message()) << '\n';
         return exitFailure;
     }
     if (!folderRegister.journalFound)
-        std::cerr << "attendance-cli: " << shownFolder << " has no RollCallJournal.txt: its roll calls are unknown\n";
+        std::cerr << "attendance-cli: " << escapedText(shownFolder) << " has no RollCallJournal.txt: its roll calls are unknown\n";
     else if (folderRegister.rollCalls.empty())
-        std::cerr << "attendance-cli: no roll call" << (module.empty() ? "" : " of " + module) << " on " << day << '\n';
+        std::cerr << "attendance-cli: no roll call" << (module.empty() ? "" : " of " + escapedText(module)) << " on " << day << '\n';
 
     if (args.has("--xlsx")) {
         if (Status written = writeRegisterWorkbook(args.value("--xlsx"), folderRegister.rollCalls, day); !written.ok()) {
-            std::cerr << "attendance-cli: " << written.message() << '\n';
+            std::cerr << "attendance-cli: " << escapedText(written.message()) << '\n';
             return exitFailure;
         }
         return 0;
     }
     std::string text;
     writeRegisterTable(folderRegister.rollCalls, text);
-    return printOutput(text, "the register");
+    // Each cell escaped for the terminal, as the summary's.
+    return printOutput(escapedTable(text), "the register");
 }

@@ -1,4 +1,5 @@
 // attendance-cli remove: takes marks out of the attendance log, by line or by roll call.
+#include "check/escaped_text.h"
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
 #include "rollcall/mark_corrections.h"
@@ -6,44 +7,92 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <utility>
+
+namespace {
+
+const char* const usage = "usage: attendance-cli remove LINE... [FOLDER] or remove --roll-call WHEN "
+                          "[--module CODE] [--group G] [FOLDER]";
+
+// The marks of the one roll call that WHEN, --module and --group name; false, with the reason printed and
+// the exit status set, when they name none or several (one second may see roll calls of several groups start).
+bool marksOfOneRollCall(const CommandArguments& args, const MarkLog& log, const MarkFiles& files,
+                        std::vector<const Mark*>& marks, int& status) {
+    const std::string when = args.value("--roll-call");
+    const bool byModule = args.has("--module"), byGroup = args.has("--group");
+    std::map<std::pair<std::string_view, std::string_view>, std::size_t> rollCalls;  // module and group: marks
+    for (const Mark* mark : marksOfRollCall(log, when)) {
+        if ((byModule && mark->journal.module != args.value("--module")) ||
+            (byGroup && mark->journal.group != args.value("--group")))
+            continue;
+        marks.push_back(mark);
+        ++rollCalls[{mark->journal.module, mark->journal.group}];
+    }
+    if (marks.empty()) {
+        std::cout << "No mark of " << escapedText(files.logPath) << " goes with a roll call started "
+                  << escapedText(when) << (byModule ? " of module " + escapedText(args.value("--module")) : "")
+                  << (byGroup ? " for group " + escapedText(args.value("--group")) : "") << " in "
+                  << escapedText(files.journalPath) << ". Nothing changed.\n";
+        status = exitProblems;
+        return false;
+    }
+    if (rollCalls.size() > 1) {
+        std::string named;
+        for (const auto& [rollCall, count] : rollCalls)
+            named += (named.empty() ? "" : ", ") + std::string("module ") + std::string(rollCall.first) + " group " +
+                     std::string(rollCall.second) + " (" + std::to_string(count) + (count == 1 ? " mark)" : " marks)");
+        status = commandUsageError("remove", escapedText(std::to_string(rollCalls.size()) + " roll calls were started at " +
+                                                         when + ": " + named + "; name one with --module CODE --group G"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int runRemove(const CommandArguments& args) {
     std::vector<std::string> operands = args.operands;
-    bool byRollCall = args.has("--roll-call");
+    const bool byRollCall = args.has("--roll-call");
     // Line numbers first; a last operand that is no number is the folder.
     std::string folder;
+    bool folderGiven = false;
     if (!operands.empty() && lineNumberOperand(operands.back()) == 0) {
         folder = operands.back();
+        folderGiven = true;
         operands.pop_back();
     }
-    if (byRollCall != operands.empty())
-        return commandUsageError("remove", "usage: attendance-cli remove LINE... [FOLDER] or remove --roll-call WHEN [FOLDER]");
+    if (byRollCall != operands.empty()) return commandUsageError("remove", usage);
+    if (!byRollCall && (args.has("--module") || args.has("--group")))
+        return commandUsageError("remove", "--module and --group name a roll call, with --roll-call WHEN");
     for (const std::string& operand : operands)
         if (lineNumberOperand(operand) == 0)
-            return commandUsageError("remove", "LINE is a line number of the log, not '" + operand + "'");
+            return commandUsageError("remove", "LINE is a line number of the log, not '" + escapedText(operand) + "'");
+    // "remove 5 2026" in a folder holding the class folder 2026 would otherwise remove line 2026 here.
+    if (!folderGiven && !operands.empty() && isFolder(operands.back()))
+        return commandUsageError("remove", "'" + escapedText(operands.back()) +
+                                               "' is a line number and a folder here: give the folder as ./" +
+                                               escapedText(operands.back()) + ", or the class folder after the lines");
+    if (folderGiven && !usableFolder(folder)) return exitUsage;
 
     MarkFiles files = readMarkFiles(folder);
     if (!files.status.ok()) {
-        std::cerr << "attendance-cli: " << files.status.message() << '\n';
+        std::cerr << "attendance-cli: " << escapedText(files.status.message()) << '\n';
         return exitUsage;
     }
+    const std::string logPath = escapedText(files.logPath);
     MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
     std::vector<const Mark*> marks;
     if (byRollCall) {
-        std::string when = args.value("--roll-call");
-        marks = marksOfRollCall(log, when);
-        if (marks.empty()) {
-            std::cout << "No mark of " << files.logPath << " goes with a roll call started " << when << " in "
-                      << files.journalPath << ". Nothing changed.\n";
-            return exitProblems;
-        }
+        int status = 0;
+        if (!marksOfOneRollCall(args, log, files, marks, status)) return status;
     } else {
         bool refused = false;
         for (const std::string& operand : operands) {
             std::size_t line = lineNumberOperand(operand);
             const Mark* mark = markOnLine(log, line);
             if (mark == nullptr) {
-                std::cout << files.logPath << ':' << line << ": not a well-formed mark (ID,module,status)\n";
+                std::cout << logPath << ':' << line << ": not a well-formed mark (ID,module,status)\n";
                 refused = true;
             } else if (std::find(marks.begin(), marks.end(), mark) == marks.end()) {
                 marks.push_back(mark);
@@ -63,11 +112,11 @@ int runRemove(const CommandArguments& args) {
     }
     CorrectionOutcome outcome = correctMarks(folder, removalsOf(log, marks));
     if (!outcome.status.ok()) {
-        std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
-                                                      : " Nothing changed.\n");
+        std::cout << escapedText(outcome.status.message()) << '.'
+                  << (outcome.changed ? " The log was corrected, but its old copy not kept.\n" : " Nothing changed.\n");
         return exitProblems;
     }
     std::cout << marks.size() << (marks.size() == 1 ? " mark" : " marks") << " removed; the old log is kept as "
-              << files.logPath << ".bak.\n";
+              << logPath << ".bak.\n";
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "cli/summary_command.h"
 
 #include "check/class_check.h"
+#include "check/escaped_text.h"
 #include "platform/os_files.h"
 #include "reports/summary.h"
 #include "reports/summary_workbook.h"
@@ -110,7 +111,8 @@ const char* const summaryHelp =
     "                       target untouched; a folder, pipe or device there is refused\n"
     "\n"
     "The table is tab-separated with a header row and CR LF line breaks, its cells the texts of the\n"
-    "files as they are, for scripts: a spreadsheet that opens it may take a cell starting with =, +,\n"
+    "files as they are (control characters, which the roster import refuses, shown as \\xNN), for\n"
+    "scripts: a spreadsheet that opens it may take a cell starting with =, +,\n"
     "- or @ for a formula (use --xlsx for a spreadsheet). Nothing is written into the class folder\n"
     "unless FILE is there.\n"
     "\n"
@@ -149,26 +151,27 @@ int runSummary(const CommandArguments& args) {
     }
 
     if (Status read = readFolderSummary(folder, options.module, summary); !read.ok()) {
-        std::cerr << "attendance-cli: " << read.message() << '\n';
+        std::cerr << "attendance-cli: " << escapedText(read.message()) << '\n';
         return exitFailure;
     }
     // The workbook holds every row and highlights those over the threshold; the table leaves the others out.
     SummaryOptions rowOptions = options;
     if (!workbookFile.empty()) rowOptions.absenceFilter = false;
     if (!summary.journalFound)
-        std::cerr << "attendance-cli: " << shownFolder << " has no RollCallJournal.txt: the dates of lessons are unknown\n";
+        std::cerr << "attendance-cli: " << escapedText(shownFolder) << " has no RollCallJournal.txt: the dates of lessons are unknown\n";
     if (summary.period.given())
         std::cerr << "attendance-cli: " << periodText(summary.period) << ": " << leftOutText(summary.marksLeftOut) << '\n';
 
     if (workbookFile.empty()) {
         // Written out a block at a time, so that a class of thousands needs no copy of its whole table;
-        // in roster order the rows are not even gathered.
+        // in roster order the rows are not even gathered. Each cell is escaped for the terminal: a value
+        // holding a control character, which the roster import refuses, cannot redraw the screen.
         std::string text;
         writeSummaryHeader(text);
         auto writeRow = [&text](const SummaryRow& row) {
             writeSummaryRow(row, text);
             if (text.size() >= outputBlock) {
-                std::cout << text;
+                std::cout << escapedTable(text);
                 text.clear();
             }
         };
@@ -181,7 +184,7 @@ int runSummary(const CommandArguments& args) {
             text += "\r\n";
             writeLessonTable(summary.lessons, text);
         }
-        return printOutput(text, "the summary");
+        return printOutput(escapedTable(text), "the summary");
     }
 
     WorkbookAbout about;
@@ -193,7 +196,7 @@ int runSummary(const CommandArguments& args) {
     if (summary.period.given()) about.period = periodText(summary.period) + "; " + leftOutText(summary.marksLeftOut);
     if (Status written = writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about);
         !written.ok()) {
-        std::cerr << "attendance-cli: " << written.message() << '\n';
+        std::cerr << "attendance-cli: " << escapedText(written.message()) << '\n';
         return exitFailure;
     }
     return 0;

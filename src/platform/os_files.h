@@ -37,6 +37,16 @@ struct FileStatus {
 
 // Every call gives success or a failure naming the file (see status.h).
 
+// Success, or the refusal of a path that holds a NUL byte: the system's calls end a name at its first
+// NUL, so such a path would name another file ("AttendanceRecord.txt\0.bmp" the log). The refusal
+// names the path with each NUL shown as \x00. Every call below that takes a path refuses one first.
+inline Status nameRefusal(const std::string& path) {
+    if (path.find('\0') == std::string::npos) return {};
+    std::string shown;
+    for (char c : path) shown += c == '\0' ? std::string("\\x00") : std::string(1, c);
+    return Status::described("the name holds a NUL byte, which no file's name can hold", shown);
+}
+
 // Opens a regular file for reading, following links, without ever blocking. With createMissing, a
 // missing file is created empty as a plain file in its folder (never at a dangling link's target,
 // which stays missing). Fails with ENOENT for a missing file, EISDIR for a folder, notRegularFile for

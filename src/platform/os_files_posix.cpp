@@ -171,6 +171,7 @@ FileHandle::~FileHandle() {
 }
 
 Status openForReading(const std::string& path, bool createMissing, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     // Not blocking, so that a named pipe cannot hold the program up; it is refused below anyway.
     const int readFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.c_str(), readFlags);
@@ -233,6 +234,7 @@ Status lastByte(const FileHandle& file, char& last, bool& empty) {
 }
 
 Status openForAppending(const std::string& path, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     const int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     // Read access only serves to look at the last byte: a file that grants writing alone is opened without it.
     int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
@@ -241,6 +243,7 @@ Status openForAppending(const std::string& path, FileHandle& file) {
 }
 
 Status openForChanging(const std::string& path, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     return keepWrittenFile(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), path, file);
 }
 
@@ -259,7 +262,7 @@ Status lockForAppending(const FileHandle& file) {
 
 bool namesOpenFile(const std::string& path, const FileHandle& file) {
     struct stat named {}, held {};
-    return ::lstat(path.c_str(), &named) == 0 && ::fstat(fdOf(file), &held) == 0 && named.st_dev == held.st_dev &&
+    return nameRefusal(path).ok() && ::lstat(path.c_str(), &named) == 0 && ::fstat(fdOf(file), &held) == 0 && named.st_dev == held.st_dev &&
            named.st_ino == held.st_ino;
 }
 
@@ -302,6 +305,8 @@ Status close(FileHandle& file) {
 }
 
 Status replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
+    for (const std::string* name : {&path, &permissionsOf})
+        if (Status refused = nameRefusal(*name); !refused.ok()) return refused;
     struct stat status {};
     const bool exists = ::lstat(path.c_str(), &status) == 0;
     if (exists && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
@@ -363,6 +368,7 @@ Status readWholeFile(const std::string& path, std::size_t maxBytes, std::string&
 }
 
 Result<FileStatus> fileStatus(const std::string& path, bool followLinks) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     FileStatus result;
     struct stat status {};
     int done = followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
@@ -383,6 +389,7 @@ Result<FileStatus> fileStatus(const std::string& path, bool followLinks) {
 }
 
 Result<std::vector<std::string>> listFolder(const std::string& folder) {
+    if (Status refused = nameRefusal(folder); !refused.ok()) return refused;
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return lastFailure(folder);
@@ -398,6 +405,7 @@ Result<std::vector<std::string>> listFolder(const std::string& folder) {
 }
 
 Status changeFolder(const std::string& folder) {
+    if (Status refused = nameRefusal(folder); !refused.ok()) return refused;
     return ::chdir(folder.c_str()) != 0 ? lastFailure(folder) : Status();
 }
 

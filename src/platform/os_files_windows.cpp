@@ -297,7 +297,7 @@ static Error lockForAppendingCode(const FileHandle& file) {
 
 bool namesOpenFile(const std::string& path, const FileHandle& file) {
     std::wstring wide;
-    if (!widePath(path, wide)) return false;
+    if (!nameRefusal(path).ok() || !widePath(path, wide)) return false;
     HANDLE named = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
@@ -534,6 +534,7 @@ Status opened(Error error, const std::string& path, FileHandle& file) {
 }  // namespace
 
 Status openForReading(const std::string& path, bool createMissing, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     return opened(openForReadingCode(path, createMissing, file), path, file);
 }
 
@@ -560,10 +561,12 @@ Status lastByte(const FileHandle& file, char& last, bool& empty) {
 }
 
 Status openForAppending(const std::string& path, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     return opened(openForAppendingCode(path, file), path, file);
 }
 
 Status openForChanging(const std::string& path, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     return opened(openForChangingCode(path, file), path, file);
 }
 
@@ -589,26 +592,32 @@ Status close(FileHandle& file) {
 }
 
 Status replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf) {
+    for (const std::string* name : {&path, &permissionsOf})
+        if (Status refused = nameRefusal(*name); !refused.ok()) return refused;
     return statusOf(replaceFileCode(path, contents, permissionsOf), path);
 }
 
 Status readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     return statusOf(readWholeFileCode(path, maxBytes, bytes), path);
 }
 
 Result<FileStatus> fileStatus(const std::string& path, bool followLinks) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     FileStatus status;
     if (Error error = fileStatusCode(path, followLinks, status)) return Status(error, path);
     return status;
 }
 
 Result<std::vector<std::string>> listFolder(const std::string& folder) {
+    if (Status refused = nameRefusal(folder); !refused.ok()) return refused;
     std::vector<std::string> names;
     if (Error error = listFolderCode(folder, names)) return Status(error, folder);
     return names;
 }
 
 Status changeFolder(const std::string& folder) {
+    if (Status refused = nameRefusal(folder); !refused.ok()) return refused;
     return statusOf(changeFolderCode(folder), folder);
 }
 

@@ -30,6 +30,18 @@ void appendChanged(std::string& out, std::string_view bytes, const FileLine& lin
     }
 }
 
+// The lines of a log or a journal: a UTF-8 byte-order mark, as every reader takes it, is no part of
+// the first line, which then starts at offset 3.
+std::vector<FileLine> linesPastByteOrderMark(std::string_view bytes) {
+    std::vector<FileLine> lines = splitFileLines(bytes);
+    if (!lines.empty() && lines.front().text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
+        lines.front().offset += utf8ByteOrderMark.size();
+        lines.front().size -= utf8ByteOrderMark.size();
+        lines.front().text.remove_prefix(utf8ByteOrderMark.size());
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<FileLine> splitFileLines(std::string_view bytes) {
@@ -61,8 +73,8 @@ bool parseMark(std::string_view text, std::string_view& id, std::string_view& mo
 
 MarkLog readMarkLog(std::string_view logBytes, std::string_view journalBytes) {
     MarkLog log;
-    log.logLines = splitFileLines(logBytes);
-    log.journalLines = splitFileLines(journalBytes);
+    log.logLines = linesPastByteOrderMark(logBytes);
+    log.journalLines = linesPastByteOrderMark(journalBytes);
 
     std::map<MarkKey, std::vector<std::pair<std::size_t, JournalEntry>>> journalOfKey;
     for (const FileLine& line : log.journalLines) {
@@ -148,6 +160,9 @@ CorrectedFiles correctedFiles(std::string_view logBytes, std::string_view journa
     files.journal.reserve(journalBytes.size());
     std::vector<const MarkChange*> journalChange(log.journalLines.size() + 1, nullptr);
     std::vector<std::size_t> journalStatusAt(log.journalLines.size() + 1, 0);
+    // What stands before the first line (a byte-order mark) stays.
+    files.log.append(logBytes.substr(0, log.logLines.empty() ? 0 : log.logLines.front().offset));
+    files.journal.append(journalBytes.substr(0, log.journalLines.empty() ? 0 : log.journalLines.front().offset));
     std::size_t next = 0;  // marks and log lines go in the same order
     for (const FileLine& line : log.logLines) {
         const Mark* mark = nullptr;

@@ -36,7 +36,8 @@ bool parseMark(std::string_view text, std::string_view& id, std::string_view& mo
 
 // The marks of a log with their journal lines, paired from the end of both files: the k-th last mark of
 // a given ID, module and status goes with the k-th last journal line of the same ID, module and status,
-// so that marks older than the journal are those without a line. Views point into the bytes given.
+// so that marks older than the journal are those without a line. Views point into the bytes given. A
+// byte-order mark at the start of either file is no part of its first line.
 struct MarkLog {
     std::vector<FileLine> logLines, journalLines;
     std::vector<Mark> marks;  // in the order of the log

@@ -1,6 +1,7 @@
 #include "rollcall/photo.h"
 
 #include "platform/os_files.h"
+#include "rollcall/roster_values.h"
 
 #include <cctype>
 #include <vector>
@@ -48,7 +49,7 @@ bool isKnownLayout(std::uint32_t compression, unsigned bitsPerPixel) {
 }  // namespace
 
 std::string_view photoNameRefusal(std::string_view id) {
-    if (id.find_first_of("/\\") != std::string_view::npos) return "holds a slash";
+    if (std::string_view refusal = idNameRefusal(id); !refusal.empty()) return refusal;
     if (id.find(':') != std::string_view::npos) return "holds a colon";
     // Windows takes the part before the first dot, trailing spaces dropped, for the device's name.
     std::string base(id.substr(0, id.find('.')));

@@ -22,8 +22,8 @@ constexpr std::size_t photoFileBytesMax = static_cast<std::size_t>(photoPixelsMa
 // The bytes of a bitmap's headers that the checks read: the file header and the largest info header.
 constexpr std::size_t bitmapHeadersMax = 14 + 124;
 
-// Why a student's ID can name no photo file, or empty when it can: a '/' or '\\' would reach another
-// folder, a ':' a drive or a hidden stream of a file on Windows, and a name Windows keeps for a device
+// Why a student's ID can name no photo file, or empty when it can: what idNameRefusal refuses (a NUL
+// byte or another control character, a '/' or '\\', which would reach another folder), a ':' a drive or a hidden stream of a file on Windows, and a name Windows keeps for a device
 // (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any case, with any extension) would open the device. The
 // rule is the same on every platform, so that a class folder gives the same roll call everywhere.
 std::string_view photoNameRefusal(std::string_view id);

@@ -90,6 +90,16 @@ ValueVerdict judgeRosterValue(std::string_view value) {
     return {};
 }
 
+std::string_view idNameRefusal(std::string_view id) {
+    for (char c : id) {
+        if (c == '\0') return "holds a NUL byte";
+        if (classOf(c) & controlByte) return "holds a control character";
+        if (c == '/') return "holds a slash";
+        if (c == '\\') return "holds a backslash";
+    }
+    return {};
+}
+
 std::size_t separatorInModuleCode(std::string_view code) {
     for (std::size_t i = 0; i < code.size(); ++i)
         if (classOf(code[i]) & separatorByte) return i;

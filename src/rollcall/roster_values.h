@@ -21,6 +21,12 @@ struct ValueVerdict {
 // a value ("Mary-Jane", "O'Brien") is safe.
 ValueVerdict judgeRosterValue(std::string_view value);
 
+// Why an ID cannot stand in the name of a file of the class folder (its photo "<ID>.bmp"): it holds a
+// NUL byte, which the system's calls take for the end of the name ("AttendanceRecord.txt\0" would name
+// the log), another control character, or a path separator, '/' or '\', which names a file of another
+// folder. Empty when it can. The roster import, the photos and the check all refuse such an ID.
+std::string_view idNameRefusal(std::string_view id);
+
 // The length of the valid UTF-8 sequence of two to four bytes that starts text, or 0 (an overlong
 // form, a surrogate, a code point past U+10FFFF, a sequence cut short, a lone continuation byte).
 std::size_t utf8SequenceLength(std::string_view text);

@@ -145,6 +145,9 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
     mainWindow = new Fl_Window(1024, 733, "Students Attendance");
     // The task bar's name and icon for the window come from its X11 class, which the desktop entry names.
     mainWindow->xclass(windowClass);
+    // FLTK makes full screen only a window that may be resized; the layout keeps its place (no
+    // resizable widget), the screen's size beyond it is the window's colour.
+    mainWindow->size_range(1024, 733);
     mainWindow->fullscreen();
     mainWindow->color(windowColor);
 

@@ -37,6 +37,7 @@ attendance_add_test(mark_pairing_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_concurrency_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(durability_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_test  LIBS attendance_core  WINDOWS whole)
+attendance_add_test(window_settings_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(roll_call_session_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roster_import_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_import_test  LIBS attendance_core JPEG::JPEG PNG::PNG  WINDOWS each)
@@ -94,6 +95,9 @@ attendance_add_test(selection_test  LIBS attendance_ui  WINDOWS each)
 attendance_add_test(main_window_test  LIBS attendance_ui  NEEDS display
   WINDOWS runs layout=-MainWindowClose.*:MainWindow.ThousandCharacterTextsAreHeldWhole
     long_texts=MainWindow.ThousandCharacterTextsAreHeldWhole close=MainWindowClose.*)
+# The scale for the screen and the zoom keys: each case in a process of its own, whose display FLTK
+# opens once.
+attendance_add_test(screen_scale_test  LIBS attendance_ui  NEEDS display  WINDOWS each)
 attendance_add_test(report_gui_test  LIBS attendance_ui  NEEDS display  WINDOWS whole)
 attendance_add_test(roll_call_gui_test  LIBS attendance_ui  NEEDS display  WINDOWS whole)
 # A roll call of 5000 students: about two minutes under wine.
@@ -121,6 +125,11 @@ foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class 
   attendance_script_test(e2e.${e2e}  ON linux  RUN tests/e2e/${e2e}.sh $<TARGET_FILE:attendance>
     NEEDS display  TIMEOUT 300)
 endforeach()
+
+# The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
+# shrinks to fit, the zoom kept from one start to the next.
+attendance_script_test(e2e.screen_scale  ON linux
+  RUN tests/e2e/screen_scale.sh $<TARGET_FILE:attendance> ${CMAKE_SOURCE_DIR}/data/sample  TIMEOUT 300)
 
 # The benchmarks on tiny inputs, so that they never rot; the full runs are ./scripts/bench-photos
 # (100 phone photos through attendance-cli photos) and ./scripts/bench.

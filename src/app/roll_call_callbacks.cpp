@@ -2,6 +2,7 @@
 
 #include "app/alert.h"
 #include "app/main_window.h"
+#include "app/screen_scale.h"
 #include "app/selection.h"
 #include "rollcall/attendance_log.h"
 #include "rollcall/class_list.h"
@@ -15,6 +16,7 @@
 #include <FL/Fl_RGB_Image.H>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,15 +32,25 @@ namespace {
 // The image attached to photoBox, kept until the next photo replaces it.
 std::unique_ptr<Fl_Image> currentPhoto;
 
-// The photo of the file at path, shrunk to fit the photo box; null when the file holds no sound bitmap.
+// The photo of the file at path, shrunk to fit the photo box in the screen's pixels (a 450-unit box
+// at scale 2 takes 900 of them) and drawn at the box's size in FLTK units, so that each of its pixels
+// is one of the screen's; null when the file holds no sound bitmap.
 std::unique_ptr<Fl_Image> photoForBox(const std::string& path) {
+    const float scale = windowScale();
     RgbImage fitted;
-    if (!readPhotoToFit(path, photoBox->w(), photoBox->h(), fitted)) return nullptr;
+    if (!readPhotoToFit(path, static_cast<int>(std::lround(photoBox->w() * scale)),
+                        static_cast<int>(std::lround(photoBox->h() * scale)), fitted))
+        return nullptr;
     // The image owns a copy of the pixels and frees it with delete[].
     auto* pixels = new unsigned char[fitted.pixels.size()];
     std::copy(fitted.pixels.begin(), fitted.pixels.end(), pixels);
     auto image = std::make_unique<Fl_RGB_Image>(pixels, fitted.width, fitted.height, 3);
     image->alloc_array = 1;
+    if (scale != 1.0f) {
+        const int width = std::clamp(static_cast<int>(std::lround(fitted.width / scale)), 1, photoBox->w());
+        const int height = std::clamp(static_cast<int>(std::lround(fitted.height / scale)), 1, photoBox->h());
+        image->scale(width, height, 0, 1);
+    }
     return image;
 }
 
@@ -127,6 +139,10 @@ void showNextStudent() {
 }
 
 }  // namespace
+
+void refreshStudentPhoto() {
+    if (currentPhoto != nullptr) loadStudentPhoto();
+}
 
 RollCallRun::RollCallRun()
     : RollCallSession(RollCallClocks{[] { return steadyNow(); }, [] { return calendarNow(); }}) {}

@@ -107,4 +107,11 @@ Result<std::vector<std::string>> listFolder(const std::string& folder);
 // Makes folder the working folder of the process.
 Status changeFolder(const std::string& folder);
 
+// The folder of this user's own settings of the program, never a class folder (it may not exist yet):
+// $XDG_CONFIG_HOME/attendance or ~/.config/attendance on Linux, %APPDATA%\Attendance on Windows.
+Result<std::string> userSettingsFolder();
+
+// Makes the folder, whose parent exists, unless it is a folder already (a link to one counts).
+Status makeFolder(const std::string& folder);
+
 }  // namespace os

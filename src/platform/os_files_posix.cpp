@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -329,6 +330,28 @@ Result<std::vector<std::string>> listFolder(const std::string& folder) {
 
 Status changeFolder(const std::string& folder) {
     return ::chdir(folder.c_str()) != 0 ? lastFailure(folder) : Status();
+}
+
+Status makeFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) == 0) return Status();
+    if (errno != EEXIST) return lastFailure(folder);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return lastFailure(folder);
+    return S_ISDIR(status.st_mode) ? Status() : Status(ENOTDIR, folder);
+}
+
+Result<std::string> userSettingsFolder() {
+    std::string base;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') {
+        base = configHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/')
+            return Status::described("is not set, so the user's settings have no folder", "$HOME");
+        base = std::string(home) + "/.config";
+    }
+    return base + "/attendance";
 }
 
 std::string errorText(Error error) {

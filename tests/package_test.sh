@@ -29,7 +29,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The package names of Depends, one a line, without versions or alternatives.
 dependedOn=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
-for package in libx11-6 libwayland-client0; do
+for package in libx11-6 libwayland-client0 fonts-liberation2; do
   grep -qxF "$package" <<<"$dependedOn" || fail "Depends lacks $package"
 done
 if grep -q '^libfltk' <<<"$dependedOn"; then fail "Depends names an FLTK package: FLTK is linked in"; fi

@@ -10,10 +10,12 @@
 #include "rollcall/log_format.h"
 #include "rollcall/photo.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cmath>
@@ -112,9 +114,41 @@ int askToContinue(const RollCallStart& start) {
     return askChoice(question, "Cancel", "Continue", "Start again");
 }
 
+// The layout's text size of the NAME: and ID: outputs, which their 20-unit height shows with the
+// accents of capitals (É, Ó) cut off: the line of that size is taller than the box's inside.
+constexpr int outputTextSize = 15;
+constexpr int smallestOutputTextSize = 8;
+
+// True when text holds a character beyond ASCII, which may carry an accent above a capital (É, Ó):
+// such accents reach a whole em above the baseline, higher than the font's ascent says.
+bool mayHaveAccentedCapitals(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The largest size up to the layout's at which the output shows text whole: the accents above its
+// capitals inside the box where FLTK centres the line (a plain text keeps the layout's line, whose
+// capitals fit), and its width too (a long name gets a smaller size, down to the smallest).
+int wholeTextSize(const Fl_Output* output, const std::string& text) {
+    const int insideWidth = output->w() - Fl::box_dw(output->box()) - 4;  // the output's own margins
+    const int insideHeight = output->h() - Fl::box_dh(output->box());
+    const int length = static_cast<int>(text.size());
+    const bool accents = mayHaveAccentedCapitals(text);
+    for (int size = outputTextSize; size > smallestOutputTextSize; --size) {
+        fl_font(output->textfont(), size);
+        const int baseline = (insideHeight - fl_height()) / 2 + fl_height() - fl_descent();
+        if ((!accents || baseline >= size) && fl_width(text.data(), length) <= insideWidth) return size;
+    }
+    return smallestOutputTextSize;
+}
+
+void showStudentText(Fl_Output* output, const std::string& text) {
+    output->textsize(wholeTextSize(output, text));
+    output->value(text.data(), static_cast<int>(text.size()));
+}
+
 void showStudentTexts() {
-    nameOutput->value(currentStudent.name.data(), static_cast<int>(currentStudent.name.size()));
-    idOutput->value(currentStudent.id.data(), static_cast<int>(currentStudent.id.size()));
+    showStudentText(nameOutput, currentStudent.name);
+    showStudentText(idOutput, currentStudent.id);
     nameOutput->redraw();
     idOutput->redraw();
 }

@@ -146,5 +146,10 @@ attendance_script_test(windows.e2e_same_files  ON windows
   RUN tests/windows/e2e_same_files.sh ${LINUX_BUILD_DIR}/attendance $<TARGET_FILE:attendance> ${WINE_RUN}
     ${CMAKE_SOURCE_DIR}/data/sample ${LINUX_BUILD_DIR}/sample-photos
   NEEDS display  TIMEOUT 300)
+# The same screens under wine (scale 2 from FLTK_SCALING_FACTOR there); it stops the prefix's wine
+# processes between screens, so nothing else runs meanwhile.
+attendance_script_test(windows.screen_scale  ON windows
+  RUN tests/e2e/screen_scale.sh ${WINE_RUN} ${CMAKE_SOURCE_DIR}/data/sample - $<TARGET_FILE:attendance>
+  NEEDS alone  TIMEOUT 300)
 attendance_script_test(windows.install  ON windows  RUN tests/windows/install_test.sh ${CMAKE_BINARY_DIR} ${WINE_RUN}
   NEEDS alone  TIMEOUT 600  LABELS slow)

@@ -49,6 +49,8 @@ std::unique_ptr<Fl_Image> photoForBox(const std::string& path) {
     auto image = std::make_unique<Fl_RGB_Image>(pixels, fitted.width, fitted.height, 3);
     image->alloc_array = 1;
     if (scale != 1.0f) {
+        // Its pixels are the screen's already: drawn one to one, never blended again (GDI's HALFTONE).
+        Fl_Image::scaling_algorithm(FL_RGB_SCALING_NEAREST);
         const int width = std::clamp(static_cast<int>(std::lround(fitted.width / scale)), 1, photoBox->w());
         const int height = std::clamp(static_cast<int>(std::lround(fitted.height / scale)), 1, photoBox->h());
         image->scale(width, height, 0, 1);

@@ -3,20 +3,39 @@
 # the layout shrinks until it fits and "Exit" can be clicked; on 1920x1080 Ctrl + zooms and the
 # zoom is there again at the next start, Ctrl 0 takes it back.
 #   screen_scale.sh PROGRAM SAMPLE_CLASS_DIR [SCREENSHOT_DIR]
+#   screen_scale.sh WINE_RUN SAMPLE_CLASS_DIR SCREENSHOT_DIR|- WINDOWS_PROGRAM
+# Under wine, which gives Windows programs 96 dpi whatever the X server's resources say, scale 2 comes
+# from FLTK_SCALING_FACTOR, and the zoom is kept in the wine prefix's %APPDATA%.
 source "$(dirname "$0")/lib.sh"
 sample=$(realpath "$2")
 shots=${3:-}
+[ "$shots" != - ] || shots=
+windows_program=${4:+$(realpath "$4")}
 servers=()
+kept=$settings/attendance/window.txt
+if [ -n "$windows_program" ]; then
+  prefix=${WINEPREFIX:-$(dirname "$program")/../build-windows/wine}
+  kept=$prefix/drive_c/users/$(whoami)/AppData/Roaming/Attendance/window.txt
+  rm -f "$kept"
+fi
 
 stop_servers() {
   for server in "${servers[@]}"; do kill "$server" 2>/dev/null || true; done
+  # The wine prefix is shared with the other tests, which expect no zoom.
+  [ -z "$windows_program" ] || rm -f "$kept"
   cleanup
+}
+
+launch() {
+  if [ -n "$windows_program" ]; then start_program "$windows_program"; else start_program; fi
 }
 trap stop_servers EXIT
 
-# Starts an X server of WIDTHxHEIGHT on a free display, which becomes $DISPLAY.
+# Starts an X server of WIDTHxHEIGHT on a free display, which becomes $DISPLAY. Wine's processes of the
+# prefix go first: wine keeps the screen it first met for as long as its server runs.
 start_screen() {
   local number=$work/.display
+  [ -z "$windows_program" ] || WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   rm -f "$number"
   # -noreset: the resources set on the root window stay when the client that set them leaves.
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$number" 2>/dev/null &
@@ -36,7 +55,7 @@ pixel() {
 }
 
 shot() {
-  [ -z "$shots" ] || import -window root "$shots/$1.png"
+  [ -z "$shots" ] || import -window root "$shots/$1${windows_program:+-wine}.png"
 }
 
 # The right edge of the title bar, in pixels: where its grey meets the window's colour at height Y.
@@ -65,7 +84,9 @@ striped_photo >"$work/S24001.bmp"
 # 3840x2160 at 192 dpi: FLTK's scale 2.
 start_screen 3840x2160
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:	192'
-start_program
+[ -z "$windows_program" ] || export FLTK_SCALING_FACTOR=2
+launch
+unset FLTK_SCALING_FACTOR
 expect_layout_right_edge 2048 30
 # "Exit" (888, 692, 120 x 40) ends at pixel 1464 of 1466: the panel's colour is below it, not above.
 panel=$(pixel 1900 1600)
@@ -89,7 +110,7 @@ expect_exit_status 0
 
 # 1280x720 (a 1920x1080 screen at 150 %): the layout shrinks to 720 / 733 and stays whole.
 start_screen 1280x720
-start_program
+launch
 shot fitted-1280x720
 expect_layout_right_edge 1005 10
 click 931 699               # "Exit", at (888 + 60, 692 + 20) x 0.982
@@ -97,21 +118,21 @@ expect_exit_status 0
 
 # 1920x1080 at 96 dpi: scale 1; Ctrl + zooms to 1.1, kept for the next start.
 start_screen 1920x1080
-start_program
+launch
 shot scale-1-1920x1080
 expect_layout_right_edge 1024 10
 press ctrl+plus
 sleep 0.3
 expect_layout_right_edge 1126 10
-[ "$(cat "$settings/attendance/window.txt")" = $'zoom 1.1\r' ] || fail "the zoom 1.1 was not kept in window.txt"
+[ "$(cat "$kept")" = $'zoom 1.1\r' ] || fail "the zoom 1.1 was not kept in window.txt"
 click 1043 783              # "Exit" at 1.1
 expect_exit_status 0
-start_program
+launch
 expect_layout_right_edge 1126 10
 press ctrl+0
 sleep 0.3
 expect_layout_right_edge 1024 10
-[ "$(cat "$settings/attendance/window.txt")" = $'zoom 1\r' ] || fail "Ctrl 0 did not keep the zoom 1"
+[ "$(cat "$kept")" = $'zoom 1\r' ] || fail "Ctrl 0 did not keep the zoom 1"
 click 948 712               # "Exit"
 expect_exit_status 0
 expect_only_files S24001.bmp studentList.txt generateList1.txt try.txt

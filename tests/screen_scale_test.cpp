@@ -74,6 +74,9 @@ Fl_Window* showWindow() {
     return window;
 }
 
+// FLTK opens the display, and reads its scale, once a process: each case below runs in a process of
+// its own (tests/tests.cmake).
+
 // Every widget that shows a text or takes a click, in the window's groups.
 template <typename Check>
 void forEachVisibleWidget(Fl_Group* group, Check check) {
@@ -90,7 +93,8 @@ void forEachVisibleWidget(Fl_Group* group, Check check) {
 
 // FLTK's scale 2 on this screen (1280x1024 in the test runs) would cut the layout off: it shrinks to fit.
 TEST(ScreenScale, ShrinksUntilEveryWidgetIsOnTheScreen) {
-    setenv("FLTK_SCALING_FACTOR", "2", 1);
+    static char scaleTwo[] = "FLTK_SCALING_FACTOR=2";
+    putenv(scaleTwo);
     setUpScreenScale("");
     int width = 0, height = 0;
     screenPixels(width, height);
@@ -111,7 +115,6 @@ TEST(ScreenScale, ShrinksUntilEveryWidgetIsOnTheScreen) {
 // Ctrl + and Ctrl - step through FLTK's zooms from the one kept, keep each, and stop before the
 // layout would no longer fit; Ctrl 0 goes back to the screen's own scale.
 TEST(ScreenScale, ZoomKeysStepKeepTheZoomAndNeverCutTheLayoutOff) {
-    unsetenv("FLTK_SCALING_FACTOR");
     ScratchFolder settings;
     ScratchFolder::put(windowSettingsFile, "zoom 1.1\r\n");
     setUpScreenScale(settings.path());

@@ -19,10 +19,19 @@ if [ -n "$windows_program" ]; then
   rm -f "$kept"
 fi
 
+# Ends the prefix's wine processes and waits until its server is gone, so that the next wine program
+# starts a server of its own.
+stop_wine() {
+  [ -n "$windows_program" ] || return 0
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$prefix timeout 20 wineserver -w 2>/dev/null || true
+}
+
 stop_servers() {
-  for server in "${servers[@]}"; do kill "$server" 2>/dev/null || true; done
-  # The wine prefix is shared with the other tests, which expect no zoom.
+  # The wine prefix is shared with the other tests, which expect no zoom and a server they can reach.
+  stop_wine
   [ -z "$windows_program" ] || rm -f "$kept"
+  for server in "${servers[@]}"; do kill "$server" 2>/dev/null || true; done
   cleanup
 }
 
@@ -35,7 +44,7 @@ trap stop_servers EXIT
 # prefix go first: wine keeps the screen it first met for as long as its server runs.
 start_screen() {
   local number=$work/.display
-  [ -z "$windows_program" ] || WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  stop_wine
   rm -f "$number"
   # -noreset: the resources set on the root window stay when the client that set them leaves.
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$number" 2>/dev/null &

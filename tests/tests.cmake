@@ -37,7 +37,7 @@ attendance_add_test(mark_pairing_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_concurrency_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(durability_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_test  LIBS attendance_core  WINDOWS whole)
-attendance_add_test(window_settings_test  LIBS attendance_core  WINDOWS each)
+attendance_add_test(window_settings_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roll_call_session_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roster_import_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_import_test  LIBS attendance_core JPEG::JPEG PNG::PNG  WINDOWS each)
@@ -95,9 +95,10 @@ attendance_add_test(selection_test  LIBS attendance_ui  WINDOWS each)
 attendance_add_test(main_window_test  LIBS attendance_ui  NEEDS display
   WINDOWS runs layout=-MainWindowClose.*:MainWindow.ThousandCharacterTextsAreHeldWhole
     long_texts=MainWindow.ThousandCharacterTextsAreHeldWhole close=MainWindowClose.*)
-# The scale for the screen and the zoom keys: each case in a process of its own, whose display FLTK
-# opens once.
-attendance_add_test(screen_scale_test  LIBS attendance_ui  NEEDS display  WINDOWS each)
+# The scale for the screen and the zoom keys: each case of the window in a process of its own, whose
+# display FLTK opens once.
+attendance_add_test(screen_scale_test  LIBS attendance_ui  NEEDS display
+  WINDOWS runs fit=Screens/FittingScale.* shrink=ScreenScale.Shrinks* zoom=ScreenScale.Zoom*)
 attendance_add_test(report_gui_test  LIBS attendance_ui  NEEDS display  WINDOWS whole)
 attendance_add_test(roll_call_gui_test  LIBS attendance_ui  NEEDS display  WINDOWS whole)
 # A roll call of 5000 students: about two minutes under wine.

@@ -1,8 +1,9 @@
 // Times what the roll call does with a student's photo at every "Next": read the file once, decode
 // it and shrink it to the photo box. Writes a 12-megapixel (4000 x 3000) 24-bit bitmap into the
 // given folder, then prints the median wall time of the runs in seconds and the time of the first run,
-// which also pays for the memory that later photos reuse.
-//   photo_time FOLDER [RUNS]
+// which also pays for the memory that later photos reuse. BOX is the photo box's side in the screen's
+// pixels: 450 at scale 1, 900 at scale 2.
+//   photo_time FOLDER [RUNS] [BOX]
 #include "rollcall/photo.h"
 #include "rollcall/rgb_image.h"
 #include "rollcall/text_file.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     }
     const std::string path = std::string(argv[1]) + "/S12MP.bmp";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int box = argc > 3 ? std::atoi(argv[3]) : 450;
+    if (box < 4 || box > 4000) {
+        std::fprintf(stderr, "photo_time: BOX is from 4 to 4000 pixels\n");
+        return 2;
+    }
     if (Status written = replaceFileContents(path, twelveMegapixelBitmap()); !written.ok()) {
         std::fprintf(stderr, "photo_time: %s\n", written.message().c_str());
         return 1;
@@ -66,12 +72,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < std::max(runs, 1); ++i) {
         auto start = std::chrono::steady_clock::now();
         RgbImage fitted;
-        if (!readPhotoToFit(path, 450, 450, fitted)) {
+        if (!readPhotoToFit(path, box, box, fitted)) {
             std::fprintf(stderr, "photo_time: the photo was not decoded\n");
             return 1;
         }
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (fitted.width != 450 || fitted.height != 338) {
+        if (fitted.width != box || fitted.height != (box * 3 + 2) / 4) {
             std::fprintf(stderr, "photo_time: shrunk to %dx%d\n", fitted.width, fitted.height);
             return 1;
         }

@@ -1,34 +1,7 @@
-# The Windows build (cross-compiled with cmake/mingw-w64.cmake): FLTK 1.3.8 from the static libraries
+# The Windows build (cross-compiled with cmake/mingw-w64.cmake): FLTK 1.4.5 built for Windows by
+# scripts/build-fltk (CMakeLists.txt), and programs linked statically, so that they import no DLL but
+# Windows' own.
 enable_language(RC)
-# that scripts/build-fltk-windows makes, and programs linked statically, so that they import no DLL
-# but Windows' own.
-set(FLTK_WINDOWS_DIR "${CMAKE_SOURCE_DIR}/build-windows/fltk/install" CACHE PATH
-  "FLTK 1.3.8 built for Windows by scripts/build-fltk-windows")
-if(NOT EXISTS "${FLTK_WINDOWS_DIR}/lib/libfltk.a")
-  message(FATAL_ERROR "No FLTK for Windows in ${FLTK_WINDOWS_DIR}: run scripts/build-fltk-windows")
-endif()
-
-# FLTK's image library needs the PNG, JPEG and zlib libraries bundled with it; FLTK itself needs these
-# Windows libraries.
-set(FLTK_INCLUDE_DIR "${FLTK_WINDOWS_DIR}/include" CACHE PATH "" FORCE)
-set(FLTK_IMAGES_LIBRARY
-  "${FLTK_WINDOWS_DIR}/lib/libfltk_images.a;${FLTK_WINDOWS_DIR}/lib/libfltk_png.a;${FLTK_WINDOWS_DIR}/lib/libfltk_jpeg.a;${FLTK_WINDOWS_DIR}/lib/libfltk_z.a"
-  CACHE STRING "" FORCE)
-set(FLTK_LIBRARY
-  "${FLTK_WINDOWS_DIR}/lib/libfltk.a;ole32;uuid;comctl32;gdi32;ws2_32;winspool;comdlg32"
-  CACHE STRING "" FORCE)
-
-# Photo import decodes JPEG and PNG with the libjpeg, libpng and zlib that FLTK's source carries and
-# scripts/build-fltk-windows builds, in place of Debian's packages.
-set(FLTK_WINDOWS_SOURCE_DIR "${FLTK_WINDOWS_DIR}/../src" CACHE PATH "FLTK 1.3.8's unpacked source tree")
-add_library(JPEG::JPEG INTERFACE IMPORTED)
-set_target_properties(JPEG::JPEG PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${FLTK_WINDOWS_SOURCE_DIR}/jpeg"
-  INTERFACE_LINK_LIBRARIES "${FLTK_WINDOWS_DIR}/lib/libfltk_jpeg.a")
-add_library(PNG::PNG INTERFACE IMPORTED)
-set_target_properties(PNG::PNG PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${FLTK_WINDOWS_SOURCE_DIR}/png;${FLTK_WINDOWS_DIR}/include/zlib"
-  INTERFACE_LINK_LIBRARIES "${FLTK_WINDOWS_DIR}/lib/libfltk_png.a;${FLTK_WINDOWS_DIR}/lib/libfltk_z.a")
 
 # libxlsxwriter for the summary's workbook, built against FLTK's zlib by scripts/build-xlsxwriter-windows.
 set(XLSXWRITER_WINDOWS_DIR "${CMAKE_SOURCE_DIR}/build-windows/xlsxwriter/install" CACHE PATH
@@ -61,7 +34,7 @@ target_include_directories(attendance_csv SYSTEM PUBLIC "${LIBCSV_DIR}")
 target_compile_options(attendance_csv PRIVATE -w)
 
 # UNICODE makes every Windows call the wide-character one; the program converts UTF-8 at the seam.
-# FLTK 1.3's headers tell Windows by WIN32, which the compiler leaves undefined in strict C++17.
+# FLTK's headers tell Windows by WIN32, which the compiler leaves undefined in strict C++17.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX WIN32)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
@@ -75,14 +48,17 @@ if(ATTENDANCE_BUILD_TESTS)
   add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
 
-# Puts the version information and the program's icon into the resources of target's .exe.
+# Puts the version information and the program's icon into the resources of target's .exe, and the
+# application manifest given after the description (1 is the manifest Windows reads at start, 24 its type).
 function(windows_resources target description)
   set(RC_FILE_NAME ${target}.exe)
+  set(RC_MANIFEST "")
+  if(ARGC GREATER 2)
+    set(RC_MANIFEST "1 24 \"${ARGV2}\"")
+    set_property(SOURCE ${CMAKE_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS ${ARGV2})
+  endif()
   set(RC_DESCRIPTION "${description}")
   set(RC_ICON "${CMAKE_SOURCE_DIR}/packaging/attendance.ico")
   configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/version.rc.in ${CMAKE_BINARY_DIR}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
 endfunction()
-
-# FLTK's headers are not ours to keep warning-free (they warn about callback casts under mingw-w64).
-include_directories(SYSTEM ${FLTK_INCLUDE_DIR})

@@ -50,12 +50,15 @@ set(CPACK_PACKAGE_CONTACT "Attendance developers <attendance@example.org>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_STRIP_FILES ON)
-# The packages of the libraries the programs link: the FLTK runtime libraries, never the -dev package.
-# dpkg-shlibdeps (from dpkg-dev) finds them with their least versions; without it they are named here.
+# The packages of the libraries the programs link, never a -dev package. FLTK 1.4.5 is linked in
+# statically; the X11, Wayland, Pango and Cairo libraries it calls are Debian's. dpkg-shlibdeps (from
+# dpkg-dev) finds them with their least versions; without it they are named here.
+# Liberation Sans, the Arial-metric face the window's labels are measured for, is named either way.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfltk1.3, libxlsxwriter4, libcsv3, libjpeg62-turbo, libpng16-16, libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libx11-6, libxext6, libxinerama1, libxfixes3, libxcursor1, libxrender1, libxft2, libsm6, libice6, libfontconfig1, libfreetype6, libpango-1.0-0, libpangocairo-1.0-0, libpangoxft-1.0-0, libpangoft2-1.0-0, libcairo2, libglib2.0-0, libharfbuzz0b, libwayland-client0, libwayland-cursor0, libxkbcommon0, libdbus-1-3, libxlsxwriter4, libcsv3, libjpeg62-turbo, libpng16-16, libc6, libstdc++6, libgcc-s1")
 endif()
 include(CPack)

@@ -13,6 +13,7 @@
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,35 @@ TEST_F(MainWindow, StatusLineLiesInTheFreeBandAndFirstShowsTheClassFolder) {
     showStatusLine("@-> a@b @");
     gui::settle();
     EXPECT_EQ(statusLineText(), "@-> a@b @");
+}
+
+// Every push button's label fits inside its frame, every caption inside its box, and the labels under
+// neighbouring round buttons never run into each other.
+TEST_F(MainWindow, LabelsFitTheirWidgets) {
+    auto labelWidth = [](Fl_Widget* widget) {
+        fl_font(widget->labelfont(), widget->labelsize());
+        int w = 0, h = 0;
+        fl_measure(widget->label(), w, h, 0);
+        return w;
+    };
+    for (int index : {5, 6, 23, 25, 31, 32}) {  // the two captions and the four push buttons of the column
+        Fl_Widget* widget = child(index);
+        EXPECT_LE(labelWidth(widget), widget->w() - Fl::box_dw(widget->box())) << widget->label();
+    }
+    EXPECT_LE(labelWidth(nextButton), nextButton->w() - Fl::box_dw(nextButton->box()));
+    for (int row : {9, 14, 19}) {  // the lecture, lab and strand rows of group buttons
+        const int buttons = row == 19 ? 3 : 4;
+        for (int i = row; i + 1 < row + buttons; ++i) {
+            Fl_Widget* left = child(i);
+            Fl_Widget* right = child(i + 1);
+            const int leftEnd = left->x() + left->w() / 2 + (labelWidth(left) + 1) / 2;
+            const int rightStart = right->x() + right->w() / 2 - (labelWidth(right) + 1) / 2;
+            EXPECT_LE(leftEnd, rightStart) << left->label() << " runs into " << right->label();
+        }
+    }
+    for (int i = 0; i + 1 < 4; ++i)
+        EXPECT_LE(statusButton(i)->x() + statusButton(i)->w() + labelWidth(statusButton(i)), statusButton(i + 1)->x())
+            << statusButton(i)->label();
 }
 
 // Closing the window (title bar or Escape) hides it, and the event loop then returns 0.

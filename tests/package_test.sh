@@ -23,14 +23,16 @@ deb=${debs[0]}
 lintian --tag-display-limit 0 --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 ||
   { grep -v 'root privileges' "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
 
-# The runtime libraries of FLTK, never the development package.
+# FLTK is linked in: the package needs the X11 and Wayland libraries it calls, never an FLTK package
+# nor a development package.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The package names of Depends, one a line, without versions or alternatives.
 dependedOn=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/^ *//; s/ *$//')
-for package in libfltk1.3; do
+for package in libx11-6 libwayland-client0 fonts-liberation2; do
   grep -qxF "$package" <<<"$dependedOn" || fail "Depends lacks $package"
 done
+if grep -q '^libfltk' <<<"$dependedOn"; then fail "Depends names an FLTK package: FLTK is linked in"; fi
 if grep -q -- '-dev$' <<<"$dependedOn"; then fail "Depends names a -dev package"; fi
 
 # Into a scratch root with its own package database; the libraries come from the machine.

@@ -19,6 +19,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 #include <gtest/gtest.h>
 
@@ -549,6 +550,35 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const std::string& f) { ASSERT_TRUE(std::filesystem::create_directory("x")); putBytes(f, bitmap::rgb(20, 10)); }},
         BadPhotoCase{"IdWithBackslash", "..\\S2010", [](const std::string& f) { putBytes(f, bitmap::rgb(20, 10)); }}),
     [](const ::testing::TestParamInfo<BadPhotoCase>& info) { return std::string(info.param.name); });
+
+// A name with accents on capitals gets a size at which FLTK's centred line keeps a whole em above the
+// baseline inside the box; a plain name keeps the layout's 15; a long name shrinks until it fits.
+TEST_F(RollCall, NamesAreShownWholeInTheNameOutput) {
+    const std::string accented = "\u00c9anna \u00d3 D\u00f3naill";
+    const std::string longName = "\u00c1ine N\u00ed Bhriain-\u00d3 S\u00failleabh\u00e1in Mhic Giolla Ph\u00e1draig";
+    ScratchFolder::put("studentList.txt", accented + ",S1,1,C,EE401\r\nAnn Lee,S2,1,C,EE401\r\n" + longName +
+                                              ",S3,1,C,EE401\r\n");
+    startClassOfModuleAndGroupC();
+    const int insideHeight = nameOutput->h() - Fl::box_dh(nameOutput->box());
+    const int insideWidth = nameOutput->w() - Fl::box_dw(nameOutput->box());
+    ASSERT_EQ(shownName(), accented);
+    fl_font(nameOutput->textfont(), nameOutput->textsize());
+    EXPECT_LT(nameOutput->textsize(), 15);
+    EXPECT_GE((insideHeight - fl_height()) / 2 + fl_height() - fl_descent(), nameOutput->textsize())
+        << "the accents above the capitals are cut off";
+
+    choosePresent();
+    pressNext();
+    ASSERT_EQ(shownName(), "Ann Lee");
+    EXPECT_EQ(nameOutput->textsize(), 15);
+    EXPECT_EQ(idOutput->textsize(), 15);
+
+    pressNext();
+    ASSERT_EQ(shownName(), longName);
+    fl_font(nameOutput->textfont(), nameOutput->textsize());
+    EXPECT_LE(fl_width(longName.c_str()), insideWidth) << "size " << nameOutput->textsize();
+    EXPECT_GE(nameOutput->textsize(), 8);
+}
 
 }  // namespace
 

@@ -43,6 +43,7 @@ if(NOT WIN32)
 endif()
 attendance_add_test(durability_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_test  LIBS attendance_core  WINDOWS whole)
+attendance_add_test(window_settings_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roll_call_session_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roster_import_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_import_test  LIBS attendance_core JPEG::JPEG PNG::PNG  WINDOWS each)
@@ -101,6 +102,10 @@ attendance_add_test(selection_test  LIBS attendance_ui  WINDOWS each)
 attendance_add_test(main_window_test  LIBS attendance_ui  NEEDS display
   WINDOWS runs layout=-MainWindowClose.*:MainWindow.ThousandCharacterTextsAreHeldWhole
     long_texts=MainWindow.ThousandCharacterTextsAreHeldWhole close=MainWindowClose.*)
+# The scale for the screen and the zoom keys: each case of the window in a process of its own, whose
+# display FLTK opens once.
+attendance_add_test(screen_scale_test  LIBS attendance_ui  NEEDS display
+  WINDOWS runs fit=Screens/FittingScale.* shrink=ScreenScale.Shrinks* zoom=ScreenScale.Zoom*)
 attendance_add_test(report_gui_test  LIBS attendance_ui  NEEDS display  WINDOWS whole)
 attendance_add_test(roll_call_gui_test  LIBS attendance_ui  NEEDS display  WINDOWS whole)
 # A roll call of 5000 students: about two minutes under wine.
@@ -129,6 +134,11 @@ foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class 
     NEEDS display  TIMEOUT 300)
 endforeach()
 
+# The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
+# shrinks to fit, the zoom kept from one start to the next.
+attendance_script_test(e2e.screen_scale  ON linux
+  RUN tests/e2e/screen_scale.sh $<TARGET_FILE:attendance> ${CMAKE_SOURCE_DIR}/data/sample  TIMEOUT 300)
+
 # The benchmarks on tiny inputs, so that they never rot; the full runs are ./scripts/bench-photos
 # (100 phone photos through attendance-cli photos) and ./scripts/bench.
 attendance_script_test(photo_bench_smoke  ON linux  RUN scripts/bench-photos ${CMAKE_BINARY_DIR} 2 20  TIMEOUT 60)
@@ -144,5 +154,10 @@ attendance_script_test(windows.e2e_same_files  ON windows
   RUN tests/windows/e2e_same_files.sh ${LINUX_BUILD_DIR}/attendance $<TARGET_FILE:attendance> ${WINE_RUN}
     ${CMAKE_SOURCE_DIR}/data/sample ${LINUX_BUILD_DIR}/sample-photos
   NEEDS display  TIMEOUT 300)
+# The same screens under wine (scale 2 from FLTK_SCALING_FACTOR there); it stops the prefix's wine
+# processes between screens, so nothing else runs meanwhile.
+attendance_script_test(windows.screen_scale  ON windows
+  RUN tests/e2e/screen_scale.sh ${WINE_RUN} ${CMAKE_SOURCE_DIR}/data/sample - $<TARGET_FILE:attendance>
+  NEEDS alone  TIMEOUT 300)
 attendance_script_test(windows.install  ON windows  RUN tests/windows/install_test.sh ${CMAKE_BINARY_DIR} ${WINE_RUN}
   NEEDS alone  TIMEOUT 600  LABELS slow)

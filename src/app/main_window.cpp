@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 Fl_Window* mainWindow = nullptr;
@@ -138,13 +139,36 @@ Fl_Output* addStudentOutput(Fl_Group* parent, int x, int w, const char* label) {
     return output;
 }
 
+// Where FLTK's sans-serif is fontconfig's generic "Sans" (DejaVu Sans on Debian, wider than the
+// Helvetica the layout was drawn for), the Arial-metric Liberation Sans takes its place, so that
+// "Class Identification" and "Get Student Report" fit their widgets as with Arial on Windows. Without
+// that font, fontconfig gives the generic face as before.
+void useHelveticaMetrics() {
+    static const struct {
+        Fl_Font font;
+        const char* generic;
+        const char* narrow;
+    } faces[] = {{FL_HELVETICA, "Sans", "Liberation Sans"},
+                 {FL_HELVETICA_BOLD, "Sans Bold", "Liberation Sans Bold"},
+                 {FL_HELVETICA_ITALIC, "Sans Italic", "Liberation Sans Italic"},
+                 {FL_HELVETICA_BOLD_ITALIC, "Sans Bold Italic", "Liberation Sans Bold Italic"}};
+    for (const auto& face : faces) {
+        const char* name = Fl::get_font(face.font);
+        if (name != nullptr && std::strcmp(name, face.generic) == 0) Fl::set_font(face.font, face.narrow);
+    }
+}
+
 }  // namespace
 
 Fl_Window* buildMainWindow(Fl_Clock& clock) {
+    useHelveticaMetrics();
     Fl_Group::current(nullptr);
     mainWindow = new Fl_Window(1024, 733, "Students Attendance");
     // The task bar's name and icon for the window come from its X11 class, which the desktop entry names.
     mainWindow->xclass(windowClass);
+    // FLTK makes full screen only a window that may be resized; the layout keeps its place (no
+    // resizable widget), the screen's size beyond it is the window's colour.
+    mainWindow->size_range(1024, 733);
     mainWindow->fullscreen();
     mainWindow->color(windowColor);
 

@@ -2,6 +2,7 @@
 
 #include "app/alert.h"
 #include "app/main_window.h"
+#include "app/screen_scale.h"
 #include "app/selection.h"
 #include "rollcall/attendance_log.h"
 #include "rollcall/class_list.h"
@@ -9,12 +10,15 @@
 #include "rollcall/log_format.h"
 #include "rollcall/photo.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,15 +34,27 @@ namespace {
 // The image attached to photoBox, kept until the next photo replaces it.
 std::unique_ptr<Fl_Image> currentPhoto;
 
-// The photo of the file at path, shrunk to fit the photo box; null when the file holds no sound bitmap.
+// The photo of the file at path, shrunk to fit the photo box in the screen's pixels (a 450-unit box
+// at scale 2 takes 900 of them) and drawn at the box's size in FLTK units, so that each of its pixels
+// is one of the screen's; null when the file holds no sound bitmap.
 std::unique_ptr<Fl_Image> photoForBox(const std::string& path) {
+    const float scale = windowScale();
     RgbImage fitted;
-    if (!readPhotoToFit(path, photoBox->w(), photoBox->h(), fitted)) return nullptr;
+    if (!readPhotoToFit(path, static_cast<int>(std::lround(photoBox->w() * scale)),
+                        static_cast<int>(std::lround(photoBox->h() * scale)), fitted))
+        return nullptr;
     // The image owns a copy of the pixels and frees it with delete[].
     auto* pixels = new unsigned char[fitted.pixels.size()];
     std::copy(fitted.pixels.begin(), fitted.pixels.end(), pixels);
     auto image = std::make_unique<Fl_RGB_Image>(pixels, fitted.width, fitted.height, 3);
     image->alloc_array = 1;
+    if (scale != 1.0f) {
+        // Its pixels are the screen's already: drawn one to one, never blended again (GDI's HALFTONE).
+        Fl_Image::scaling_algorithm(FL_RGB_SCALING_NEAREST);
+        const int width = std::clamp(static_cast<int>(std::lround(fitted.width / scale)), 1, photoBox->w());
+        const int height = std::clamp(static_cast<int>(std::lround(fitted.height / scale)), 1, photoBox->h());
+        image->scale(width, height, 0, 1);
+    }
     return image;
 }
 
@@ -100,9 +116,41 @@ int askToContinue(const RollCallStart& start) {
     return askChoice(question, "Cancel", "Continue", "Start again");
 }
 
+// The layout's text size of the NAME: and ID: outputs, which their 20-unit height shows with the
+// accents of capitals (É, Ó) cut off: the line of that size is taller than the box's inside.
+constexpr int outputTextSize = 15;
+constexpr int smallestOutputTextSize = 8;
+
+// True when text holds a character beyond ASCII, which may carry an accent above a capital (É, Ó):
+// such accents reach a whole em above the baseline, higher than the font's ascent says.
+bool mayHaveAccentedCapitals(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The largest size up to the layout's at which the output shows text whole: the accents above its
+// capitals inside the box where FLTK centres the line (a plain text keeps the layout's line, whose
+// capitals fit), and its width too (a long name gets a smaller size, down to the smallest).
+int wholeTextSize(const Fl_Output* output, const std::string& text) {
+    const int insideWidth = output->w() - Fl::box_dw(output->box()) - 4;  // the output's own margins
+    const int insideHeight = output->h() - Fl::box_dh(output->box());
+    const int length = static_cast<int>(text.size());
+    const bool accents = mayHaveAccentedCapitals(text);
+    for (int size = outputTextSize; size > smallestOutputTextSize; --size) {
+        fl_font(output->textfont(), size);
+        const int baseline = (insideHeight - fl_height()) / 2 + fl_height() - fl_descent();
+        if ((!accents || baseline >= size) && fl_width(text.data(), length) <= insideWidth) return size;
+    }
+    return smallestOutputTextSize;
+}
+
+void showStudentText(Fl_Output* output, const std::string& text) {
+    output->textsize(wholeTextSize(output, text));
+    output->value(text.data(), static_cast<int>(text.size()));
+}
+
 void showStudentTexts() {
-    nameOutput->value(currentStudent.name.data(), static_cast<int>(currentStudent.name.size()));
-    idOutput->value(currentStudent.id.data(), static_cast<int>(currentStudent.id.size()));
+    showStudentText(nameOutput, currentStudent.name);
+    showStudentText(idOutput, currentStudent.id);
     nameOutput->redraw();
     idOutput->redraw();
 }
@@ -127,6 +175,10 @@ void showNextStudent() {
 }
 
 }  // namespace
+
+void refreshStudentPhoto() {
+    if (currentPhoto != nullptr) loadStudentPhoto();
+}
 
 RollCallRun::RollCallRun()
     : RollCallSession(RollCallClocks{[] { return steadyNow(); }, [] { return calendarNow(); }}) {}

@@ -36,3 +36,6 @@ void recordAttendance(Fl_Widget* widget, void* data);
 // Backspace or Ctrl+Z during a roll call: asks whether to undo the roll call's last mark, removes it
 // from the log and the journal, and shows that student again to be marked.
 void undoLastMark();
+
+// Shrinks the photo on show again for the screen's present scale (after a zoom); no photo, no change.
+void refreshStudentPhoto();

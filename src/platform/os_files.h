@@ -129,4 +129,11 @@ Result<std::string> makeStagingFolder();
 // Removes a folder that makeStagingFolder made, with the files in it (a folder within is left).
 Status removeStagingFolder(const std::string& folder);
 
+// The folder of this user's own settings of the program, never a class folder (it may not exist yet):
+// $XDG_CONFIG_HOME/attendance or ~/.config/attendance on Linux, %APPDATA%\Attendance on Windows.
+Result<std::string> userSettingsFolder();
+
+// Makes the folder, whose parent exists, unless it is a folder already (a link to one counts).
+Status makeFolder(const std::string& folder);
+
 }  // namespace os

@@ -421,6 +421,7 @@ Result<std::string> makeStagingFolder() {
 }
 
 Status removeStagingFolder(const std::string& folder) {
+    if (Status refused = nameRefusal(folder); !refused.ok()) return refused;
     Result<std::vector<std::string>> names = listFolder(folder);
     if (!names.ok()) return names.status();
     Status done;
@@ -428,6 +429,29 @@ Status removeStagingFolder(const std::string& folder) {
         if (::unlink((folder + name).c_str()) != 0 && done.ok()) done = lastFailure(folder + name);
     if (::rmdir(folder.c_str()) != 0 && done.ok()) done = lastFailure(folder);
     return done;
+}
+
+Status makeFolder(const std::string& folder) {
+    if (Status refused = nameRefusal(folder); !refused.ok()) return refused;
+    if (::mkdir(folder.c_str(), 0700) == 0) return Status();
+    if (errno != EEXIST) return lastFailure(folder);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return lastFailure(folder);
+    return S_ISDIR(status.st_mode) ? Status() : Status(ENOTDIR, folder);
+}
+
+Result<std::string> userSettingsFolder() {
+    std::string base;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') {
+        base = configHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/')
+            return Status::described("is not set, so the user's settings have no folder", "$HOME");
+        base = std::string(home) + "/.config";
+    }
+    return base + "/attendance";
 }
 
 std::string errorText(Error error) {

@@ -628,7 +628,27 @@ Result<std::string> makeStagingFolder() {
 }
 
 Status removeStagingFolder(const std::string& folder) {
+    if (Status refused = nameRefusal(folder); !refused.ok()) return refused;
     return statusOf(removeStagingFolderCode(folder), folder);
+}
+
+Status makeFolder(const std::string& folder) {
+    if (Status refused = nameRefusal(folder); !refused.ok()) return refused;
+    std::wstring wide = widen(folder);
+    if (::CreateDirectoryW(wide.c_str(), nullptr)) return Status();
+    DWORD failure = ::GetLastError();
+    if (failure != ERROR_ALREADY_EXISTS) return Status(fromWindows(failure), folder);
+    DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Status();
+    return Status(fromWindows(ERROR_DIRECTORY), folder);
+}
+
+Result<std::string> userSettingsFolder() {
+    wchar_t appData[MAX_PATH];
+    DWORD length = ::GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return Status::described("is not set, so the user's settings have no folder", "%APPDATA%");
+    return narrow(appData, length) + "\\Attendance";
 }
 
 std::string errorText(Error error) {

@@ -5,12 +5,15 @@ set -euo pipefail
 
 program=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/attendance-e2e.XXXXXX")
+# The user's settings (the zoom) of a folder of the test's own, never the tester's.
+settings=$(mktemp -d "${TMPDIR:-/tmp}/attendance-e2e-settings.XXXXXX")
+export XDG_CONFIG_HOME=$settings
 pid=
 window=
 
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "$settings"
 }
 trap cleanup EXIT
 

@@ -1,6 +1,7 @@
 # The two Windows programs: they import no DLL but Windows' own (everything else is linked in), the
-# window program is a GUI program (no console opens) and the companion a console one, and both carry
-# the icon and the version information in their resources.
+# window program is a GUI program (no console opens) and the companion a console one, both carry
+# the icon and the version information in their resources, and the window program a manifest that
+# declares it aware of each monitor's density (so that Windows does not stretch it as a bitmap).
 #   programs_test.sh attendance.exe attendance-cli.exe
 set -euo pipefail
 objdump=x86_64-w64-mingw32-objdump
@@ -11,7 +12,7 @@ fail() {
 }
 
 # The DLLs that every Windows 10 and later has; msvcrt.dll is the C runtime of the system.
-windows_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|ole32|oleaut32|advapi32|shell32|shlwapi|winspool\.drv|ws2_32|msvcrt|imm32|uuid)(\.dll)?$'
+windows_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|ole32|oleaut32|advapi32|shell32|shlwapi|winspool\.drv|ws2_32|msvcrt|imm32|uuid|gdiplus)(\.dll)?$'
 
 check_program() {
   local exe=$1 subsystem=$2 dump dlls
@@ -32,4 +33,7 @@ check_program() {
 
 check_program "$1" "Windows GUI"
 check_program "$2" "Windows CUI"
+# 24 is the type of a manifest.
+x86_64-w64-mingw32-objdump -p "$1" | grep -Eq '^[0-9a-f]{3}   Entry: ID: 0x000018,' || fail "$1 carries no manifest"
+grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$(strings -a "$1")" || fail "$1: its manifest does not declare PerMonitorV2"
 echo "PASS"

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordStream rosterStream = recordStreamFromText(roster);
     loadSummaryRoster(rosterStream, tally);
     RecordStream periodLog = recordStreamFromText(log), periodJournal = recordStreamFromText(journal);
-    tallySummaryLog(periodLog, tally, twoThreadLogSize, LogMarkRule::wellFormed);
+    tallySummaryLog(periodLog, tally, partedReadSize, LogMarkRule::wellFormed);
     const std::size_t leftOut = keepMarksInPeriod(periodJournal, tally, period);
 
     std::map<std::pair<std::string, std::string>, StatusCounts> expected;

@@ -38,7 +38,7 @@ Outcome summaryOf(const std::string& log, const std::string& journal, const Summ
     RecordStream roster = recordStreamFromText("Ann Bell,S1,1,A,M1\r\nBob Cole,S2,1,A,M2\r\n");
     loadSummaryRoster(roster, tally);
     RecordStream logStream = recordStreamFromText(log);
-    tallySummaryLog(logStream, tally, twoThreadLogSize, LogMarkRule::wellFormed);
+    tallySummaryLog(logStream, tally, partedReadSize, LogMarkRule::wellFormed);
     RecordStream journalStream = recordStreamFromText(journal);
     const std::size_t leftOut = keepMarksInPeriod(journalStream, tally, period);
     EXPECT_TRUE(journalStream.status().ok());

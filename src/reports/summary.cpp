@@ -278,7 +278,7 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
     const LogMarkRule rule = summary.period.given() ? LogMarkRule::wellFormed : LogMarkRule::counted;
-    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, twoThreadLogSize, rule); });
+    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, partedReadSize, rule); });
     if (!read.ok()) return read;
     auto readJournal = [&](RecordStream& s) {
         std::size_t lines = 0;

@@ -8,6 +8,7 @@
 #include "reports/student_report.h"
 #include "rollcall/class_list.h"
 #include "rollcall/field_index.h"
+#include "rollcall/file_parts.h"
 #include "rollcall/journal.h"
 #include "rollcall/record_format.h"
 
@@ -79,17 +80,13 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally);
 // Takes the lesson totals of the roster's modules from modulesTotal.txt; the last line of a module wins.
 std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally);
 
-// A log file of this many bytes or more is read in two halves at once, by two threads: a smaller
-// one is over before a second thread would have started.
-constexpr std::uint64_t twoThreadLogSize = 64 << 10;
-
 // Which records of the log a tally counts: every one the student report counts, or only the
 // well-formed marks (parseMark), the only ones that can have a journal line.
 enum class LogMarkRule { counted, wellFormed };
 
 // Counts every record of the log for its student and module, by the student report's rule (or only
-// the well-formed marks); a log file of twoThreadsFrom bytes or more is read by two threads.
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom = twoThreadLogSize,
+// the well-formed marks); a log file of partedFrom bytes or more is read in parts by several threads.
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t partedFrom = partedReadSize,
                             LogMarkRule rule = LogMarkRule::counted);
 
 // One row of the summary: a student and one of their modules.

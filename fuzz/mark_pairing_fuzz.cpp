@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadSummaryRoster(rosterStream, tally);
     RecordStream periodLog = recordStreamFromText(log), periodJournal = recordStreamFromText(journal);
     tallySummaryLog(periodLog, tally, partedReadSize, LogMarkRule::wellFormed);
-    const std::size_t leftOut = keepMarksInPeriod(periodJournal, tally, period);
+    const std::size_t leftOut = readSummaryJournal(periodJournal, "", tally, period).marksLeftOut;
 
     std::map<std::pair<std::string, std::string>, StatusCounts> expected;
     std::map<std::pair<std::string, std::string>, std::size_t> expectedLeftOut;

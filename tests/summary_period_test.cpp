@@ -40,7 +40,7 @@ Outcome summaryOf(const std::string& log, const std::string& journal, const Summ
     RecordStream logStream = recordStreamFromText(log);
     tallySummaryLog(logStream, tally, partedReadSize, LogMarkRule::wellFormed);
     RecordStream journalStream = recordStreamFromText(journal);
-    const std::size_t leftOut = keepMarksInPeriod(journalStream, tally, period);
+    const std::size_t leftOut = readSummaryJournal(journalStream, "", tally, period).marksLeftOut;
     EXPECT_TRUE(journalStream.status().ok());
     return {tally.counts[0], leftOut};
 }

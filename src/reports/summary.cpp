@@ -4,6 +4,7 @@
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
+#include "rollcall/mark_table.h"
 #include "rollcall/roster_format.h"
 
 #include <algorithm>
@@ -179,32 +180,40 @@ std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOpti
     return rows;
 }
 
-std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
-                                    const std::function<void(const JournalFields&)>& onMark) {
-    std::map<std::tuple<std::string, std::string, std::string>, StatusCounts> rollCalls;
+void RollCallCounts::add(const JournalFields& fields) {
+    if (last_ == nullptr || fields.started != started_ || fields.module != module_ || fields.group != group_) {
+        started_ = fields.started;
+        module_ = fields.module;
+        group_ = fields.group;
+        last_ = &rollCalls_[{module_, started_, group_}];
+    }
+    ++(last_->*statusCounter(fields.status));
+}
+
+void RollCallCounts::add(const RollCallCounts& other) {
+    for (const auto& [key, counts] : other.rollCalls_) addStatusCounts(rollCalls_[key], counts);
+}
+
+std::vector<LessonRow> RollCallCounts::rows() const {
+    std::vector<LessonRow> lessons;
+    lessons.reserve(rollCalls_.size());
+    for (const auto& [key, counts] : rollCalls_)
+        lessons.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), counts});
+    return lessons;
+}
+
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines) {
+    RollCallCounts rollCalls;
     lines = 0;
     JournalFields fields;
-    // The lines of one roll call come one after another: its counts are looked up when the roll call changes.
-    std::string started, rollCallModule, group;
-    StatusCounts* counts = nullptr;
     std::string_view line;
     while (readRecordLine(journal, logLineMax, line)) {
         ++lines;
         if (!splitJournalLine(line, fields)) continue;
         if (!module.empty() && fields.module != module) continue;
-        if (counts == nullptr || fields.started != started || fields.module != rollCallModule || fields.group != group) {
-            started = fields.started;
-            rollCallModule = fields.module;
-            group = fields.group;
-            counts = &rollCalls[{rollCallModule, started, group}];
-        }
-        ++(counts->*statusCounter(fields.status));
-        if (onMark) onMark(fields);
+        rollCalls.add(fields);
     }
-    std::vector<LessonRow> lessons;
-    for (const auto& [key, counts] : rollCalls)
-        lessons.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), counts});
-    return lessons;
+    return rollCalls.rows();
 }
 
 std::string lessonTime(const std::string& started) {
@@ -281,13 +290,19 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, partedReadSize, rule); });
     if (!read.ok()) return read;
     auto readJournal = [&](RecordStream& s) {
-        std::size_t lines = 0;
-        summary.lessons = tallySummaryJournal(s, module, tally, lines, summary.period);
-        return lines;
+        SummaryJournal journal = readSummaryJournal(s, module, tally, summary.period);
+        summary.lessons = std::move(journal.lessons);
+        summary.marksLeftOut = journal.marksLeftOut;
+        return journal.lines;
     };
     read = readFile(rollCallJournalFile, readJournal);
     if (!read.ok()) return read;
     summary.journalFound = !summary.files.back().missing;
-    if (summary.period.given()) return keepFolderPeriod(folder, module, summary);
+    // Without a journal no mark has a line: every one is left out.
+    if (summary.period.given() && !summary.journalFound) {
+        const JournalRowLines none{SummaryCounts(tally.counts.size()), SummaryCounts(tally.counts.size())};
+        RecordStream empty;
+        summary.marksLeftOut = keepMarksInPeriod(none, empty, tally, summary.period, module);
+    }
     return Status();
 }

@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 // A student of the roster: name and ID, kept apart from what the loop over the log touches.
@@ -130,11 +132,26 @@ struct LessonRow {
     StatusCounts counts;
 };
 
+// The marks of each roll call (started, module, group). The lines of one roll call come one after
+// another, so its counts are looked up only when the roll call changes.
+class RollCallCounts {
+public:
+    void add(const JournalFields& fields);
+    // Adds the counts of other, counted over another part of the same journal.
+    void add(const RollCallCounts& other);
+    // The roll calls sorted by module and start.
+    std::vector<LessonRow> rows() const;
+
+private:
+    std::map<std::tuple<std::string, std::string, std::string>, StatusCounts> rollCalls_;  // by module, start, group
+    StatusCounts* last_ = nullptr;  // those of the roll call of the line counted last
+    std::string started_, module_, group_;
+};
+
 // Counts the journal's marks per roll call (started, module, group), sorted by module and start;
 // only the given module's when module is not empty. Lines that are not journal lines, or whose
-// status is not 1 to 4, are passed over; onMark, when given, is called with every line counted.
-std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
-                                    const std::function<void(const JournalFields&)>& onMark = nullptr);
+// status is not 1 to 4, are passed over.
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines);
 
 // The days of the roll calls whose marks a summary counts, "YYYY-MM-DD" in local time, both included;
 // either may be left empty, and with both empty every mark counts.
@@ -146,11 +163,26 @@ struct SummaryPeriod {
 // Whether a roll call started at started (a journal time) falls within the period.
 bool startedInPeriod(std::string_view started, const SummaryPeriod& period);
 
-// Reads the journal once: its roll calls as tallyJournal gives them and, into the tally whose roster
-// is loaded, the roll calls of each student's modules (SummaryRow::rollCalls); with a period given,
-// only the roll calls started within it count there.
-std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
-                                           std::size_t& lines, const SummaryPeriod& period = {});
+// What a summary takes from the journal.
+struct SummaryJournal {
+    std::vector<LessonRow> lessons;  // as tallyJournal gives them; with a period, those started within it
+    std::size_t lines = 0;           // the lines read, as tallyJournal counts them
+    std::size_t marksLeftOut = 0;    // with a period: the marks without a journal line, which no period holds
+};
+
+// The journal lines of each row of a tally, by status (as its counts): all of them, and those of roll
+// calls started within a period; lines as readMarkLog takes them, whole up to journalLineMax characters.
+struct JournalRowLines {
+    SummaryCounts all, inPeriod;
+};
+
+// Reads the journal once, a file of partedFrom bytes or more in parts by several threads: its roll
+// calls, and into the tally whose roster is loaded the roll calls of each student's modules
+// (SummaryRow::rollCalls). With a period given, only the roll calls started within it count, and the
+// tally's counts, made of the log's well-formed marks, are narrowed by keepMarksInPeriod to the marks
+// of those roll calls, in the rows of module (of every module when it is empty) for marksLeftOut.
+SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
+                                  const SummaryPeriod& period = {}, std::uint64_t partedFrom = partedReadSize);
 
 // The roll calls of one student's module (by student number and slot of modules) that took the
 // student: those held for one of the student's groups in the roster, and those of any other group in
@@ -177,11 +209,12 @@ struct ReadFile {
 };
 
 // Keeps of the tally's counts, made of the log's well-formed marks, only the marks whose journal line
-// (by the pairing of readMarkLog) tells of a roll call started in the period; reads the journal once,
-// twice when a kind of mark has more journal lines than marks. Gives the number of marks without a
-// journal line, which no period holds, in the rows of module (of every module when it is empty).
-std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period,
-                              std::string_view module = {});
+// (by the pairing of readMarkLog) tells of a roll call started in the period, from the journal lines
+// of its rows; reads the journal again only when a kind of mark has more journal lines than marks,
+// since then only its last lines have one. Gives the number of marks without a journal line in the
+// rows of module (of every module when it is empty).
+std::size_t keepMarksInPeriod(const JournalRowLines& rowLines, RecordStream& journal, SummaryTally& tally,
+                              const SummaryPeriod& period, std::string_view module);
 
 // The whole summary of a class folder.
 struct FolderSummary {
@@ -198,7 +231,3 @@ struct FolderSummary {
 // only the marks and roll calls of the period count. A file that exists but
 // cannot be opened, or whose reading fails midway, stops the summary with its failure.
 Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary);
-
-// Narrows a summary read with the well-formed marks to its period: the counts by the journal of
-// folder (keepMarksInPeriod), and the roll calls to those started within it.
-Status keepFolderPeriod(const std::string& folder, const std::string& module, FolderSummary& summary);

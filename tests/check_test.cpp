@@ -1,4 +1,5 @@
 #include "check/class_check.h"
+#include "rollcall/file_parts.h"
 
 #include "bitmap_file.h"
 #include "counting_allocator.h"
@@ -344,10 +345,16 @@ TEST(ClassCheck, AllocatesNothingPerRecord) {
         EXPECT_EQ(totals.records, 4u * copies);
         return allocations - before;
     };
-    allocationsOfCheck(10);  // whatever the first run sets up once
-    std::size_t fewRecords = allocationsOfCheck(10);
-    std::size_t manyRecords = allocationsOfCheck(100000);
-    EXPECT_EQ(manyRecords, fewRecords);
+    // A log read at once, short and just under the size read in parts; and two read in parts by
+    // several threads, whose tables and buffers are made once a thread.
+    const int partedCopies = static_cast<int>(partedReadSize / record.size()) + 1;
+    const std::pair<int, int> sizes[] = {{10, partedCopies - 2}, {partedCopies, 50 * partedCopies}};
+    for (const auto& [few, many] : sizes) {
+        allocationsOfCheck(few);  // whatever the first run sets up once
+        std::size_t fewRecords = allocationsOfCheck(few);
+        std::size_t manyRecords = allocationsOfCheck(many);
+        EXPECT_EQ(manyRecords, fewRecords) << few << " and " << many << " copies";
+    }
 }
 
 TEST(ClassCheck, SampleClassIsClean) {

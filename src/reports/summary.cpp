@@ -13,7 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -286,23 +289,61 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     if (!read.ok()) return read;
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
-    const LogMarkRule rule = summary.period.given() ? LogMarkRule::wellFormed : LogMarkRule::counted;
-    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, partedReadSize, rule); });
-    if (!read.ok()) return read;
-    auto readJournal = [&](RecordStream& s) {
-        SummaryJournal journal = readSummaryJournal(s, module, tally, summary.period);
-        summary.lessons = std::move(journal.lessons);
-        summary.marksLeftOut = journal.marksLeftOut;
-        return journal.lines;
+    // The journal is counted while the log is read, each on three quarters of the threads that one
+    // file would take, which keeps the memory of the threads' counts near that of the log alone: until
+    // both are done, each only reads the roster's part of the tally.
+    RecordStream journal;
+    const Status journalOpened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
+    const std::size_t threads = journalOpened.ok() ? std::max<std::size_t>(partThreads() * 3 / 4, 1) : partThreads();
+    JournalCount journalCount;
+    std::exception_ptr journalFailure;
+    auto countJournal = [&] {
+        try {
+            journalCount = countSummaryJournal(journal, module, tally, summary.period, partedReadSize, threads);
+        } catch (...) {
+            journalFailure = std::current_exception();
+        }
     };
-    read = readFile(rollCallJournalFile, readJournal);
-    if (!read.ok()) return read;
-    summary.journalFound = !summary.files.back().missing;
-    // Without a journal no mark has a line: every one is left out.
-    if (summary.period.given() && !summary.journalFound) {
-        const JournalRowLines none{SummaryCounts(tally.counts.size()), SummaryCounts(tally.counts.size())};
-        RecordStream empty;
-        summary.marksLeftOut = keepMarksInPeriod(none, empty, tally, summary.period, module);
+    std::thread journalCounter;
+    if (journalOpened.ok()) {
+        try {
+            journalCounter = std::thread(countJournal);
+        } catch (const std::system_error&) {
+            // counted below, after the log
+        }
     }
-    return Status();
+    const bool counting = journalCounter.joinable();
+    struct JoinAtExit {
+        std::thread& thread;
+        ~JoinAtExit() {
+            if (thread.joinable()) thread.join();
+        }
+    } joinAtExit{journalCounter};
+    const LogMarkRule rule = summary.period.given() ? LogMarkRule::wellFormed : LogMarkRule::counted;
+    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, partedReadSize, rule, threads); });
+    if (counting) journalCounter.join();
+    if (journalFailure) std::rethrow_exception(journalFailure);
+    if (!read.ok()) return read;
+    if (journalOpened.ok() && !counting) countJournal();
+    if (journalFailure) std::rethrow_exception(journalFailure);
+
+    ReadFile& file = summary.files.emplace_back();
+    file.name = rollCallJournalFile;
+    summary.journalFound = journalOpened.code() != ENOENT;
+    if (!summary.journalFound) {
+        file.missing = true;
+        // Without a journal no mark has a line: every one is left out.
+        if (summary.period.given()) {
+            const JournalRowLines none{SummaryCounts(tally.counts.size()), SummaryCounts(tally.counts.size())};
+            RecordStream empty;
+            summary.marksLeftOut = keepMarksInPeriod(none, empty, tally, summary.period, module);
+        }
+        return Status();
+    }
+    if (!journalOpened.ok()) return journalOpened;
+    SummaryJournal kept = keepSummaryJournal(journalCount, journal, module, tally, summary.period);
+    file.lines = kept.lines;
+    summary.lessons = std::move(kept.lessons);
+    summary.marksLeftOut = kept.marksLeftOut;
+    return journal.status();
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 // A student of the roster: name and ID, kept apart from what the loop over the log touches.
@@ -69,9 +70,9 @@ inline std::size_t countsPlace(const SummaryTally& tally, std::string_view id, s
     const std::uint32_t number = findField(tally.moduleIndex, module);
     if (student == notInIndex || number == notInIndex) return noCountsPlace;
     const StudentModules& modules = tally.modules[student];
-    const auto slot = std::find(modules.begin(), modules.end(), number);
-    if (slot == modules.end()) return noCountsPlace;
-    return std::size_t{student} * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
+    for (std::size_t slot = 0; slot < studentModuleSlots; ++slot)
+        if (modules[slot] == number) return std::size_t{student} * studentModuleSlots + slot;
+    return noCountsPlace;
 }
 
 // Adds the students of the roster (the name, the ID and the module codes of each line),
@@ -87,9 +88,9 @@ std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally);
 enum class LogMarkRule { counted, wellFormed };
 
 // Counts every record of the log for its student and module, by the student report's rule (or only
-// the well-formed marks); a log file of partedFrom bytes or more is read in parts by several threads.
+// the well-formed marks); a log file of partedFrom bytes or more is read in parts by up to threads threads.
 std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t partedFrom = partedReadSize,
-                            LogMarkRule rule = LogMarkRule::counted);
+                            LogMarkRule rule = LogMarkRule::counted, std::size_t threads = partThreads());
 
 // One row of the summary: a student and one of their modules.
 struct SummaryRow {
@@ -176,6 +177,16 @@ struct JournalRowLines {
     SummaryCounts all, inPeriod;
 };
 
+// What the reading of the journal for a summary counts before the tally is changed.
+struct JournalCount {
+    RollCallCounts rollCalls;
+    // The student's place and the roll call of each mark outside the student's groups, "place,started,group",
+    // so that a roll call counts once however often it marked the student. Only such marks are kept.
+    std::unordered_set<std::string> markedElsewhere;
+    JournalRowLines rowLines;  // with a period
+    std::size_t lines = 0;
+};
+
 // Reads the journal once, a file of partedFrom bytes or more in parts by several threads: its roll
 // calls, and into the tally whose roster is loaded the roll calls of each student's modules
 // (SummaryRow::rollCalls). With a period given, only the roll calls started within it count, and the
@@ -183,6 +194,16 @@ struct JournalRowLines {
 // of those roll calls, in the rows of module (of every module when it is empty) for marksLeftOut.
 SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
                                   const SummaryPeriod& period = {}, std::uint64_t partedFrom = partedReadSize);
+
+// The two halves of readSummaryJournal. The first reads the journal, on up to threads threads, and
+// only the roster's part of the tally, so it may run while tallySummaryLog counts the log; the second,
+// once both are done, puts the roll calls into the tally and narrows its counts to the period
+// (reading the journal again only as keepMarksInPeriod does).
+JournalCount countSummaryJournal(RecordStream& journal, const std::string& module, const SummaryTally& tally,
+                                 const SummaryPeriod& period, std::uint64_t partedFrom = partedReadSize,
+                                 std::size_t threads = partThreads());
+SummaryJournal keepSummaryJournal(const JournalCount& count, RecordStream& journal, const std::string& module,
+                                  SummaryTally& tally, const SummaryPeriod& period);
 
 // The roll calls of one student's module (by student number and slot of modules) that took the
 // student: those held for one of the student's groups in the roster, and those of any other group in

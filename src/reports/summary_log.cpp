@@ -8,6 +8,7 @@
 #include "rollcall/file_parts.h"
 #include "rollcall/mark_table.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -32,9 +33,11 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
         }
         MarkKey key;
         if (!markKeyOf(id, module, key)) {
-            // Too long for a MarkKey: looked up at once.
+            // Too long for a MarkKey: looked up at once, into counts made when the first is met.
             const std::size_t place = countsPlace(tally, id, module);
-            if (place != noCountsPlace) ++(counts[place].*counter);
+            if (place == noCountsPlace) return;
+            if (counts.empty()) counts.resize(tally.counts.size());
+            ++(counts[place].*counter);
         } else if (MarkSlot* slot = table.find(key)) {
             ++(slot->counts.*counter);
         }
@@ -66,7 +69,8 @@ std::unique_ptr<MarkTable> markTableOf(const SummaryTally& tally) {
 
 }  // namespace
 
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t partedFrom, LogMarkRule rule) {
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t partedFrom, LogMarkRule rule,
+                            std::size_t threads) {
     std::unique_ptr<MarkTable> table;
     std::size_t lines = 0;
     const std::vector<std::uint64_t> cuts = fileCuts(log, partedFrom);
@@ -75,14 +79,14 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
         lines = tallyLines(log, tally, *table, tally.counts, rule);
     } else {
         // Each share of the parts counts into a table of its own, the first into the tally's counts;
-        // each makes its table at its first part, so that all allocate the same whatever the timing.
+        // each makes its table at its first part, so that all allocate the same whatever the timing,
+        // and counts of its own only for the records whose ID or code is too long for the table.
         struct Share {
             std::unique_ptr<MarkTable> table;
             SummaryCounts counts;
             std::size_t lines = 0;
         };
-        std::vector<Share> shares(partThreads());
-        for (std::size_t share = 1; share < shares.size(); ++share) shares[share].counts.resize(tally.counts.size());
+        std::vector<Share> shares(std::max<std::size_t>(threads, 1));
         const std::vector<Status> read = readParts(log, cuts, shares.size(), [&](std::size_t at, std::size_t, RecordStream& part) {
             Share& share = shares[at];
             if (!share.table) share.table = markTableOf(tally);

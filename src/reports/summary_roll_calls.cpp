@@ -7,27 +7,18 @@
 #include "rollcall/log_format.h"
 #include "rollcall/mark_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <unordered_set>
 
 namespace {
 
-// What one thread counts of its parts of the journal.
-struct JournalShare {
-    RollCallCounts rollCalls;
-    // The student's place and the roll call of each mark outside the student's groups, "place,started,group",
-    // so that a roll call counts once however often it marked the student. Only such marks are kept.
-    std::unordered_set<std::string> markedElsewhere;
-    JournalRowLines rowLines;  // with a period
-    std::size_t lines = 0;
-};
-
 // Counts the lines of journal into share, as tallyJournal reads them: lines of at most logLineMax
 // characters, a longer one in pieces. The rows' journal lines are counted as readMarkLog takes the
 // lines, whole up to journalLineMax characters: a longer line is put together from its pieces.
 void countJournalLines(RecordStream& journal, const std::string& module, const SummaryTally& tally,
-                       const SummaryPeriod& period, JournalShare& share) {
+                       const SummaryPeriod& period, JournalCount& share) {
     const bool periodGiven = period.given();
     JournalFields fields;
     // A journal line of a row of the tally, counted for the pairing with its marks.
@@ -72,12 +63,12 @@ void addCounts(SummaryCounts& to, const SummaryCounts& from) {
 
 }  // namespace
 
-SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
-                                  const SummaryPeriod& period, std::uint64_t partedFrom) {
+JournalCount countSummaryJournal(RecordStream& journal, const std::string& module, const SummaryTally& tally,
+                                 const SummaryPeriod& period, std::uint64_t partedFrom, std::size_t threads) {
     const std::vector<std::uint64_t> cuts = fileCuts(journal, partedFrom);
-    std::vector<JournalShare> shares(cuts.size() == 2 ? 1 : partThreads());
+    std::vector<JournalCount> shares(cuts.size() == 2 ? 1 : std::max<std::size_t>(threads, 1));
     if (period.given())
-        for (JournalShare& share : shares)
+        for (JournalCount& share : shares)
             share.rowLines = {SummaryCounts(tally.counts.size()), SummaryCounts(tally.counts.size())};
     if (cuts.size() == 2) {
         countJournalLines(journal, module, tally, period, shares[0]);
@@ -87,7 +78,7 @@ SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& modu
         });
         journal.endAfterParts(firstFailure(read));
     }
-    JournalShare& all = shares[0];
+    JournalCount& all = shares[0];
     for (std::size_t share = 1; share < shares.size(); ++share) {
         all.rollCalls.add(shares[share].rollCalls);
         all.markedElsewhere.merge(shares[share].markedElsewhere);
@@ -97,13 +88,17 @@ SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& modu
             addCounts(all.rowLines.inPeriod, shares[share].rowLines.inPeriod);
         }
     }
+    return std::move(all);
+}
 
+SummaryJournal keepSummaryJournal(const JournalCount& count, RecordStream& journal, const std::string& module,
+                                  SummaryTally& tally, const SummaryPeriod& period) {
     SummaryJournal read;
-    read.lines = all.lines;
-    read.lessons = all.rollCalls.rows();
+    read.lines = count.lines;
+    read.lessons = count.rollCalls.rows();
     tally.rollCallsByGroup.assign(tally.moduleCodes.size(), {});
     tally.rollCallsMarkedElsewhere.assign(tally.counts.size(), 0);
-    for (const std::string& mark : all.markedElsewhere) {
+    for (const std::string& mark : count.markedElsewhere) {
         std::size_t place = 0;
         std::from_chars(mark.data(), mark.data() + mark.size(), place);
         ++tally.rollCallsMarkedElsewhere[place];
@@ -116,8 +111,14 @@ SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& modu
     }
     tally.rollCallsKnown = true;
     if (period.given() && journal.status().ok())
-        read.marksLeftOut = keepMarksInPeriod(all.rowLines, journal, tally, period, module);
+        read.marksLeftOut = keepMarksInPeriod(count.rowLines, journal, tally, period, module);
     return read;
+}
+
+SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
+                                  const SummaryPeriod& period, std::uint64_t partedFrom) {
+    const JournalCount count = countSummaryJournal(journal, module, tally, period, partedFrom);
+    return keepSummaryJournal(count, journal, module, tally, period);
 }
 
 std::uint32_t rollCallsOf(const SummaryTally& tally, std::size_t student, std::size_t slot) {

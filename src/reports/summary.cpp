@@ -193,8 +193,12 @@ void RollCallCounts::add(const JournalFields& fields) {
     ++(last_->*statusCounter(fields.status));
 }
 
-void RollCallCounts::add(const RollCallCounts& other) {
+void RollCallCounts::add(RollCallCounts&& other) {
+    // The roll calls that only other holds move over as they are; those of both are added up.
+    rollCalls_.merge(other.rollCalls_);
     for (const auto& [key, counts] : other.rollCalls_) addStatusCounts(rollCalls_[key], counts);
+    other.rollCalls_.clear();
+    other.last_ = nullptr;
 }
 
 std::vector<LessonRow> RollCallCounts::rows() const {

@@ -138,8 +138,8 @@ struct LessonRow {
 class RollCallCounts {
 public:
     void add(const JournalFields& fields);
-    // Adds the counts of other, counted over another part of the same journal.
-    void add(const RollCallCounts& other);
+    // Adds the counts of other, counted over another part of the same journal, and empties it.
+    void add(RollCallCounts&& other);
     // The roll calls sorted by module and start.
     std::vector<LessonRow> rows() const;
 

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -80,7 +81,7 @@ JournalCount countSummaryJournal(RecordStream& journal, const std::string& modul
     }
     JournalCount& all = shares[0];
     for (std::size_t share = 1; share < shares.size(); ++share) {
-        all.rollCalls.add(shares[share].rollCalls);
+        all.rollCalls.add(std::move(shares[share].rollCalls));
         all.markedElsewhere.merge(shares[share].markedElsewhere);
         all.lines += shares[share].lines;
         if (period.given()) {

@@ -3,15 +3,14 @@
 #include "check/check_reporter.h"
 #include "check/photo_hints.h"
 #include "check/journal_check.h"
-#include "check/log_problems.h"
+#include "check/log_check.h"
+#include "check/roster_index.h"
 #include "check/roster_line_checks.h"
 #include "platform/os_files.h"
 #include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
-#include "rollcall/file_parts.h"
 #include "rollcall/log_format.h"
-#include "rollcall/mark_table.h"
 #include "rollcall/record_format.h"
 #include "rollcall/roster_format.h"
 #include "rollcall/roster_values.h"
@@ -19,7 +18,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <memory>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
@@ -61,12 +59,7 @@ struct FolderCheck {
 
     std::vector<RosterLine> roster;
     PhotoCandidates photoCandidates;
-    FieldIndex idNumbers;      // the IDs of the roster, numbered in the order they first appear
-    FieldIndex moduleNumbers;  // the module codes of the roster, likewise
-    // Sorted pairs of an ID number (high half) and the number of a module that one of its lines
-    // holds (low half); the pairs of ID i start at firstPairOfId[i].
-    std::vector<std::uint64_t> idTakesModule;
-    std::vector<std::size_t> firstPairOfId;
+    RosterIndex index;
     bool totalsFileMissing = false;
     std::unordered_map<std::string, LessonTotal> lessonTotals;
     std::ostringstream totalsReport;
@@ -178,7 +171,7 @@ struct FolderCheck {
         std::unordered_map<std::string_view, std::size_t> firstLineOfId;
         std::unordered_map<std::string_view, std::size_t, IdCaseFoldHash, IdCaseFoldEqual> firstLineOfIdInAnyCase;
         firstLineOfIdInAnyCase.reserve(roster.size());
-        reserveFields(idNumbers, roster.size());
+        reserveFields(index.idNumbers, roster.size());
         std::unordered_set<std::string_view> modulesWithoutTotal;
         for (const RosterLine& line : roster) {
             const std::vector<std::string_view>& fields = line.fields;
@@ -243,7 +236,7 @@ struct FolderCheck {
                 });
             }
             for (std::size_t i = firstModuleField; i < end; ++i) {
-                addField(moduleNumbers, fields[i]);
+                addField(index.moduleNumbers, fields[i]);
                 if (totalsFileMissing || lessonTotals.count(std::string(fields[i])) != 0) continue;
                 if (!modulesWithoutTotal.insert(fields[i]).second) continue;
                 reporter.report(noTotal, rosterFileName, line.lineNumber, [&](std::ostream& out) {
@@ -255,37 +248,21 @@ struct FolderCheck {
                 });
             }
             if (fields.size() > rosterIdField) {
-                std::uint32_t id = addField(idNumbers, fields[rosterIdField]);
+                std::uint32_t id = addField(index.idNumbers, fields[rosterIdField]);
                 for (std::size_t i = firstModuleField; i < end; ++i)
-                    idTakesModule.push_back(std::uint64_t{id} << 32 | findField(moduleNumbers, fields[i]));
+                    index.idTakesModule.push_back(std::uint64_t{id} << 32 | findField(index.moduleNumbers, fields[i]));
             }
         }
-        totals.modules = moduleNumbers.count;
-        indexModulesOfIds();
+        totals.modules = index.moduleNumbers.count;
+        index.indexModulesOfIds();
         reporter.reportHidden(rosterFileName);
-    }
-
-    // Sorts the pairs of IDs and modules found on the roster and makes firstPairOfId from them.
-    void indexModulesOfIds() {
-        std::sort(idTakesModule.begin(), idTakesModule.end());
-        idTakesModule.erase(std::unique(idTakesModule.begin(), idTakesModule.end()), idTakesModule.end());
-        firstPairOfId.assign(std::size_t{idNumbers.count} + 1, 0);
-        for (std::uint64_t pair : idTakesModule) ++firstPairOfId[(pair >> 32) + 1];
-        for (std::size_t id = 0; id < idNumbers.count; ++id) firstPairOfId[id + 1] += firstPairOfId[id];
-    }
-
-    // Calls onPair with the ID and the module code of each pair of idTakesModule.
-    template <typename OnPair>
-    void forEachIdAndModule(OnPair&& onPair) const {
-        for (std::uint64_t pair : idTakesModule)
-            onPair(idNumbers.keys[pair >> 32], moduleNumbers.keys[static_cast<std::uint32_t>(pair)]);
     }
 
     void printTotalsReport(std::ostream& out) {
         reporter.out = &out;
         reporter.fileProblems = &totals.totalsProblems;
         out << totalsReport.str();
-        if (totalsFileMissing && moduleNumbers.count != 0) {
+        if (totalsFileMissing && index.moduleNumbers.count != 0) {
             reporter.report(totalsMissing, totalsFileName, 0, [&](std::ostream& out) {
                 out << "missing: no module has a lesson total, so every absence percentage of the student report "
                        "shows N/A";
@@ -293,134 +270,7 @@ struct FolderCheck {
         }
     }
 
-    // Whether a roster line with the ID numbered student holds the module numbered course among its module codes.
-    bool takesModule(std::uint32_t student, std::uint32_t course) const {
-        for (std::size_t k = firstPairOfId[student]; k < firstPairOfId[student + 1]; ++k)
-            if (static_cast<std::uint32_t>(idTakesModule[k]) == course) return true;
-        return false;
-    }
-
-    // Reports to sink (the reporter, or the problems of a part of the log) why a record is counted by
-    // no report; nothing is allocated per record.
-    template <typename Sink>
-    void checkRecord(std::string_view record, std::size_t lineNumber, Sink& sink) const {
-        std::string_view id, module, status;
-        const bool hasStatus = splitRecord(record, id, module, status);
-        if (!record.empty() && record[0] == ',') {
-            sink.report(emptyId, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "record " << quoted(record) << " has an empty ID: its fields move down one place and no report counts it";
-            });
-            return;
-        }
-        if (!hasStatus) {
-            sink.report(tooFewFields, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "record " << quoted(record) << " has too few fields (ID, module and status are needed): no report counts it";
-            });
-            return;
-        }
-        if (!isStatusCode(status)) {
-            sink.report(unknownStatus, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "status " << quoted(status) << " is none of 1, 2, 3, 4: no report counts this record";
-            });
-            return;
-        }
-        std::uint32_t student = findField(idNumbers, id);
-        if (student == notInIndex) {
-            sink.report(unknownId, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "ID " << quoted(id) << " is on no roster line: no report counts this record";
-                if (id == "0000") out << " (0000 is the ID shown at the end of a class list)";
-            });
-            return;
-        }
-        std::uint32_t course = findField(moduleNumbers, module);
-        if (course == notInIndex) {
-            sink.report(unknownModule, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "module " << quoted(module) << " is on no roster line: no report counts this record";
-            });
-            return;
-        }
-        if (!takesModule(student, course)) {
-            sink.report(moduleNotTaken, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "student " << quoted(id) << " does not take module " << quoted(module)
-                    << " on the roster: no report counts this record";
-            });
-        }
-    }
-
-    // A table of every ID and module that the roster pairs and that make a MarkKey, its counts 0.
-    std::unique_ptr<MarkTable> rosterMarkTable() const {
-        auto table = std::make_unique<MarkTable>(idTakesModule.size());
-        forEachIdAndModule([&](std::string_view id, std::string_view module) {
-            MarkKey key;
-            if (markKeyOf(id, module, key)) table->add(key);
-        });
-        return table;
-    }
-
-    // What the reading of a part of the log (or of the whole) finds, its lines numbered from 1.
-    struct LogPart {
-        PartProblems problems;
-        std::size_t pieces = 0, continuations = 0, emptyLines = 0;
-        explicit LogPart(std::size_t listLimit) : problems(listLimit) {}
-    };
-
-    // Reads a part of the log by the loop of the reports: a plain mark of a student whose roster line
-    // holds its module is counted in table at once, every other record is looked at by checkRecord.
-    // Counts those other records by ID, module and status into marks when it is given.
-    void checkLogPart(RecordStream& stream, MarkTable& table, LogMarkCounts* marks, LogPart& part) const {
-        PartProblems& problems = part.problems;
-        auto countMark = [&](std::string_view record) {
-            std::string_view id, module, status;
-            if (marks != nullptr && splitRecord(record, id, module, status))
-                ++(*marks)[{std::string(id), std::string(module), std::string(status)}];
-        };
-        auto check = [&](std::string_view record, std::size_t lineNumber) {
-            problems.record = record;
-            checkRecord(record, lineNumber, problems);
-        };
-        auto checkLongLine = [&](std::size_t lineNumber, std::size_t length) {
-            problems.record = {};
-            problems.length = length;
-            reportLongLogLine(lineNumber, length, problems);
-        };
-
-        // The pieces are numbered among all pieces read; a piece that goes on a long line numbers no line.
-        bool continuing = false;  // the previous piece filled the maximum
-        std::size_t longLine = 0, longLength = 0;
-        auto onOtherRecord = [&](std::string_view record, std::size_t piece) {
-            check(record, piece - part.continuations);
-            countMark(record);
-        };
-        auto onPiece = [&](std::string_view piece, std::size_t number) {
-            countMark(piece);
-            if (continuing) {
-                ++part.continuations;
-                longLength += piece.size();
-                continuing = piece.size() == logLineMax;
-                if (!continuing) checkLongLine(longLine, longLength);
-                return;
-            }
-            const std::size_t lineNumber = number - part.continuations;
-            if (piece.size() == logLineMax) {
-                continuing = true;
-                longLine = lineNumber;
-                longLength = piece.size();
-            }
-            if (piece.empty()) {
-                ++part.emptyLines;
-                return;
-            }
-            check(piece, lineNumber);
-        };
-        part.pieces = tallyMarkLines(stream, table, onOtherRecord, onPiece);
-        if (continuing) checkLongLine(longLine, longLength);
-    }
-
-    // Checks every record of the log; a large log is read in parts by several threads, each into a
-    // table and counts of its own, and the problems of the parts are reported in the order of the
-    // parts, numbered among all lines, up to the first part that could not be read to its end.
-    // Counts the marks by ID, module and status into logMarks when it is given, and leaves it empty
-    // when the log cannot be read to its end.
+    // Checks every record of the log (checkLogRecords); logMarks as there.
     void checkLog(LogMarkCounts* logMarks, bool& logReadWhole) {
         reporter.fileProblems = &totals.logProblems;
         logReadWhole = true;
@@ -430,77 +280,7 @@ struct FolderCheck {
             logReadWhole = missing;
             return;
         }
-        const std::size_t listLimit = reporter.listed != nullptr ? reporter.listLimit : 0;
-        const std::vector<std::uint64_t> cuts = fileCuts(stream, partedReadSize);
-        // A thread's table of the marks the roster pairs and its counts of the others.
-        struct Share {
-            std::unique_ptr<MarkTable> table;
-            LogMarkCounts marks;
-        };
-        std::vector<Share> shares(cuts.size() == 2 ? 1 : partThreads());
-        std::vector<LogPart> parts;  // each made in its place, so that the room its problems reserve stays
-        parts.reserve(cuts.size() - 1);
-        for (std::size_t part = 0; part + 1 < cuts.size(); ++part) parts.emplace_back(listLimit);
-        std::vector<Status> read;
-        auto checkPart = [&](std::size_t at, std::size_t part, RecordStream& partStream) {
-            Share& share = shares[at];
-            if (!share.table) share.table = rosterMarkTable();
-            checkLogPart(partStream, *share.table, logMarks != nullptr ? &share.marks : nullptr, parts[part]);
-        };
-        if (cuts.size() == 2) {
-            checkPart(0, 0, stream);
-            read.push_back(stream.status());
-        } else {
-            read = readParts(stream, cuts, shares.size(), checkPart);
-        }
-
-        std::size_t lines = 0;  // of the parts reported
-        Status failure;
-        for (std::size_t part = 0; part < parts.size() && failure.ok(); ++part) {
-            for (const PartProblems::Kept& problem : parts[part].problems.kept) {
-                if (problem.kind == longLogLine)
-                    reportLongLogLine(lines + problem.line, problem.length, reporter);
-                else
-                    checkRecord(std::string_view(problem.record.data(), problem.size), lines + problem.line, reporter);
-            }
-            parts[part].problems.countUnkept(reporter);
-            lines += parts[part].pieces - parts[part].continuations;
-            totals.records += parts[part].pieces - parts[part].continuations - parts[part].emptyLines;
-            failure = read[part];
-        }
-        if (!failure.ok()) {
-            logReadWhole = false;
-            reporter.report(unreadableFile, logFileName, 0, [&](std::ostream& out) {
-                out << "cannot be read past line " << lines << " (" << failure.text() << "): the records after it are not checked";
-            });
-        }
-        reporter.reportHidden(logFileName);
-        if (logMarks == nullptr || !logReadWhole) return;
-        MarkTable& rosterMarks = *shares[0].table;
-        for (std::size_t share = 1; share < shares.size(); ++share) {
-            if (shares[share].table) rosterMarks.addCounts(*shares[share].table);
-            for (const auto& [key, count] : shares[share].marks) (*logMarks)[key] += count;
-        }
-        for (const auto& [key, count] : shares[0].marks) (*logMarks)[key] += count;
-        forEachIdAndModule([&](std::string_view id, std::string_view module) {
-            MarkKey key;
-            if (!markKeyOf(id, module, key)) return;
-            const StatusCounts& counts = rosterMarks.find(key)->counts;
-            const std::int32_t byStatus[] = {counts.present, counts.absent, counts.late, counts.excused};
-            for (std::size_t status = 0; status < 4; ++status)
-                if (byStatus[status] > 0)
-                    (*logMarks)[{std::string(id), std::string(module), std::string(1, static_cast<char>('1' + status))}] +=
-                        static_cast<std::size_t>(byStatus[status]);
-        });
-    }
-
-    template <typename Sink>
-    void reportLongLogLine(std::size_t lineNumber, std::size_t length, Sink& sink) const {
-        if (length <= logLineMax) return;
-        sink.report(longLogLine, logFileName, lineNumber, [&](std::ostream& out) {
-            out << "line of " << length << " characters, over the " << logLineMax
-                << " read at once: the rest of it is read as further records";
-        });
+        logReadWhole = checkLogRecords(stream, index, logFileName, reporter, totals.records, logMarks);
     }
 };
 

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <new>
 #include <sstream>
 #include <string>
@@ -330,6 +333,45 @@ TEST(ClassCheck, CreatesAndChangesNoFile) {
     std::map<std::string, std::string> before = folderState(".");
     check();
     EXPECT_EQ(folderState("."), before);
+}
+
+// A log of records of every kind that no report counts, lines over the maximum and of it exactly,
+// empty lines and plain marks, spread over the whole file, with a journal: read in parts by several
+// threads, the check prints, lists and counts exactly what one reading prints, lists and counts,
+// whatever the number of problems listed.
+TEST(ClassCheck, ALogReadInPartsIsCheckedAsOneReadingChecksIt) {
+    ScratchFolder folder;
+    const std::string records[] = {
+        "S1,MA1,1", "S2,CP1,2", "S3,MA1,3", "S1,EE1,4",  // counted
+        ",MA1,1", "S1,MA1", "S1,MA1,7", "S9,MA1,1", "0000,MA1,2", "S1,XX1,1", "S3,EE1,1",  // counted by no report
+        "", std::string(199, 'y'), std::string(450, 'z') + ",S1,MA1,1", "S1,MA1,1,extra",
+    };
+    std::mt19937 random(20270102);
+    std::string log, journal;
+    for (int line = 0; line < 60000; ++line) {
+        const std::string& record = records[random() % 4 == 0 ? 4 + random() % (std::size(records) - 4) : random() % 4];
+        log += record + "\r\n";
+        if (random() % 3 == 0) journal += "2026-11-02T09:00:00+00:00,MA1,1,1," + record + ",2026-11-02T09:00:05+00:00\r\n";
+    }
+    putClass({{"AttendanceRecord.txt", log}, {"RollCallJournal.txt", journal}});
+    for (const std::size_t listLimit : {std::size_t{0}, std::size_t{40}, std::size_t{100000}}) {
+        struct Reading {
+            std::ostringstream out;
+            std::vector<FileProblem> listed;
+            CheckTotals totals;
+        } whole, parts;
+        for (auto [reading, partedFrom] : {std::pair{&whole, UINT64_MAX}, std::pair{&parts, std::uint64_t{1}}})
+            reading->totals = checkClassFolder("", reading->out, listLimit != 0 ? &reading->listed : nullptr, listLimit, partedFrom);
+        EXPECT_EQ(parts.out.str(), whole.out.str()) << "listing " << listLimit;
+        ASSERT_EQ(parts.listed.size(), whole.listed.size()) << "listing " << listLimit;
+        for (std::size_t i = 0; i < whole.listed.size(); ++i)
+            EXPECT_TRUE(parts.listed[i].line == whole.listed[i].line && parts.listed[i].message == whole.listed[i].message)
+                << "problem " << i << " of " << listLimit;
+        EXPECT_EQ(parts.totals.problems, whole.totals.problems);
+        EXPECT_EQ(parts.totals.records, whole.totals.records);
+        EXPECT_EQ(parts.totals.warnings, whole.totals.warnings);
+        EXPECT_EQ(whole.listed.size(), std::min(listLimit, whole.totals.problems));
+    }
 }
 
 TEST(ClassCheck, AllocatesNothingPerRecord) {

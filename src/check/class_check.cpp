@@ -271,7 +271,7 @@ struct FolderCheck {
     }
 
     // Checks every record of the log (checkLogRecords); logMarks as there.
-    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole) {
+    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole, std::uint64_t partedFrom) {
         reporter.fileProblems = &totals.logProblems;
         logReadWhole = true;
         RecordStream stream;
@@ -280,7 +280,7 @@ struct FolderCheck {
             logReadWhole = missing;
             return;
         }
-        logReadWhole = checkLogRecords(stream, index, logFileName, reporter, totals.records, logMarks);
+        logReadWhole = checkLogRecords(stream, index, logFileName, reporter, totals.records, logMarks, partedFrom);
     }
 };
 
@@ -313,7 +313,7 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 }  // namespace class_check
 
 CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed,
-                             std::size_t listLimit) {
+                             std::size_t listLimit, std::uint64_t partedFrom) {
     class_check::FolderCheck check;
     check.folder = folder;
     check.reporter.listed = listed;
@@ -332,7 +332,7 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::
     const bool journalKept = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal).code() != ENOENT;
     LogMarkCounts logMarks;
     bool logReadWhole = true;
-    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole);
+    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole, partedFrom);
     check.totals.warnings = checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, out);
     check.totals.problems = check.reporter.total;
     class_check::printSummary(out, check.totals, check);

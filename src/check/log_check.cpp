@@ -144,10 +144,10 @@ void checkLogPart(const RosterIndex& index, const std::string& logFileName, Reco
 }  // namespace
 
 bool checkLogRecords(RecordStream& stream, const RosterIndex& index, const std::string& logFileName,
-                     Reporter& reporter, std::size_t& records, LogMarkCounts* logMarks) {
+                     Reporter& reporter, std::size_t& records, LogMarkCounts* logMarks, std::uint64_t partedFrom) {
     bool logReadWhole = true;
     const std::size_t listLimit = reporter.listed != nullptr ? reporter.listLimit : 0;
-    const std::vector<std::uint64_t> cuts = fileCuts(stream, partedReadSize);
+    const std::vector<std::uint64_t> cuts = fileCuts(stream, partedFrom);
     // A thread's table of the marks the roster pairs and its counts of the others.
     struct Share {
         std::unique_ptr<MarkTable> table;

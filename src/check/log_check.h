@@ -8,6 +8,7 @@
 #include "rollcall/record_format.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace class_check {
@@ -17,8 +18,9 @@ namespace class_check {
 // threads, each into a table and counts of its own, and the problems of the parts are reported in
 // the order of the parts, numbered among all lines, up to the first part that could not be read to
 // its end. Counts the records into records and, when logMarks is given, the marks by ID, module and
-// status there. Gives whether the log was read to its end; logMarks is left empty when not.
+// status there. Gives whether the log was read to its end; logMarks is left empty when not. A log
+// of partedFrom bytes or more is read in parts.
 bool checkLogRecords(RecordStream& stream, const RosterIndex& index, const std::string& logFileName,
-                     Reporter& reporter, std::size_t& records, LogMarkCounts* logMarks);
+                     Reporter& reporter, std::size_t& records, LogMarkCounts* logMarks, std::uint64_t partedFrom);
 
 }  // namespace class_check

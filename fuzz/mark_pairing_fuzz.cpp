@@ -50,13 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SummaryPeriod period{periodText.substr(0, comma), comma == std::string::npos ? "" : periodText.substr(comma + 1)};
     for (const std::string* day : {&period.from, &period.to})
         if (!day->empty() && !isCalendarDate(*day)) return 0;
+    // Without a period the summary counts every mark, those without a journal line too.
+    if (!period.given()) return 0;
 
     SummaryTally tally;
     RecordStream rosterStream = recordStreamFromText(roster);
     loadSummaryRoster(rosterStream, tally);
     RecordStream periodLog = recordStreamFromText(log), periodJournal = recordStreamFromText(journal);
-    tallySummaryLog(periodLog, tally, twoThreadLogSize, LogMarkRule::wellFormed);
-    const std::size_t leftOut = keepMarksInPeriod(periodJournal, tally, period);
+    tallySummaryLog(periodLog, tally, partedReadSize, LogMarkRule::wellFormed);
+    const std::size_t leftOut = readSummaryJournal(periodJournal, "", tally, period).marksLeftOut;
 
     std::map<std::pair<std::string, std::string>, StatusCounts> expected;
     std::map<std::pair<std::string, std::string>, std::size_t> expectedLeftOut;

@@ -1,4 +1,5 @@
 #include "check/class_check.h"
+#include "rollcall/file_parts.h"
 
 #include "bitmap_file.h"
 #include "counting_allocator.h"
@@ -7,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <new>
 #include <sstream>
 #include <string>
@@ -335,6 +339,45 @@ TEST(ClassCheck, CreatesAndChangesNoFile) {
     EXPECT_EQ(folderState("."), before);
 }
 
+// A log of records of every kind that no report counts, lines over the maximum and of it exactly,
+// empty lines and plain marks, spread over the whole file, with a journal: read in parts by several
+// threads, the check prints, lists and counts exactly what one reading prints, lists and counts,
+// whatever the number of problems listed.
+TEST(ClassCheck, ALogReadInPartsIsCheckedAsOneReadingChecksIt) {
+    ScratchFolder folder;
+    const std::string records[] = {
+        "S1,MA1,1", "S2,CP1,2", "S3,MA1,3", "S1,EE1,4",  // counted
+        ",MA1,1", "S1,MA1", "S1,MA1,7", "S9,MA1,1", "0000,MA1,2", "S1,XX1,1", "S3,EE1,1",  // counted by no report
+        "", std::string(199, 'y'), std::string(450, 'z') + ",S1,MA1,1", "S1,MA1,1,extra",
+    };
+    std::mt19937 random(20270102);
+    std::string log, journal;
+    for (int line = 0; line < 60000; ++line) {
+        const std::string& record = records[random() % 4 == 0 ? 4 + random() % (std::size(records) - 4) : random() % 4];
+        log += record + "\r\n";
+        if (random() % 3 == 0) journal += "2026-11-02T09:00:00+00:00,MA1,1,1," + record + ",2026-11-02T09:00:05+00:00\r\n";
+    }
+    putClass({{"AttendanceRecord.txt", log}, {"RollCallJournal.txt", journal}});
+    for (const std::size_t listLimit : {std::size_t{0}, std::size_t{40}, std::size_t{100000}}) {
+        struct Reading {
+            std::ostringstream out;
+            std::vector<FileProblem> listed;
+            CheckTotals totals;
+        } whole, parts;
+        for (auto [reading, partedFrom] : {std::pair{&whole, UINT64_MAX}, std::pair{&parts, std::uint64_t{1}}})
+            reading->totals = checkClassFolder("", reading->out, listLimit != 0 ? &reading->listed : nullptr, listLimit, partedFrom);
+        EXPECT_EQ(parts.out.str(), whole.out.str()) << "listing " << listLimit;
+        ASSERT_EQ(parts.listed.size(), whole.listed.size()) << "listing " << listLimit;
+        for (std::size_t i = 0; i < whole.listed.size(); ++i)
+            EXPECT_TRUE(parts.listed[i].line == whole.listed[i].line && parts.listed[i].message == whole.listed[i].message)
+                << "problem " << i << " of " << listLimit;
+        EXPECT_EQ(parts.totals.problems, whole.totals.problems);
+        EXPECT_EQ(parts.totals.records, whole.totals.records);
+        EXPECT_EQ(parts.totals.warnings, whole.totals.warnings);
+        EXPECT_EQ(whole.listed.size(), std::min(listLimit, whole.totals.problems));
+    }
+}
+
 TEST(ClassCheck, AllocatesNothingPerRecord) {
     ScratchFolder folder;
     std::string record = "S1,MA1,1\r\nS2,CP1,2\r\nS3,MA1,3\r\nS1,EE1,4\r\n";
@@ -348,10 +391,16 @@ TEST(ClassCheck, AllocatesNothingPerRecord) {
         EXPECT_EQ(totals.records, 4u * copies);
         return allocations - before;
     };
-    allocationsOfCheck(10);  // whatever the first run sets up once
-    std::size_t fewRecords = allocationsOfCheck(10);
-    std::size_t manyRecords = allocationsOfCheck(100000);
-    EXPECT_EQ(manyRecords, fewRecords);
+    // A log read at once, short and just under the size read in parts; and two read in parts by
+    // several threads, whose tables and buffers are made once a thread.
+    const int partedCopies = static_cast<int>(partedReadSize / record.size()) + 1;
+    const std::pair<int, int> sizes[] = {{10, partedCopies - 2}, {partedCopies, 50 * partedCopies}};
+    for (const auto& [few, many] : sizes) {
+        allocationsOfCheck(few);  // whatever the first run sets up once
+        std::size_t fewRecords = allocationsOfCheck(few);
+        std::size_t manyRecords = allocationsOfCheck(many);
+        EXPECT_EQ(manyRecords, fewRecords) << few << " and " << many << " copies";
+    }
 }
 
 TEST(ClassCheck, SampleClassIsClean) {

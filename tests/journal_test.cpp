@@ -45,6 +45,33 @@ TEST(JournalTimestamp, CarriesTheOffsetOfTheLocalClock) {
     }
 }
 
+// Every character of a journal time replaced by every byte, and the time cut or lengthened: a text is a
+// time exactly when each character is of its kind by the shape, read one character at a time.
+TEST(JournalTimestamp, IsTheShapeWhateverByteStandsAnywhere) {
+    const std::string shape = "dddd-dd-ddTdd:dd:dd+dd:dd";
+    auto fitsShape = [&](const std::string& text) {
+        if (text.size() != shape.size()) return false;
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const unsigned char got = static_cast<unsigned char>(text[i]);
+            const bool fits = shape[i] == 'd'   ? got >= '0' && got <= '9'
+                              : shape[i] == '+' ? got == '+' || got == '-'
+                                                : got == static_cast<unsigned char>(shape[i]);
+            if (!fits) return false;
+        }
+        return true;
+    };
+    const std::string time = "2026-12-15T09:00:03+01:00";
+    for (std::size_t at = 0; at < time.size(); ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text = time;
+            text[at] = static_cast<char>(byte);
+            EXPECT_EQ(isTimestamp(text), fitsShape(text)) << "byte " << byte << " at " << at;
+        }
+    }
+    for (const std::string& text : {time.substr(0, 24), time + "0", std::string(), std::string(25, '0'), std::string(25, '9')})
+        EXPECT_EQ(isTimestamp(text), fitsShape(text)) << text;
+}
+
 TEST(JournalLine, ReadsBackAsWritten) {
     const JournalEntry entry{"2026-12-15T09:00:03+01:00", "PR201", "CP", 12, "S24002", "3",
                              "2026-12-15T09:00:10+01:00"};

@@ -1,6 +1,6 @@
 // A log that cannot be read past some place (read_fault_shim.cpp makes the reads of the file fail there
 // with EIO) stops every reader of the log with the file and the reason, never with what it read
-// before: the stream's status, the summary of one thread and of two, and every command that reads it.
+// before: the stream's status, the summary of one thread and of several, and every command that reads it.
 #include "rollcall/class_files.h"
 #include "reports/summary.h"
 #include "rollcall/data_files.h"
@@ -60,7 +60,7 @@ TEST(LogReadFailure, EndsTheStreamWithTheFileAndTheReason) {
     EXPECT_EQ(log.status().message(), std::string(attendanceLogFile) + ": " + ioError);
 }
 
-// A log read by one thread, and one of twoThreadLogSize bytes or more read in parts by two.
+// A log read by one thread, and one of partedReadSize bytes or more read in parts by several.
 class SummaryOfFailedLog : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(SummaryOfFailedLog, FailsNamingTheLog) {
@@ -75,7 +75,7 @@ TEST_P(SummaryOfFailedLog, FailsNamingTheLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SummaryOfFailedLog,
-                         ::testing::Values(std::size_t{1000}, std::size_t{4 * twoThreadLogSize / markSize}));
+                         ::testing::Values(std::size_t{1000}, std::size_t{4 * partedReadSize / markSize}));
 
 struct CommandCase {
     const char* name;
@@ -91,7 +91,7 @@ class CommandOnFailedLog : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(CommandOnFailedLog, SaysWhichFileAndWhyAndFails) {
     const CommandCase& c = GetParam();
     ScratchFolder folder;
-    const std::size_t marks = 4 * twoThreadLogSize / markSize;
+    const std::size_t marks = 4 * partedReadSize / markSize;
     putClass(marks);
     const std::string logBefore = ScratchFolder::read(attendanceLogFile);
     ToolRun run;

@@ -2,10 +2,17 @@
 #include "reports/summary.h"
 #include "rollcall/journal.h"
 #include "rollcall/mark_log.h"
+#include "rollcall/record_format.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -38,9 +45,9 @@ Outcome summaryOf(const std::string& log, const std::string& journal, const Summ
     RecordStream roster = recordStreamFromText("Ann Bell,S1,1,A,M1\r\nBob Cole,S2,1,A,M2\r\n");
     loadSummaryRoster(roster, tally);
     RecordStream logStream = recordStreamFromText(log);
-    tallySummaryLog(logStream, tally, twoThreadLogSize, LogMarkRule::wellFormed);
+    tallySummaryLog(logStream, tally, partedReadSize, LogMarkRule::wellFormed);
     RecordStream journalStream = recordStreamFromText(journal);
-    const std::size_t leftOut = keepMarksInPeriod(journalStream, tally, period);
+    const std::size_t leftOut = readSummaryJournal(journalStream, "", tally, period).marksLeftOut;
     EXPECT_TRUE(journalStream.status().ok());
     return {tally.counts[0], leftOut};
 }
@@ -105,6 +112,119 @@ TEST(SummaryPeriod, PairsMarksAndLinesAsReadMarkLogDoes) {
         EXPECT_EQ(outcome.counts.late, c.counts.late) << c.name;
         EXPECT_EQ(outcome.counts.excused, c.counts.excused) << c.name;
         EXPECT_EQ(outcome.leftOut, c.leftOut) << c.name;
+    }
+}
+
+// A journal of many roll calls, some of groups that the marked student is not in, with lines that are
+// no journal line and journal lines of 199 to 511 characters (which the roll calls, reading lines of
+// at most 199, take in pieces, and the pairing takes whole); and two logs, one with a mark for each
+// line and marks to spare, one also with marks missing, whose journal lines pair from the end. The summary's one reading of it in parts by several threads must give what one reading
+// by one thread gives, roll calls as tallyJournal counts them, and each row's counts of the period as
+// readMarkLog pairs the marks with their journal lines.
+TEST(SummaryJournalReading, InPartsAsInOneAndPairedAsReadMarkLogDoes) {
+    const std::string longId = "S" + std::string(180, '4');
+    const std::string roster =
+        "Ann Bell,S1,1,A,M1,M2\r\nBob Cole,S2,2,B,M1\r\nCai Dunn,S3,1,B,M2,C\r\nDee Egan," + longId + ",2,A,M1\r\n";
+    const std::string ids[] = {"S1", "S2", "S3", "S9", longId};
+    const std::string modules[] = {"M1", "M2"};
+    const std::string groups[] = {"1", "2", "A", "B", "C"};
+    std::mt19937 random(20270102);
+    auto pick = [&](std::size_t size) { return static_cast<std::size_t>(random() % size); };
+    std::string journal, completeLog, logWithGaps;
+    for (int day = 1; day <= 28; ++day) {
+        for (int rollCall = 0; rollCall < 12; ++rollCall) {
+            const std::string started = "2026-11-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T0" +
+                                        std::to_string(rollCall % 10) + ":00:00+00:00";
+            const std::string& module = modules[pick(2)];
+            const std::string& group = groups[pick(5)];
+            for (int place = 1; place <= 30; ++place) {
+                const std::string& id = ids[pick(5)];
+                const std::string status(1, static_cast<char>('1' + pick(4)));
+                std::string line = started + "," + module + "," + group + "," + std::to_string(place) + "," + id + "," +
+                                   status + "," + started;
+                if (pick(40) == 0) line = line.substr(0, pick(line.size()));      // cut short: no journal line
+                if (pick(60) == 0) line += std::string(511 - line.size(), 'x');  // 511 characters: no journal line
+                journal += line + "\r\n";
+                const std::string mark = id + "," + module + "," + status + "\r\n";
+                const std::string spare = pick(15) == 0 ? id + "," + module + ",1\r\n" : "";  // without a journal line
+                completeLog += mark + spare;
+                logWithGaps += (pick(10) != 0 ? mark : "") + spare;
+            }
+        }
+    }
+    ScratchFolder folder;
+    ScratchFolder::put("journal.txt", journal);
+    for (const std::string* logText : {&completeLog, &logWithGaps}) {
+        const std::string& log = *logText;
+        SCOPED_TRACE(logText == &completeLog ? "a mark for each journal line" : "marks missing");
+        const SummaryPeriod period{"2026-11-08", "2026-11-20"};
+
+        struct Reading {
+            SummaryTally tally;
+            SummaryJournal journal;
+        };
+        auto read = [&](bool inParts) {
+            Reading reading;
+            RecordStream rosterStream = recordStreamFromText(roster);
+            loadSummaryRoster(rosterStream, reading.tally);
+            RecordStream logStream = recordStreamFromText(log);
+            tallySummaryLog(logStream, reading.tally, partedReadSize, LogMarkRule::wellFormed);
+            RecordStream journalStream = inParts ? openRecordStream("journal.txt") : recordStreamFromText(journal);
+            reading.journal = readSummaryJournal(journalStream, "", reading.tally, period, inParts ? 1 : partedReadSize);
+            EXPECT_TRUE(journalStream.status().ok());
+            return reading;
+        };
+        const Reading whole = read(false), parts = read(true);
+
+        auto sameCounts = [](const StatusCounts& a, const StatusCounts& b) {
+            return std::tie(a.present, a.absent, a.late, a.excused) == std::tie(b.present, b.absent, b.late, b.excused);
+        };
+        auto sameLessons = [&](const std::vector<LessonRow>& a, const std::vector<LessonRow>& b) {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (std::tie(a[i].module, a[i].started, a[i].group) != std::tie(b[i].module, b[i].started, b[i].group) ||
+                    !sameCounts(a[i].counts, b[i].counts))
+                    return false;
+            return true;
+        };
+        EXPECT_EQ(parts.journal.lines, whole.journal.lines);
+        EXPECT_EQ(parts.journal.marksLeftOut, whole.journal.marksLeftOut);
+        EXPECT_TRUE(sameLessons(parts.journal.lessons, whole.journal.lessons));
+        EXPECT_EQ(parts.tally.rollCallsMarkedElsewhere, whole.tally.rollCallsMarkedElsewhere);
+        EXPECT_EQ(parts.tally.rollCallsByGroup, whole.tally.rollCallsByGroup);
+        for (std::size_t place = 0; place < whole.tally.counts.size(); ++place)
+            EXPECT_TRUE(sameCounts(parts.tally.counts[place], whole.tally.counts[place])) << "row " << place;
+
+        // The roll calls: tallyJournal's, of the period.
+        RecordStream journalStream = recordStreamFromText(journal);
+        std::size_t lines = 0;
+        std::vector<LessonRow> expectedLessons = tallyJournal(journalStream, "", lines);
+        expectedLessons.erase(std::remove_if(expectedLessons.begin(), expectedLessons.end(),
+                                             [&](const LessonRow& lesson) { return !startedInPeriod(lesson.started, period); }),
+                              expectedLessons.end());
+        EXPECT_EQ(whole.journal.lines, lines);
+        EXPECT_TRUE(sameLessons(whole.journal.lessons, expectedLessons));
+        EXPECT_GT(expectedLessons.size(), 100u);
+
+        // The counts of the period and the marks left out: readMarkLog's pairing.
+        const MarkLog reference = readMarkLog(log, journal);
+        std::map<std::pair<std::string, std::string>, StatusCounts> expected;
+        std::map<std::pair<std::string, std::string>, std::size_t> expectedLeftOut;
+        for (const Mark& mark : reference.marks) {
+            const std::pair<std::string, std::string> key{std::string(mark.id), std::string(mark.module)};
+            if (mark.journalLine == 0)
+                ++expectedLeftOut[key];
+            else if (startedInPeriod(mark.journal.started, period))
+                ++(expected[key].*statusCounter(mark.status));
+        }
+        std::size_t leftOut = 0, rows = 0;
+        forEachSummaryRow(whole.tally, SummaryOptions{}, [&](const SummaryRow& row) {
+            EXPECT_TRUE(sameCounts(row.counts, expected[{row.id, row.module}])) << row.id << " " << row.module;
+            leftOut += expectedLeftOut[{row.id, row.module}];
+            ++rows;
+        });
+        EXPECT_EQ(rows, 5u);
+        EXPECT_EQ(whole.journal.marksLeftOut, leftOut);
     }
 }
 

@@ -130,7 +130,7 @@ TEST(SummaryCounting, EveryRowOfAFolderOfTrapsEqualsItsStudentReport) {
 
 // A log of several reading blocks whose lines mix every shape a record may take, IDs and codes
 // of every length around the sizes the quick path takes, and line ends near every place of a
-// block: the summary's counts, with the log read by one thread or in two halves by two, must be
+// block: the summary's counts, with the log read by one thread or in parts by several, must be
 // those of a plain loop of the line rule and the shared counting rule over the same bytes.
 TEST(SummaryCounting, AManyBlockLogOfMixedLinesCountsAsAPlainReadingDoes) {
     std::mt19937 random(20261215);
@@ -180,12 +180,12 @@ TEST(SummaryCounting, AManyBlockLogOfMixedLinesCountsAsAPlainReadingDoes) {
     folder.put("studentList.txt", roster);
     folder.put("AttendanceRecord.txt", log);
     FolderSummary summary = summaryOf(folder.path());
-    // The same files again, the log read in two halves by two threads.
-    SummaryTally halves;
+    // The same files again, the log read in parts by several threads.
+    SummaryTally inParts;
     RecordStream rosterStream = openRecordStream("studentList.txt");
-    loadSummaryRoster(rosterStream, halves);
+    loadSummaryRoster(rosterStream, inParts);
     RecordStream logStream = openRecordStream("AttendanceRecord.txt");
-    const std::size_t halvesLines = tallySummaryLog(logStream, halves, 1);
+    const std::size_t partsLines = tallySummaryLog(logStream, inParts, 1);
 
     std::map<std::pair<std::string, std::string>, StatusCounts> expected;
     for (const SummaryRow& row : summaryRows(summary.tally, {})) expected[{row.id, row.module}] = {};
@@ -200,14 +200,14 @@ TEST(SummaryCounting, AManyBlockLogOfMixedLinesCountsAsAPlainReadingDoes) {
         if (row != expected.end()) ++(row->second.*counter);
     }
     EXPECT_EQ(summary.files[2].lines, lines);
-    EXPECT_EQ(halvesLines, lines);
-    for (const SummaryTally* tally : {&summary.tally, &halves}) {
+    EXPECT_EQ(partsLines, lines);
+    for (const SummaryTally* tally : {&summary.tally, &inParts}) {
         std::size_t counted = 0;
         for (const SummaryRow& row : summaryRows(*tally, {})) {
             const StatusCounts& want = expected[{row.id, row.module}];
             EXPECT_EQ(std::vector<std::int32_t>({row.counts.present, row.counts.absent, row.counts.late, row.counts.excused}),
                       std::vector<std::int32_t>({want.present, want.absent, want.late, want.excused}))
-                << "student " << row.id << ", module " << row.module << (tally == &halves ? ", in two halves" : "");
+                << "student " << row.id << ", module " << row.module << (tally == &inParts ? ", in two inParts" : "");
             counted += row.counts.present + row.counts.absent + row.counts.late + row.counts.excused;
         }
         EXPECT_GT(counted, 1000u);  // the log is not one the summary could pass over

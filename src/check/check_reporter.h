@@ -85,6 +85,14 @@ struct Reporter {
         show(kind, file, line, "warning: ", writeMessage);
     }
 
+    // Counts problems of one kind that come after the first few of that kind and after the first
+    // listLimit of all, so that none of them is shown or kept.
+    void countUnshown(Kind kind, std::size_t count) {
+        total += count;
+        *fileProblems += count;
+        seen[kind] += count;
+    }
+
     // Prints a line about the file that is no problem, counted nowhere.
     void note(const std::string& file, std::string_view text);
 

@@ -3,13 +3,14 @@
 #include "check/check_reporter.h"
 #include "check/photo_hints.h"
 #include "check/journal_check.h"
+#include "check/log_check.h"
+#include "check/roster_index.h"
 #include "check/roster_line_checks.h"
 #include "platform/os_files.h"
 #include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
 #include "rollcall/log_format.h"
-#include "rollcall/mark_table.h"
 #include "rollcall/record_format.h"
 #include "rollcall/roster_format.h"
 #include "rollcall/roster_values.h"
@@ -58,12 +59,7 @@ struct FolderCheck {
 
     std::vector<RosterLine> roster;
     PhotoCandidates photoCandidates;
-    FieldIndex idNumbers;      // the IDs of the roster, numbered in the order they first appear
-    FieldIndex moduleNumbers;  // the module codes of the roster, likewise
-    // Sorted pairs of an ID number (high half) and the number of a module that one of its lines
-    // holds (low half); the pairs of ID i start at firstPairOfId[i].
-    std::vector<std::uint64_t> idTakesModule;
-    std::vector<std::size_t> firstPairOfId;
+    RosterIndex index;
     bool totalsFileMissing = false;
     std::unordered_map<std::string, LessonTotal> lessonTotals;
     std::ostringstream totalsReport;
@@ -175,7 +171,7 @@ struct FolderCheck {
         std::unordered_map<std::string_view, std::size_t> firstLineOfId;
         std::unordered_map<std::string_view, std::size_t, IdCaseFoldHash, IdCaseFoldEqual> firstLineOfIdInAnyCase;
         firstLineOfIdInAnyCase.reserve(roster.size());
-        reserveFields(idNumbers, roster.size());
+        reserveFields(index.idNumbers, roster.size());
         std::unordered_set<std::string_view> modulesWithoutTotal;
         for (const RosterLine& line : roster) {
             const std::vector<std::string_view>& fields = line.fields;
@@ -240,7 +236,7 @@ struct FolderCheck {
                 });
             }
             for (std::size_t i = firstModuleField; i < end; ++i) {
-                addField(moduleNumbers, fields[i]);
+                addField(index.moduleNumbers, fields[i]);
                 if (totalsFileMissing || lessonTotals.count(std::string(fields[i])) != 0) continue;
                 if (!modulesWithoutTotal.insert(fields[i]).second) continue;
                 reporter.report(noTotal, rosterFileName, line.lineNumber, [&](std::ostream& out) {
@@ -252,37 +248,21 @@ struct FolderCheck {
                 });
             }
             if (fields.size() > rosterIdField) {
-                std::uint32_t id = addField(idNumbers, fields[rosterIdField]);
+                std::uint32_t id = addField(index.idNumbers, fields[rosterIdField]);
                 for (std::size_t i = firstModuleField; i < end; ++i)
-                    idTakesModule.push_back(std::uint64_t{id} << 32 | findField(moduleNumbers, fields[i]));
+                    index.idTakesModule.push_back(std::uint64_t{id} << 32 | findField(index.moduleNumbers, fields[i]));
             }
         }
-        totals.modules = moduleNumbers.count;
-        indexModulesOfIds();
+        totals.modules = index.moduleNumbers.count;
+        index.indexModulesOfIds();
         reporter.reportHidden(rosterFileName);
-    }
-
-    // Sorts the pairs of IDs and modules found on the roster and makes firstPairOfId from them.
-    void indexModulesOfIds() {
-        std::sort(idTakesModule.begin(), idTakesModule.end());
-        idTakesModule.erase(std::unique(idTakesModule.begin(), idTakesModule.end()), idTakesModule.end());
-        firstPairOfId.assign(std::size_t{idNumbers.count} + 1, 0);
-        for (std::uint64_t pair : idTakesModule) ++firstPairOfId[(pair >> 32) + 1];
-        for (std::size_t id = 0; id < idNumbers.count; ++id) firstPairOfId[id + 1] += firstPairOfId[id];
-    }
-
-    // Calls onPair with the ID and the module code of each pair of idTakesModule.
-    template <typename OnPair>
-    void forEachIdAndModule(OnPair&& onPair) const {
-        for (std::uint64_t pair : idTakesModule)
-            onPair(idNumbers.keys[pair >> 32], moduleNumbers.keys[static_cast<std::uint32_t>(pair)]);
     }
 
     void printTotalsReport(std::ostream& out) {
         reporter.out = &out;
         reporter.fileProblems = &totals.totalsProblems;
         out << totalsReport.str();
-        if (totalsFileMissing && moduleNumbers.count != 0) {
+        if (totalsFileMissing && index.moduleNumbers.count != 0) {
             reporter.report(totalsMissing, totalsFileName, 0, [&](std::ostream& out) {
                 out << "missing: no module has a lesson total, so every absence percentage of the student report "
                        "shows N/A";
@@ -290,63 +270,8 @@ struct FolderCheck {
         }
     }
 
-    // Whether a roster line with the ID numbered student holds the module numbered course among its module codes.
-    bool takesModule(std::uint32_t student, std::uint32_t course) const {
-        for (std::size_t k = firstPairOfId[student]; k < firstPairOfId[student + 1]; ++k)
-            if (static_cast<std::uint32_t>(idTakesModule[k]) == course) return true;
-        return false;
-    }
-
-    // Reports why a record is counted by no report; nothing is allocated per record.
-    void checkRecord(std::string_view record, std::size_t lineNumber) {
-        std::string_view id, module, status;
-        const bool hasStatus = splitRecord(record, id, module, status);
-        if (!record.empty() && record[0] == ',') {
-            reporter.report(emptyId, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "record " << quoted(record) << " has an empty ID: its fields move down one place and no report counts it";
-            });
-            return;
-        }
-        if (!hasStatus) {
-            reporter.report(tooFewFields, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "record " << quoted(record) << " has too few fields (ID, module and status are needed): no report counts it";
-            });
-            return;
-        }
-        if (!isStatusCode(status)) {
-            reporter.report(unknownStatus, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "status " << quoted(status) << " is none of 1, 2, 3, 4: no report counts this record";
-            });
-            return;
-        }
-        std::uint32_t student = findField(idNumbers, id);
-        if (student == notInIndex) {
-            reporter.report(unknownId, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "ID " << quoted(id) << " is on no roster line: no report counts this record";
-                if (id == "0000") out << " (0000 is the ID shown at the end of a class list)";
-            });
-            return;
-        }
-        std::uint32_t course = findField(moduleNumbers, module);
-        if (course == notInIndex) {
-            reporter.report(unknownModule, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "module " << quoted(module) << " is on no roster line: no report counts this record";
-            });
-            return;
-        }
-        if (!takesModule(student, course)) {
-            reporter.report(moduleNotTaken, logFileName, lineNumber, [&](std::ostream& out) {
-                out << "student " << quoted(id) << " does not take module " << quoted(module)
-                    << " on the roster: no report counts this record";
-            });
-        }
-    }
-
-    // Checks every record of the log, reading it by the loop of the reports: a plain mark of a student
-    // whose roster line holds its module is found in a table at once, every other record is looked at
-    // by checkRecord. Counts the marks by ID, module and status into logMarks when it is given, and
-    // leaves it empty when the log cannot be read to its end.
-    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole) {
+    // Checks every record of the log (checkLogRecords); logMarks as there.
+    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole, std::uint64_t partedFrom) {
         reporter.fileProblems = &totals.logProblems;
         logReadWhole = true;
         RecordStream stream;
@@ -355,76 +280,7 @@ struct FolderCheck {
             logReadWhole = missing;
             return;
         }
-        MarkTable rosterMarks(idTakesModule.size());
-        forEachIdAndModule([&](std::string_view id, std::string_view module) {
-            MarkKey key;
-            if (markKeyOf(id, module, key)) rosterMarks.add(key);
-        });
-        auto countMark = [&](std::string_view record) {
-            std::string_view id, module, status;
-            if (logMarks != nullptr && splitRecord(record, id, module, status))
-                ++(*logMarks)[{std::string(id), std::string(module), std::string(status)}];
-        };
-
-        // The pieces are numbered among all pieces read; a piece that goes on a long line numbers no line.
-        std::size_t continuations = 0, emptyLines = 0;
-        bool continuing = false;  // the previous piece filled the maximum
-        std::size_t longLine = 0, longLength = 0;
-        auto onOtherRecord = [&](std::string_view record, std::size_t piece) {
-            checkRecord(record, piece - continuations);
-            countMark(record);
-        };
-        auto onPiece = [&](std::string_view piece, std::size_t number) {
-            countMark(piece);
-            if (continuing) {
-                ++continuations;
-                longLength += piece.size();
-                continuing = piece.size() == logLineMax;
-                if (!continuing) reportLongLogLine(longLine, longLength);
-                return;
-            }
-            const std::size_t lineNumber = number - continuations;
-            if (piece.size() == logLineMax) {
-                continuing = true;
-                longLine = lineNumber;
-                longLength = piece.size();
-            }
-            if (piece.empty()) {
-                ++emptyLines;
-                return;
-            }
-            checkRecord(piece, lineNumber);
-        };
-        const std::size_t pieces = tallyMarkLines(stream, rosterMarks, onOtherRecord, onPiece);
-        if (continuing) reportLongLogLine(longLine, longLength);
-        totals.records = pieces - continuations - emptyLines;
-        if (Status read = stream.status(); !read.ok()) {
-            logReadWhole = false;
-            reporter.report(unreadableFile, logFileName, 0, [&](std::ostream& out) {
-                out << "cannot be read past line " << pieces - continuations << " (" << read.text()
-                    << "): the records after it are not checked";
-            });
-        }
-        reporter.reportHidden(logFileName);
-        if (logMarks == nullptr || !logReadWhole) return;
-        forEachIdAndModule([&](std::string_view id, std::string_view module) {
-            MarkKey key;
-            if (!markKeyOf(id, module, key)) return;
-            const StatusCounts& counts = rosterMarks.find(key)->counts;
-            const std::int32_t byStatus[] = {counts.present, counts.absent, counts.late, counts.excused};
-            for (std::size_t status = 0; status < 4; ++status)
-                if (byStatus[status] > 0)
-                    (*logMarks)[{std::string(id), std::string(module), std::string(1, static_cast<char>('1' + status))}] +=
-                        static_cast<std::size_t>(byStatus[status]);
-        });
-    }
-
-    void reportLongLogLine(std::size_t lineNumber, std::size_t length) {
-        if (length <= logLineMax) return;
-        reporter.report(longLogLine, logFileName, lineNumber, [&](std::ostream& out) {
-            out << "line of " << length << " characters, over the " << logLineMax
-                << " read at once: the rest of it is read as further records";
-        });
+        logReadWhole = checkLogRecords(stream, index, logFileName, reporter, totals.records, logMarks, partedFrom);
     }
 };
 
@@ -457,7 +313,7 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
 }  // namespace class_check
 
 CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed,
-                             std::size_t listLimit) {
+                             std::size_t listLimit, std::uint64_t partedFrom) {
     class_check::FolderCheck check;
     check.folder = folder;
     check.reporter.listed = listed;
@@ -476,7 +332,7 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::
     const bool journalKept = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal).code() != ENOENT;
     LogMarkCounts logMarks;
     bool logReadWhole = true;
-    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole);
+    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole, partedFrom);
     check.totals.warnings = checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, out);
     check.totals.problems = check.reporter.total;
     class_check::printSummary(out, check.totals, check);

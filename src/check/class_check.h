@@ -2,9 +2,11 @@
 // roll call and the reports, judged by the same line and field rules that the window reads with.
 #pragma once
 
+#include "rollcall/file_parts.h"
 #include "rollcall/file_problem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ constexpr std::size_t shownPerKind = 3;
 // Checks studentList.txt, the photos, modulesTotal.txt and AttendanceRecord.txt of folder
 // (the working folder when empty) and prints each problem as "FILE:LINE: message", then a
 // one-line summary. Reads only; never creates or changes a file. With listed, the first listLimit
-// problems (all of them, not only the few of each kind printed) are also kept there.
+// problems (all of them, not only the few of each kind printed) are also kept there. A log of
+// partedFrom bytes or more is read in parts by several threads, with the same outcome.
 CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed = nullptr,
-                             std::size_t listLimit = 0);
+                             std::size_t listLimit = 0, std::uint64_t partedFrom = partedReadSize);

@@ -4,6 +4,7 @@
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
+#include "rollcall/mark_table.h"
 #include "rollcall/roster_format.h"
 
 #include <algorithm>
@@ -12,7 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -179,32 +183,44 @@ std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOpti
     return rows;
 }
 
-std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
-                                    const std::function<void(const JournalFields&)>& onMark) {
-    std::map<std::tuple<std::string, std::string, std::string>, StatusCounts> rollCalls;
+void RollCallCounts::add(const JournalFields& fields) {
+    if (last_ == nullptr || fields.started != started_ || fields.module != module_ || fields.group != group_) {
+        started_ = fields.started;
+        module_ = fields.module;
+        group_ = fields.group;
+        last_ = &rollCalls_[{module_, started_, group_}];
+    }
+    ++(last_->*statusCounter(fields.status));
+}
+
+void RollCallCounts::add(RollCallCounts&& other) {
+    // The roll calls that only other holds move over as they are; those of both are added up.
+    rollCalls_.merge(other.rollCalls_);
+    for (const auto& [key, counts] : other.rollCalls_) addStatusCounts(rollCalls_[key], counts);
+    other.rollCalls_.clear();
+    other.last_ = nullptr;
+}
+
+std::vector<LessonRow> RollCallCounts::rows() const {
+    std::vector<LessonRow> lessons;
+    lessons.reserve(rollCalls_.size());
+    for (const auto& [key, counts] : rollCalls_)
+        lessons.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), counts});
+    return lessons;
+}
+
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines) {
+    RollCallCounts rollCalls;
     lines = 0;
     JournalFields fields;
-    // The lines of one roll call come one after another: its counts are looked up when the roll call changes.
-    std::string started, rollCallModule, group;
-    StatusCounts* counts = nullptr;
     std::string_view line;
     while (readRecordLine(journal, logLineMax, line)) {
         ++lines;
         if (!splitJournalLine(line, fields)) continue;
         if (!module.empty() && fields.module != module) continue;
-        if (counts == nullptr || fields.started != started || fields.module != rollCallModule || fields.group != group) {
-            started = fields.started;
-            rollCallModule = fields.module;
-            group = fields.group;
-            counts = &rollCalls[{rollCallModule, started, group}];
-        }
-        ++(counts->*statusCounter(fields.status));
-        if (onMark) onMark(fields);
+        rollCalls.add(fields);
     }
-    std::vector<LessonRow> lessons;
-    for (const auto& [key, counts] : rollCalls)
-        lessons.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), counts});
-    return lessons;
+    return rollCalls.rows();
 }
 
 std::string lessonTime(const std::string& started) {
@@ -277,17 +293,61 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     if (!read.ok()) return read;
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
-    const LogMarkRule rule = summary.period.given() ? LogMarkRule::wellFormed : LogMarkRule::counted;
-    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, twoThreadLogSize, rule); });
-    if (!read.ok()) return read;
-    auto readJournal = [&](RecordStream& s) {
-        std::size_t lines = 0;
-        summary.lessons = tallySummaryJournal(s, module, tally, lines, summary.period);
-        return lines;
+    // The journal is counted while the log is read, each on three quarters of the threads that one
+    // file would take, which keeps the memory of the threads' counts near that of the log alone: until
+    // both are done, each only reads the roster's part of the tally.
+    RecordStream journal;
+    const Status journalOpened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
+    const std::size_t threads = journalOpened.ok() ? std::max<std::size_t>(partThreads() * 3 / 4, 1) : partThreads();
+    JournalCount journalCount;
+    std::exception_ptr journalFailure;
+    auto countJournal = [&] {
+        try {
+            journalCount = countSummaryJournal(journal, module, tally, summary.period, partedReadSize, threads);
+        } catch (...) {
+            journalFailure = std::current_exception();
+        }
     };
-    read = readFile(rollCallJournalFile, readJournal);
+    std::thread journalCounter;
+    if (journalOpened.ok()) {
+        try {
+            journalCounter = std::thread(countJournal);
+        } catch (const std::system_error&) {
+            // counted below, after the log
+        }
+    }
+    const bool counting = journalCounter.joinable();
+    struct JoinAtExit {
+        std::thread& thread;
+        ~JoinAtExit() {
+            if (thread.joinable()) thread.join();
+        }
+    } joinAtExit{journalCounter};
+    const LogMarkRule rule = summary.period.given() ? LogMarkRule::wellFormed : LogMarkRule::counted;
+    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, partedReadSize, rule, threads); });
+    if (counting) journalCounter.join();
+    if (journalFailure) std::rethrow_exception(journalFailure);
     if (!read.ok()) return read;
-    summary.journalFound = !summary.files.back().missing;
-    if (summary.period.given()) return keepFolderPeriod(folder, module, summary);
-    return Status();
+    if (journalOpened.ok() && !counting) countJournal();
+    if (journalFailure) std::rethrow_exception(journalFailure);
+
+    ReadFile& file = summary.files.emplace_back();
+    file.name = rollCallJournalFile;
+    summary.journalFound = journalOpened.code() != ENOENT;
+    if (!summary.journalFound) {
+        file.missing = true;
+        // Without a journal no mark has a line: every one is left out.
+        if (summary.period.given()) {
+            const JournalRowLines none{SummaryCounts(tally.counts.size()), SummaryCounts(tally.counts.size())};
+            RecordStream empty;
+            summary.marksLeftOut = keepMarksInPeriod(none, empty, tally, summary.period, module);
+        }
+        return Status();
+    }
+    if (!journalOpened.ok()) return journalOpened;
+    SummaryJournal kept = keepSummaryJournal(journalCount, journal, module, tally, summary.period);
+    file.lines = kept.lines;
+    summary.lessons = std::move(kept.lessons);
+    summary.marksLeftOut = kept.marksLeftOut;
+    return journal.status();
 }

@@ -8,6 +8,7 @@
 #include "reports/student_report.h"
 #include "rollcall/class_list.h"
 #include "rollcall/field_index.h"
+#include "rollcall/file_parts.h"
 #include "rollcall/journal.h"
 #include "rollcall/record_format.h"
 
@@ -16,8 +17,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 // A student of the roster: name and ID, kept apart from what the loop over the log touches.
@@ -66,9 +70,9 @@ inline std::size_t countsPlace(const SummaryTally& tally, std::string_view id, s
     const std::uint32_t number = findField(tally.moduleIndex, module);
     if (student == notInIndex || number == notInIndex) return noCountsPlace;
     const StudentModules& modules = tally.modules[student];
-    const auto slot = std::find(modules.begin(), modules.end(), number);
-    if (slot == modules.end()) return noCountsPlace;
-    return std::size_t{student} * studentModuleSlots + static_cast<std::size_t>(slot - modules.begin());
+    for (std::size_t slot = 0; slot < studentModuleSlots; ++slot)
+        if (modules[slot] == number) return std::size_t{student} * studentModuleSlots + slot;
+    return noCountsPlace;
 }
 
 // Adds the students of the roster (the name, the ID and the module codes of each line),
@@ -79,18 +83,14 @@ std::size_t loadSummaryRoster(RecordStream& roster, SummaryTally& tally);
 // Takes the lesson totals of the roster's modules from modulesTotal.txt; the last line of a module wins.
 std::size_t loadSummaryTotals(RecordStream& totals, SummaryTally& tally);
 
-// A log file of this many bytes or more is read in two halves at once, by two threads: a smaller
-// one is over before a second thread would have started.
-constexpr std::uint64_t twoThreadLogSize = 64 << 10;
-
 // Which records of the log a tally counts: every one the student report counts, or only the
 // well-formed marks (parseMark), the only ones that can have a journal line.
 enum class LogMarkRule { counted, wellFormed };
 
 // Counts every record of the log for its student and module, by the student report's rule (or only
-// the well-formed marks); a log file of twoThreadsFrom bytes or more is read by two threads.
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom = twoThreadLogSize,
-                            LogMarkRule rule = LogMarkRule::counted);
+// the well-formed marks); a log file of partedFrom bytes or more is read in parts by up to threads threads.
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t partedFrom = partedReadSize,
+                            LogMarkRule rule = LogMarkRule::counted, std::size_t threads = partThreads());
 
 // One row of the summary: a student and one of their modules.
 struct SummaryRow {
@@ -133,11 +133,26 @@ struct LessonRow {
     StatusCounts counts;
 };
 
+// The marks of each roll call (started, module, group). The lines of one roll call come one after
+// another, so its counts are looked up only when the roll call changes.
+class RollCallCounts {
+public:
+    void add(const JournalFields& fields);
+    // Adds the counts of other, counted over another part of the same journal, and empties it.
+    void add(RollCallCounts&& other);
+    // The roll calls sorted by module and start.
+    std::vector<LessonRow> rows() const;
+
+private:
+    std::map<std::tuple<std::string, std::string, std::string>, StatusCounts> rollCalls_;  // by module, start, group
+    StatusCounts* last_ = nullptr;  // those of the roll call of the line counted last
+    std::string started_, module_, group_;
+};
+
 // Counts the journal's marks per roll call (started, module, group), sorted by module and start;
 // only the given module's when module is not empty. Lines that are not journal lines, or whose
-// status is not 1 to 4, are passed over; onMark, when given, is called with every line counted.
-std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
-                                    const std::function<void(const JournalFields&)>& onMark = nullptr);
+// status is not 1 to 4, are passed over.
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines);
 
 // The days of the roll calls whose marks a summary counts, "YYYY-MM-DD" in local time, both included;
 // either may be left empty, and with both empty every mark counts.
@@ -149,11 +164,46 @@ struct SummaryPeriod {
 // Whether a roll call started at started (a journal time) falls within the period.
 bool startedInPeriod(std::string_view started, const SummaryPeriod& period);
 
-// Reads the journal once: its roll calls as tallyJournal gives them and, into the tally whose roster
-// is loaded, the roll calls of each student's modules (SummaryRow::rollCalls); with a period given,
-// only the roll calls started within it count there.
-std::vector<LessonRow> tallySummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
-                                           std::size_t& lines, const SummaryPeriod& period = {});
+// What a summary takes from the journal.
+struct SummaryJournal {
+    std::vector<LessonRow> lessons;  // as tallyJournal gives them; with a period, those started within it
+    std::size_t lines = 0;           // the lines read, as tallyJournal counts them
+    std::size_t marksLeftOut = 0;    // with a period: the marks without a journal line, which no period holds
+};
+
+// The journal lines of each row of a tally, by status (as its counts): all of them, and those of roll
+// calls started within a period; lines as readMarkLog takes them, whole up to journalLineMax characters.
+struct JournalRowLines {
+    SummaryCounts all, inPeriod;
+};
+
+// What the reading of the journal for a summary counts before the tally is changed.
+struct JournalCount {
+    RollCallCounts rollCalls;
+    // The student's place and the roll call of each mark outside the student's groups, "place,started,group",
+    // so that a roll call counts once however often it marked the student. Only such marks are kept.
+    std::unordered_set<std::string> markedElsewhere;
+    JournalRowLines rowLines;  // with a period
+    std::size_t lines = 0;
+};
+
+// Reads the journal once, a file of partedFrom bytes or more in parts by several threads: its roll
+// calls, and into the tally whose roster is loaded the roll calls of each student's modules
+// (SummaryRow::rollCalls). With a period given, only the roll calls started within it count, and the
+// tally's counts, made of the log's well-formed marks, are narrowed by keepMarksInPeriod to the marks
+// of those roll calls, in the rows of module (of every module when it is empty) for marksLeftOut.
+SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& module, SummaryTally& tally,
+                                  const SummaryPeriod& period = {}, std::uint64_t partedFrom = partedReadSize);
+
+// The two halves of readSummaryJournal. The first reads the journal, on up to threads threads, and
+// only the roster's part of the tally, so it may run while tallySummaryLog counts the log; the second,
+// once both are done, puts the roll calls into the tally and narrows its counts to the period
+// (reading the journal again only as keepMarksInPeriod does).
+JournalCount countSummaryJournal(RecordStream& journal, const std::string& module, const SummaryTally& tally,
+                                 const SummaryPeriod& period, std::uint64_t partedFrom = partedReadSize,
+                                 std::size_t threads = partThreads());
+SummaryJournal keepSummaryJournal(const JournalCount& count, RecordStream& journal, const std::string& module,
+                                  SummaryTally& tally, const SummaryPeriod& period);
 
 // The roll calls of one student's module (by student number and slot of modules) that took the
 // student: those held for one of the student's groups in the roster, and those of any other group in
@@ -180,11 +230,12 @@ struct ReadFile {
 };
 
 // Keeps of the tally's counts, made of the log's well-formed marks, only the marks whose journal line
-// (by the pairing of readMarkLog) tells of a roll call started in the period; reads the journal once,
-// twice when a kind of mark has more journal lines than marks. Gives the number of marks without a
-// journal line, which no period holds, in the rows of module (of every module when it is empty).
-std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period,
-                              std::string_view module = {});
+// (by the pairing of readMarkLog) tells of a roll call started in the period, from the journal lines
+// of its rows; reads the journal again only when a kind of mark has more journal lines than marks,
+// since then only its last lines have one. Gives the number of marks without a journal line in the
+// rows of module (of every module when it is empty).
+std::size_t keepMarksInPeriod(const JournalRowLines& rowLines, RecordStream& journal, SummaryTally& tally,
+                              const SummaryPeriod& period, std::string_view module);
 
 // The whole summary of a class folder.
 struct FolderSummary {
@@ -201,7 +252,3 @@ struct FolderSummary {
 // only the marks and roll calls of the period count. A file that exists but
 // cannot be opened, or whose reading fails midway, stops the summary with its failure.
 Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary);
-
-// Narrows a summary read with the well-formed marks to its period: the counts by the journal of
-// folder (keepMarksInPeriod), and the roll calls to those started within it.
-Status keepFolderPeriod(const std::string& folder, const std::string& module, FolderSummary& summary);

@@ -1,19 +1,15 @@
 // The summary's loop over the attendance log: every record counted for its student and module by
 // the shared counting rule, plain records by the log loop of mark_table.h, a large log in parts taken
-// by two threads.
+// by several threads.
 #include "platform/os_memory.h"
 #include "reports/log_marks.h"
 #include "reports/summary.h"
 #include "rollcall/mark_log.h"
+#include "rollcall/file_parts.h"
 #include "rollcall/mark_table.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 #include <memory>
-#include <new>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -37,9 +33,11 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
         }
         MarkKey key;
         if (!markKeyOf(id, module, key)) {
-            // Too long for a MarkKey: looked up at once.
+            // Too long for a MarkKey: looked up at once, into counts made when the first is met.
             const std::size_t place = countsPlace(tally, id, module);
-            if (place != noCountsPlace) ++(counts[place].*counter);
+            if (place == noCountsPlace) return;
+            if (counts.empty()) counts.resize(tally.counts.size());
+            ++(counts[place].*counter);
         } else if (MarkSlot* slot = table.find(key)) {
             ++(slot->counts.*counter);
         }
@@ -48,33 +46,6 @@ std::size_t tallyLines(RecordStream& log, const SummaryTally& tally, MarkTable& 
     return tallyMarkLines(log, table, passOver, countLine);
 }
 
-// Where a log file that has not been read from can be cut into parts for two threads: just after the
-// first LF from each sixteenth of it on. The cuts in order, with 0 first and the end of the file last;
-// only those two when the log is smaller than twoThreadsFrom, not a file, or has no LF in the places.
-std::vector<std::uint64_t> logCuts(const RecordStream& log, std::uint64_t twoThreadsFrom) {
-    constexpr std::uint64_t parts = 16;
-    std::vector<std::uint64_t> cuts{0};
-    const os::FileHandle* file = log.unreadFile();
-    Result<std::uint64_t> fileSize = file != nullptr ? os::fileSize(*file) : Result<std::uint64_t>(0);
-    const std::uint64_t size = fileSize.ok() ? *fileSize : 0;
-    if (file != nullptr && size >= twoThreadsFrom) {
-        std::vector<char> bytes(4096);
-        for (std::uint64_t part = 1; part < parts; ++part) {
-            const std::uint64_t from = std::max(size * part / parts, cuts.back());
-            std::size_t got = 0;
-            // A place that cannot be read is no cut; the part that holds it meets the failure.
-            if (!os::readAt(*file, from, bytes.data(), bytes.size(), got).ok()) continue;
-            if (const void* lf = std::memchr(bytes.data(), '\n', got))
-                cuts.push_back(from + static_cast<std::uint64_t>(static_cast<const char*>(lf) - bytes.data()) + 1);
-        }
-    }
-    cuts.push_back(UINT64_MAX);
-    return cuts;
-}
-
-}  // namespace
-
-namespace {
 
 // Calls onModule with the ID and code of every module of every student of the tally, and the place
 // of its counts.
@@ -98,53 +69,36 @@ std::unique_ptr<MarkTable> markTableOf(const SummaryTally& tally) {
 
 }  // namespace
 
-std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t twoThreadsFrom, LogMarkRule rule) {
+std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t partedFrom, LogMarkRule rule,
+                            std::size_t threads) {
     std::unique_ptr<MarkTable> table;
     std::size_t lines = 0;
-    const std::vector<std::uint64_t> cuts = logCuts(log, twoThreadsFrom);
+    const std::vector<std::uint64_t> cuts = fileCuts(log, partedFrom);
     if (cuts.size() == 2) {
         table = markTableOf(tally);
         lines = tallyLines(log, tally, *table, tally.counts, rule);
     } else {
-        // Two threads take the parts of the log in turn, each counting into a table of its own, so
-        // that both are busy to the end; the last part reads to the end of the file, however far it
-        // has grown meanwhile.
-        // Each share starts with a part of its own, so that both allocate the same whatever the timing.
-        std::atomic<std::size_t> nextPart{2};
+        // Each share of the parts counts into a table of its own, the first into the tally's counts;
+        // each makes its table at its first part, so that all allocate the same whatever the timing,
+        // and counts of its own only for the records whose ID or code is too long for the table.
         struct Share {
             std::unique_ptr<MarkTable> table;
             SummaryCounts counts;
             std::size_t lines = 0;
-            Status failure;  // of the first part of the share that could not be read to its end
         };
-        Share shares[2];
-        auto tallyParts = [&](Share& share, SummaryCounts& counts, std::size_t firstPart) {
-            share.table = markTableOf(tally);
-            std::vector<char> buffer;
-            for (std::size_t part = firstPart; part + 1 < cuts.size(); part = nextPart++) {
-                RecordStream stream = recordStreamOverPart(log, cuts[part], cuts[part + 1], std::move(buffer));
-                share.lines += tallyLines(stream, tally, *share.table, counts, rule);
-                if (share.failure.ok()) share.failure = stream.status();
-                buffer = stream.releaseBuffer();
-            }
-        };
-        auto tallySecond = [&] {
-            shares[1].counts.resize(tally.counts.size());
-            tallyParts(shares[1], shares[1].counts, 1);
-        };
-        std::thread worker;
-        try {
-            worker = std::thread(tallySecond);
-        } catch (const std::system_error&) {
-            tallySecond();  // no thread to be had: the second share is taken first, then the rest
-        }
-        tallyParts(shares[0], tally.counts, 0);
-        if (worker.joinable()) worker.join();
+        std::vector<Share> shares(std::max<std::size_t>(threads, 1));
+        const std::vector<Status> read = readParts(log, cuts, shares.size(), [&](std::size_t at, std::size_t, RecordStream& part) {
+            Share& share = shares[at];
+            if (!share.table) share.table = markTableOf(tally);
+            share.lines += tallyLines(part, tally, *share.table, at == 0 ? tally.counts : share.counts, rule);
+        });
         table = std::move(shares[0].table);
-        table->addCounts(*shares[1].table);
-        for (std::size_t i = 0; i < shares[1].counts.size(); ++i) addStatusCounts(tally.counts[i], shares[1].counts[i]);
-        lines = shares[0].lines + shares[1].lines;
-        log.endAfterParts(!shares[0].failure.ok() ? shares[0].failure : shares[1].failure);
+        for (std::size_t at = 1; at < shares.size(); ++at) {
+            if (shares[at].table) table->addCounts(*shares[at].table);
+            for (std::size_t i = 0; i < shares[at].counts.size(); ++i) addStatusCounts(tally.counts[i], shares[at].counts[i]);
+        }
+        for (const Share& share : shares) lines += share.lines;
+        log.endAfterParts(firstFailure(read));
     }
 
     forEachStudentModule(tally, [&](std::string_view id, std::string_view code, std::size_t place) {

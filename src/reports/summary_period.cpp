@@ -2,15 +2,12 @@
 // call started within it.
 #include "reports/summary.h"
 
-#include "rollcall/class_files.h"
-#include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
 #include "rollcall/mark_log.h"
 #include "rollcall/mark_pairing.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 
@@ -24,24 +21,10 @@ bool startedInPeriod(std::string_view started, const SummaryPeriod& period) {
     return (period.from.empty() || day >= period.from) && (period.to.empty() || day <= period.to);
 }
 
-std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const SummaryPeriod& period,
-                              std::string_view module) {
-    SummaryCounts lines(tally.counts.size()), inPeriod(tally.counts.size());
-    JournalFields fields;
-    // Calls onLine with the place, the counter and whether the roll call is in the period, for every
-    // journal line of one of the summary's rows.
-    auto forEachRowLine = [&](auto&& onLine) {
-        forEachWholeLine(journal, journalLineMax, [&](std::size_t, std::string_view line) {
-            if (!splitJournalLine(line, fields)) return;
-            const std::size_t place = countsPlace(tally, fields.id, fields.module);
-            if (place != noCountsPlace) onLine(place, statusCounter(fields.status), startedInPeriod(fields.started, period));
-        });
-    };
-    forEachRowLine([&](std::size_t place, std::int32_t StatusCounts::*counter, bool within) {
-        ++(lines[place].*counter);
-        if (within) ++(inPeriod[place].*counter);
-    });
-
+std::size_t keepMarksInPeriod(const JournalRowLines& rowLines, RecordStream& journal, SummaryTally& tally,
+                              const SummaryPeriod& period, std::string_view module) {
+    const SummaryCounts& lines = rowLines.all;
+    SummaryCounts inPeriod = rowLines.inPeriod;
     // Where a kind of mark has more journal lines than marks, only its last lines have one: those
     // are counted again, each line by its place among the lines of its kind.
     bool surplus = false;
@@ -50,11 +33,17 @@ std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const 
     if (surplus) {
         rewindRecordStream(journal);
         SummaryCounts seen(tally.counts.size()), paired(tally.counts.size());
-        forEachRowLine([&](std::size_t place, std::int32_t StatusCounts::*counter, bool within) {
+        JournalFields fields;
+        forEachWholeLine(journal, journalLineMax, [&](std::size_t, std::string_view line) {
+            if (!splitJournalLine(line, fields)) return;
+            const std::size_t place = countsPlace(tally, fields.id, fields.module);
+            if (place == noCountsPlace) return;
+            std::int32_t StatusCounts::*counter = statusCounter(fields.status);
             const auto at = static_cast<std::size_t>((seen[place].*counter)++);
             const auto count = static_cast<std::size_t>(lines[place].*counter);
             const auto marks = static_cast<std::size_t>(tally.counts[place].*counter);
-            if (within && partnerPlace(at, count, marks) != noPartner) ++(paired[place].*counter);
+            if (startedInPeriod(fields.started, period) && partnerPlace(at, count, marks) != noPartner)
+                ++(paired[place].*counter);
         });
         inPeriod = std::move(paired);
     }
@@ -71,16 +60,4 @@ std::size_t keepMarksInPeriod(RecordStream& journal, SummaryTally& tally, const 
         }
     }
     return leftOut;
-}
-
-Status keepFolderPeriod(const std::string& folder, const std::string& module, FolderSummary& summary) {
-    RecordStream journal;
-    const Status opened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
-    // Without a journal no mark has a line: every one is left out.
-    if (!opened.ok() && opened.code() != ENOENT) return opened;
-    summary.marksLeftOut = keepMarksInPeriod(journal, summary.tally, summary.period, module);
-    if (!journal.status().ok()) return journal.status();
-    auto outside = [&](const LessonRow& lesson) { return !startedInPeriod(lesson.started, summary.period); };
-    summary.lessons.erase(std::remove_if(summary.lessons.begin(), summary.lessons.end(), outside), summary.lessons.end());
-    return Status();
 }

@@ -3,7 +3,9 @@
 #include "rollcall/data_files.h"
 #include "rollcall/log_format.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -98,15 +100,39 @@ std::string localTimestamp(std::time_t t) {
     return formatTimestamp(local, utc);
 }
 
+namespace {
+
+// A byte b at place at (from 0) of a word read from eight characters.
+constexpr std::uint64_t byteAt(std::size_t at, unsigned char b) { return std::uint64_t{b} << (8 * at); }
+
+}  // namespace
+
 bool isTimestamp(std::string_view text) {
-    constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd+dd:dd";
-    if (text.size() != shape.size()) return false;
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        const char want = shape[i];
-        const char got = text[i];
-        if (want == 'd' ? !isDigit(got) : want == '+' ? got != '+' && got != '-' : got != want) return false;
+    // "dddd-dd-ddTdd:dd:dd+dd:dd", judged 8 characters at a time without a branch for each, as the
+    // loops over long journals read two times a line. In each word the separators are compared under
+    // a mask and then taken for digits; the word is then digits exactly when no byte has its top bit
+    // set, nor once 0x46 is added to it, nor once 0x30 is taken from it.
+    if (text.size() != 25) return false;
+    const char* data = text.data();
+    std::uint64_t words[3];
+    std::memcpy(words, data, sizeof words);
+    constexpr std::uint64_t masks[3] = {byteAt(4, 0xFF) | byteAt(7, 0xFF), byteAt(2, 0xFF) | byteAt(5, 0xFF),
+                                        byteAt(0, 0xFF) | byteAt(3, 0xFF) | byteAt(6, 0xFF)};
+    constexpr std::uint64_t separators[3] = {byteAt(4, '-') | byteAt(7, '-'), byteAt(2, 'T') | byteAt(5, ':'),
+                                             byteAt(0, ':') | byteAt(6, ':')};
+    constexpr std::uint64_t sign = byteAt(3, 0xFF);  // of the third word: '+' or '-'
+    constexpr std::uint64_t zeros = 0x3030303030303030u;
+    const char signChar = data[19];
+    bool shaped = (signChar == '+') | (signChar == '-');
+    shaped &= (words[0] & masks[0]) == separators[0];
+    shaped &= (words[1] & masks[1]) == separators[1];
+    shaped &= (words[2] & (masks[2] & ~sign)) == separators[2];
+    std::uint64_t outside = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::uint64_t digits = (words[i] & ~masks[i]) | (zeros & masks[i]);
+        outside |= digits | (digits + 0x4646464646464646u) | (digits - zeros);
     }
-    return true;
+    return shaped && (outside & 0x8080808080808080u) == 0 && isDigit(data[24]);
 }
 
 bool isLaterThan(std::string_view a, std::string_view b) {

@@ -29,6 +29,7 @@ int runAmend(const CommandArguments& args) {
                                               args.operands[1] + "'");
     const std::string& folder = args.folder;
 
+    settleFolder(folder);
     MarkFiles files = readMarkFiles(folder);
     if (!files.status.ok()) {
         std::cerr << "attendance-cli: " << files.status.message() << '\n';
@@ -52,7 +53,7 @@ int runAmend(const CommandArguments& args) {
     }
     CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, std::string(log.logLines[line - 1].text)}});
     if (!outcome.status.ok()) {
-        std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
+        std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected.\n"
                                                       : " Nothing changed.\n");
         return exitProblems;
     }

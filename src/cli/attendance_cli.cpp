@@ -9,6 +9,7 @@
 #include "platform/os_files.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
+#include "rollcall/correction_record.h"
 
 #include <cerrno>
 #include <cstring>
@@ -220,6 +221,7 @@ int runCheck(const CommandArguments& args) {
 
 int runModuleReport(const CommandArguments& args) {
     if (!enterFolder(args.folder)) return exitUsage;
+    settleFolder("");
     ModuleReportOutcome outcome = makeModuleReport(args.operands[0]);
     if (!outcome.unreadable.ok()) {
         printError(reportNotReadMessage("module report", outcome.unreadable));
@@ -239,6 +241,7 @@ int runModuleReport(const CommandArguments& args) {
 
 int runStudentReport(const CommandArguments& args) {
     if (!enterFolder(args.folder)) return exitUsage;
+    settleFolder("");
     StudentReportOutcome outcome = makeStudentReport(args.operands[0]);
     if (!outcome.unreadable.ok())
         printError(reportNotReadMessage("student report", outcome.unreadable));
@@ -317,6 +320,18 @@ bool usableFolder(const std::string& folder) {
         return false;
     }
     return true;
+}
+
+void settleFolder(const std::string& folder) {
+    SettleOutcome settled = settleCorrections(folder);
+    if (settled.completed)
+        std::cerr << "attendance-cli: an interrupted correction of the marks was completed\n";
+    if (!settled.removed.empty())
+        std::cerr << "attendance-cli: " << settled.removed.size() << " leftover file"
+                  << (settled.removed.size() == 1 ? "" : "s") << " of an interrupted correction removed\n";
+    if (!settled.status.ok())
+        std::cerr << "attendance-cli: an interrupted correction of the marks could not be completed ("
+                  << escapedText(settled.status.message()) << "); the log and the journal are read as they are\n";
 }
 
 int main(int argc, char** argv) {

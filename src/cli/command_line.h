@@ -87,6 +87,11 @@ int printOutput(const std::string& text, const char* what);
 // standard error, escaped as every message of the files is.
 bool usableFolder(const std::string& folder);
 
+// Completes a correction of the marks interrupted in folder and removes the leftovers of corrections,
+// before a command reads the log or the journal; says on standard error what it did, or why it could
+// not, in which case the command reads the files as they are.
+void settleFolder(const std::string& folder);
+
 // Asks question on standard output and reads the answer: true only for "y" or "yes".
 bool confirmed(const std::string& question);
 

@@ -7,6 +7,7 @@
 #include <iostream>
 
 int runMarks(const CommandArguments& args) {
+    settleFolder(args.folder);
     MarkFiles files = readMarkFiles(args.folder);
     if (!files.status.ok()) {
         std::cerr << "attendance-cli: " << files.status.message() << '\n';

@@ -22,6 +22,7 @@ int runRemove(const CommandArguments& args) {
         if (lineNumberOperand(operand) == 0)
             return commandUsageError("remove", "LINE is a line number of the log, not '" + operand + "'");
 
+    settleFolder(folder);
     MarkFiles files = readMarkFiles(folder);
     if (!files.status.ok()) {
         std::cerr << "attendance-cli: " << files.status.message() << '\n';
@@ -63,7 +64,7 @@ int runRemove(const CommandArguments& args) {
     }
     CorrectionOutcome outcome = correctMarks(folder, removalsOf(log, marks));
     if (!outcome.status.ok()) {
-        std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
+        std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected.\n"
                                                       : " Nothing changed.\n");
         return exitProblems;
     }

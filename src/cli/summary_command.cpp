@@ -137,6 +137,7 @@ int runSummary(const CommandArguments& args) {
     if (!summary.period.from.empty() && !summary.period.to.empty() && summary.period.from > summary.period.to)
         return commandUsageError("summary", "--from " + summary.period.from + " comes after --to " + summary.period.to);
     if (!usableFolder(shownFolder)) return exitUsage;
+    settleFolder(args.folder);
 
     if (Status read = readFolderSummary(folder, options.module, summary); !read.ok()) {
         std::cerr << "attendance-cli: " << read.message() << '\n';

@@ -2,6 +2,7 @@
 
 #include "platform/os_files.h"
 #include "rollcall/class_list.h"
+#include "rollcall/correction_record.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
@@ -37,6 +38,10 @@ Result<std::string> readWhyNoStudent(const std::string& module, GroupKind groupK
 // why a journal that is there could not be read; what was read of it up to then is given all the same.
 LastRollCall readLastRollCall(const std::string& module, const std::string& group, const std::string& now,
                               Status& failure) {
+    // A correction interrupted here is completed before the journal is read. When it cannot be, the
+    // roll call goes on all the same: its marks are appended safely beside an unfinished correction,
+    // which carries them over when it is completed.
+    settleCorrections("").status.ignore();
     Result<os::FileStatus> status = os::fileStatus(rollCallJournalFile, true);
     if (!status.ok() || status->kind == os::FileKind::missing) return {};
     RecordStream journal = openRecordStream(rollCallJournalFile);

@@ -44,6 +44,7 @@ bool runCli(const std::vector<std::string>& args, std::chrono::microseconds kill
     std::vector<char*> argv{const_cast<char*>(ATTENDANCE_CLI)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    std::fflush(nullptr);  // or the child's freopen writes out what the test has printed
     pid_t child = fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
@@ -70,12 +71,14 @@ struct Tally {
 };
 
 // One correction killed after killAfter, then `marks` run; checks the folder and counts what was found.
-void killOneCorrection(const std::string& folder, bool removal, std::mt19937& random, std::chrono::microseconds killAfter,
-                       std::size_t& audited, Tally& tally) {
+// Gives how long the correction ran.
+std::chrono::microseconds killOneCorrection(const std::string& folder, bool removal, std::mt19937& random,
+                                            std::chrono::microseconds killAfter, std::size_t& audited, Tally& tally) {
     const std::string logPath = folder + "/" + attendanceLogFile, journalPath = folder + "/" + rollCallJournalFile;
     const std::string logBefore = ScratchFolder::read(logPath), journalBefore = ScratchFolder::read(journalPath);
     const MarkLog marks = readMarkLog(logBefore, journalBefore);
-    ASSERT_FALSE(marks.marks.empty());
+    EXPECT_FALSE(marks.marks.empty());
+    if (marks.marks.empty()) return {};
     const Mark& mark = marks.marks[random() % marks.marks.size()];
     char status = 0;
     if (!removal) status = static_cast<char>('1' + (mark.status[0] - '1' + 1 + random() % 3) % 4);
@@ -83,7 +86,9 @@ void killOneCorrection(const std::string& folder, bool removal, std::mt19937& ra
     std::vector<std::string> args = removal ? std::vector<std::string>{"remove", std::to_string(mark.line), folder, "--yes"}
                                             : std::vector<std::string>{"amend", std::to_string(mark.line),
                                                                        std::string(1, status), folder, "--yes"};
+    const auto start = std::chrono::steady_clock::now();
     const bool finished = runCli(args, killAfter);
+    const auto ran = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     tally.kills += !finished;
 
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -91,7 +96,7 @@ void killOneCorrection(const std::string& folder, bool removal, std::mt19937& ra
         tally.recordFound += name == correctionRecordFile;
         tally.leftoversFound += isCorrectionLeftover(name);
     }
-    ASSERT_TRUE(runCli({"marks", folder}));  // the next run
+    EXPECT_TRUE(runCli({"marks", folder}));  // the next run
 
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -100,7 +105,7 @@ void killOneCorrection(const std::string& folder, bool removal, std::mt19937& ra
     const std::string log = ScratchFolder::read(logPath), journal = ScratchFolder::read(journalPath);
     const bool asBefore = log == logBefore && journal == journalBefore;
     const bool asAfter = log == after.log && journal == after.journal;
-    ASSERT_TRUE(asBefore || asAfter) << args[0] << " of line " << mark.line << " split: log "
+    EXPECT_TRUE(asBefore || asAfter) << args[0] << " of line " << mark.line << " split: log "
                                      << (log == logBefore ? "as before" : log == after.log ? "corrected" : "neither")
                                      << ", journal "
                                      << (journal == journalBefore ? "as before" : journal == after.journal ? "corrected" : "neither");
@@ -116,6 +121,7 @@ void killOneCorrection(const std::string& folder, bool removal, std::mt19937& ra
         ++tally.leftAsBefore;
     }
     EXPECT_EQ(auditLines(folder), audited == 0 ? 0 : audited + 1) << "one audit line a change, after the header";
+    return ran;
 }
 
 TEST(CorrectionKilled, LeavesLogAndJournalInStepAndNothingBehind) {
@@ -127,15 +133,14 @@ TEST(CorrectionKilled, LeavesLogAndJournalInStepAndNothingBehind) {
         putFixture(folder);
         std::size_t audited = auditLines(folder) == 0 ? 0 : auditLines(folder) - 1;
         // How long one correction takes unkilled: the kills fall anywhere within it.
-        const auto start = std::chrono::steady_clock::now();
+        std::chrono::microseconds span{0};
         for (int i = 0; i < 5; ++i) {
             Tally unkilled;
-            killOneCorrection(folder, removal, random, std::chrono::microseconds(-1), audited, unkilled);
+            span += killOneCorrection(folder, removal, random, std::chrono::microseconds(-1), audited, unkilled) / 5;
             ASSERT_EQ(unkilled.madeWhole, 1);
         }
-        const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 10;
         Tally tally;
-        for (int i = 0; i < 300 && !HasFatalFailure(); ++i) {
+        for (int i = 0; i < 300 && !HasFailure(); ++i) {
             if (ScratchFolder::read(folder + "/" + attendanceLogFile).size() < 200) putFixture(folder);
             const auto killAfter = std::chrono::microseconds(random() % (span.count() + 1));
             killOneCorrection(folder, removal, random, killAfter, audited, tally);

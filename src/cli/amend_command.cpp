@@ -1,6 +1,8 @@
 // attendance-cli amend: changes the status of one mark of the attendance log.
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
+#include "rollcall/class_files.h"
+#include "rollcall/data_files.h"
 #include "rollcall/mark_corrections.h"
 #include "rollcall/text_file.h"
 
@@ -30,17 +32,18 @@ int runAmend(const CommandArguments& args) {
     const std::string& folder = args.folder;
 
     settleFolder(folder);
-    MarkFiles files = readMarkFiles(folder);
-    if (!files.status.ok()) {
-        std::cerr << "attendance-cli: " << files.status.message() << '\n';
+    const FoundMarks found = readMarksOnLines(folder, {line});
+    if (!found.status.ok()) {
+        std::cerr << "attendance-cli: " << found.status.message() << '\n';
         return exitUsage;
     }
-    MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
-    const Mark* mark = markOnLine(log, line);
-    if (mark == nullptr) {
-        std::cout << files.logPath << ':' << line << ": not a well-formed mark (ID,module,status). Nothing changed.\n";
+    const FoundMark* shown = found.onLine(line);
+    if (shown == nullptr) {
+        std::cout << pathIn(folder, attendanceLogFile) << ':' << line
+                  << ": not a well-formed mark (ID,module,status). Nothing changed.\n";
         return exitProblems;
     }
+    const Mark* mark = &shown->mark;
     printMarks(std::cout, {mark}, rosterNames(folder));
     if (mark->status[0] == status) {
         std::cout << "The mark is " << statusName(mark->status) << " already. Nothing changed.\n";
@@ -51,7 +54,7 @@ int runAmend(const CommandArguments& args) {
         std::cout << "Nothing changed.\n";
         return exitProblems;
     }
-    CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, std::string(log.logLines[line - 1].text)}});
+    CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, shown->text}});
     if (!outcome.status.ok()) {
         std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected.\n"
                                                       : " Nothing changed.\n");

@@ -4,41 +4,35 @@
 #include "rollcall/class_files.h"
 #include "rollcall/correction_record.h"
 #include "rollcall/data_files.h"
+#include "rollcall/mark_scan.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 namespace {
 
-// A file as a correction read it: its bytes and the handle they came from, kept open so that, in the
-// appenders' turn, the correction can tell whether the name still means that file and what was appended.
+// A file as a correction read it: its handle, kept open so that, in the appenders' turn, the correction
+// can tell whether the name still means that file and what was appended since, and its size then.
 struct ReadFile {
     std::string path;
     os::FileHandle handle;  // closed when the file was missing
-    std::string bytes;
+    std::uint64_t size = 0;
 };
 
-// A correction writes both files, and never through a link: a link at either name is refused.
-Status readKeepingOpen(ReadFile& file) {
+// The log is held to the size every reader of it takes; the journal streams past whatever its size. A
+// correction writes both files, and never through a link: for it (toCorrect), a link at either name is refused.
+Status openKeepingSize(ReadFile& file, std::uint64_t maxSize, bool toCorrect) {
     Result<os::FileStatus> kind = os::fileStatus(file.path, false);
     if (!kind.ok()) return kind.status();
-    if (kind->kind == os::FileKind::link) return Status(os::symbolicLink, file.path);
+    if (toCorrect && kind->kind == os::FileKind::link) return Status(os::symbolicLink, file.path);
     Status opened = os::openForReading(file.path, false, file.handle);
     if (opened.code() == ENOENT) return {};
     if (!opened.ok()) return opened;
     Result<std::uint64_t> size = os::fileSize(file.handle);
     if (!size.ok()) return size.status();
-    if (*size > wholeFileMax) return Status(os::tooLarge, file.path);
-    file.bytes.resize(static_cast<std::size_t>(*size));
-    std::size_t have = 0;
-    while (have < file.bytes.size()) {
-        std::size_t got = 0;
-        if (Status read = os::readAt(file.handle, have, &file.bytes[have], file.bytes.size() - have, got); !read.ok())
-            return read;
-        if (got == 0) break;
-        have += got;
-    }
-    file.bytes.resize(have);
+    if (*size > maxSize) return Status(os::tooLarge, file.path);
+    file.size = *size;
     return {};
 }
 
@@ -55,16 +49,17 @@ Status grownSize(const ReadFile& file, std::uint64_t& size) {
     if (!os::namesOpenFile(file.path, file.handle)) return changed;
     Result<std::uint64_t> now = os::fileSize(file.handle);
     if (!now.ok()) return now.status();
-    if (*now < file.bytes.size()) return changed;
+    if (*now < file.size) return changed;
     size = *now;
     return {};
 }
 
-// Writes a new file of the correction, synced, with the permissions of the file it stands for.
-Status writeNewFile(const std::string& path, std::string_view bytes, const std::string& permissionsOf) {
+// Writes a new file of the correction: the file read (none when it was missing) copied with changes,
+// synced, with the permissions of the file it stands for.
+Status writeNewFile(const std::string& path, const ReadFile& source, const std::vector<CopyChange>& changes) {
     os::FileHandle file;
-    Status done = os::createNewFile(path, permissionsOf, file);
-    if (done.ok()) done = os::writeAll(file, bytes);
+    Status done = os::createNewFile(path, source.path, file);
+    if (done.ok() && source.handle.isOpen()) done = copyWithChanges(source.handle, source.size, file, changes);
     if (done.ok()) done = os::sync(file);
     Status closed = os::close(file);
     return done.ok() ? closed : done;
@@ -97,6 +92,16 @@ MarkFiles readMarkFiles(const std::string& folder) {
     return files;
 }
 
+FoundMarks readMarksOnLines(const std::string& folder, const std::vector<std::size_t>& lines) {
+    settleCorrections(folder).status.ignore();  // as readMarkFiles
+    ReadFile log{pathIn(folder, attendanceLogFile), {}, 0}, journal{pathIn(folder, rollCallJournalFile), {}, 0};
+    FoundMarks found;
+    if (found.status = openKeepingSize(log, wholeFileMax, false); !found.status.ok()) return found;
+    if (found.status = openKeepingSize(journal, UINT64_MAX, false); !found.status.ok()) return found;
+    if (!log.handle.isOpen()) return found;
+    return findMarksOnLines(log.handle, log.size, journal.handle, journal.size, lines);
+}
+
 CorrectionOutcome correctMarks(const std::string& folder, const std::vector<ConfirmedChange>& changes) {
     CorrectionOutcome outcome;
     const std::string logPath = pathIn(folder, attendanceLogFile);
@@ -111,31 +116,36 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
         return outcome;
     }
 
-    ReadFile log{logPath, {}, {}}, journal{pathIn(folder, rollCallJournalFile), {}, {}};
-    if (outcome.status = readKeepingOpen(log); !outcome.status.ok()) return outcome;
-    if (outcome.status = readKeepingOpen(journal); !outcome.status.ok()) return outcome;
-    MarkLog marks = readMarkLog(log.bytes, journal.bytes);
-    std::vector<MarkChange> made;
+    ReadFile log{logPath, {}, 0}, journal{pathIn(folder, rollCallJournalFile), {}, 0};
+    if (outcome.status = openKeepingSize(log, wholeFileMax, true); !outcome.status.ok()) return outcome;
+    if (outcome.status = openKeepingSize(journal, UINT64_MAX, true); !outcome.status.ok()) return outcome;
+    std::vector<std::size_t> lines;
+    for (const ConfirmedChange& confirmed : changes) lines.push_back(confirmed.change.line);
+    const FoundMarks found = findMarksOnLines(log.handle, log.size, journal.handle, journal.size, lines);
+    if (outcome.status = found.status; !outcome.status.ok()) return outcome;
+
     bool journalChanges = false, inPlace = true;
     CorrectionPlan plan;
+    std::vector<CopyChange> logCopy, journalCopy;
     const std::string when = localTimestamp(std::time(nullptr));
     for (const ConfirmedChange& confirmed : changes) {
-        const Mark* mark = markOnLine(marks, confirmed.change.line);
-        if (mark == nullptr || marks.logLines[mark->line - 1].text != confirmed.shownText) {
+        const FoundMark* shown = found.onLine(confirmed.change.line);
+        if (shown == nullptr || shown->text != confirmed.shownText) {
             outcome.status = Status::described(
                 "no longer holds the mark shown: the log was changed meanwhile; list the marks again",
                 logPath + ":" + std::to_string(confirmed.change.line));
             return outcome;
         }
-        journalChanges = journalChanges || mark->journalLine != 0;
-        inPlace = inPlace && confirmed.change.status != 0;
-        made.push_back(confirmed.change);
-        plan.auditLines.push_back(
-            auditLine(when, mark->line, mark->id, mark->module, mark->status, confirmed.change.status));
-        if (confirmed.change.status != 0) {
-            plan.writes.push_back({false, logStatusOffset(marks, *mark), confirmed.change.status});
-            if (mark->journalLine != 0)
-                plan.writes.push_back({true, journalStatusOffset(marks, *mark), confirmed.change.status});
+        const Mark& mark = shown->mark;
+        const char status = confirmed.change.status;
+        journalChanges = journalChanges || mark.journalLine != 0;
+        inPlace = inPlace && status != 0;
+        plan.auditLines.push_back(auditLine(when, mark.line, mark.id, mark.module, mark.status, status));
+        logCopy.push_back({shown->offset, shown->size, shown->statusOffset, status});
+        plan.writes.push_back({false, shown->statusOffset, status});
+        if (mark.journalLine != 0) {
+            journalCopy.push_back({shown->journalOffset, shown->journalSize, shown->journalStatusOffset, status});
+            plan.writes.push_back({true, shown->journalStatusOffset, status});
         }
     }
     if (!inPlace) {
@@ -147,15 +157,14 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
     // The new files are made before the appenders' turn is taken, so that a roll call waits only for
     // the check and the renames.
     removeNewFiles(folder);
-    auto makeFile = [&](const char* name, std::string_view bytes, const std::string& of) {
-        if (outcome.status.ok()) outcome.status = writeNewFile(pathIn(folder, name), bytes, of);
+    auto makeFile = [&](const char* name, const ReadFile& source, const std::vector<CopyChange>& changed) {
+        if (outcome.status.ok()) outcome.status = writeNewFile(pathIn(folder, name), source, changed);
     };
-    makeFile(newLogBackupFile, log.bytes, logPath);
-    makeFile(newJournalBackupFile, journal.bytes, journal.path);
+    makeFile(newLogBackupFile, log, {});
+    makeFile(newJournalBackupFile, journal, {});
     if (!inPlace) {
-        CorrectedFiles corrected = correctedFiles(log.bytes, journal.bytes, marks, made);
-        makeFile(newLogFile, corrected.log, logPath);
-        if (journalChanges) makeFile(newJournalFile, corrected.journal, journal.path);
+        makeFile(newLogFile, log, logCopy);
+        if (journalChanges) makeFile(newJournalFile, journal, journalCopy);
     }
     plan.renames = backupRenames(folder);
     if (!outcome.status.ok()) {
@@ -175,8 +184,8 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
         {&journal, {journalSize, {newJournalBackupFile, plan.replaceJournal ? newJournalFile : nullptr}}}};
     for (const auto& [file, tail] : tails)
         for (const char* name : tail.second)
-            if (outcome.status.ok() && name != nullptr && tail.first > file->bytes.size())
-                outcome.status = carryTail(file->path, file->bytes.size(), pathIn(folder, name));
+            if (outcome.status.ok() && name != nullptr && tail.first > file->size)
+                outcome.status = carryTail(file->path, file->size, pathIn(folder, name));
     plan.logSize = logSize;
     plan.journalSize = journalSize;
     if (outcome.status.ok()) {

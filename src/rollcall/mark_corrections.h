@@ -3,6 +3,7 @@
 
 #include "platform/status.h"
 #include "rollcall/mark_log.h"
+#include "rollcall/mark_scan.h"
 
 #include <string>
 #include <vector>
@@ -40,3 +41,7 @@ struct MarkFiles {
     Status status;  // the file that could not be read (a missing one reads as empty)
 };
 MarkFiles readMarkFiles(const std::string& folder);
+
+// The marks on lines of the log of folder with their journal lines, found while both files stream past
+// once an interrupted correction is completed: what a correction of a few lines shows of a log of years.
+FoundMarks readMarksOnLines(const std::string& folder, const std::vector<std::size_t>& lines);

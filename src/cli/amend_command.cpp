@@ -55,6 +55,7 @@ int runAmend(const CommandArguments& args) {
         return exitProblems;
     }
     CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, shown->text}});
+    reportLockHeld(outcome);
     if (!outcome.status.ok()) {
         std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected.\n"
                                                       : " Nothing changed.\n");

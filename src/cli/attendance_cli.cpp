@@ -10,8 +10,10 @@
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 #include "rollcall/correction_record.h"
+#include "rollcall/mark_corrections.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -336,6 +338,11 @@ void settleFolder(const std::string& folder) {
     if (!settled.status.ok())
         std::cerr << "attendance-cli: an interrupted correction of the marks could not be completed ("
                   << escapedText(settled.status.message()) << "); the log and the journal are read as they are\n";
+}
+
+void reportLockHeld(const CorrectionOutcome& outcome) {
+    if (std::getenv("ATTENDANCE_REPORT_LOCK_HOLD") == nullptr) return;
+    std::cerr << "attendance-cli: the appenders' lock was held " << outcome.appendersLockHeld * 1000 << " ms\n";
 }
 
 int main(int argc, char** argv) {

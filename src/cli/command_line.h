@@ -92,6 +92,11 @@ bool usableFolder(const std::string& folder);
 // not, in which case the command reads the files as they are.
 void settleFolder(const std::string& folder);
 
+// With ATTENDANCE_REPORT_LOCK_HOLD set (the bench sets it), says on standard error how long a correction
+// held the appenders' lock of the log.
+struct CorrectionOutcome;
+void reportLockHeld(const CorrectionOutcome& outcome);
+
 // Asks question on standard output and reads the answer: true only for "y" or "yes".
 bool confirmed(const std::string& question);
 

@@ -80,6 +80,7 @@ int runRemove(const CommandArguments& args) {
         return exitProblems;
     }
     CorrectionOutcome outcome = correctMarks(folder, removals);
+    reportLockHeld(outcome);
     if (!outcome.status.ok()) {
         std::cout << outcome.status.message() << '.' << (outcome.changed ? " The log was corrected.\n"
                                                       : " Nothing changed.\n");

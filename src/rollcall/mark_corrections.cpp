@@ -7,6 +7,7 @@
 #include "rollcall/mark_scan.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 
@@ -176,6 +177,11 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
     // and from the record on the correction is made, by this run or by the next to find the record.
     os::FileHandle appenders;
     outcome.status = takeLogTurn(logPath, appenders);
+    const auto locked = std::chrono::steady_clock::now();
+    auto unlock = [&] {
+        os::close(appenders).ignore();  // only locked, never written through
+        outcome.appendersLockHeld = std::chrono::duration<double>(std::chrono::steady_clock::now() - locked).count();
+    };
     std::uint64_t logSize = 0, journalSize = 0;
     if (outcome.status.ok()) outcome.status = grownSize(log, logSize);
     if (outcome.status.ok()) outcome.status = grownSize(journal, journalSize);
@@ -197,13 +203,13 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
     }
     if (outcome.status.ok()) outcome.status = recordPlan(folder, plan);
     if (!outcome.status.ok()) {
-        os::close(appenders).ignore();  // only locked, never written through
+        unlock();
         removeNewFiles(folder);
         return outcome;
     }
     outcome.changed = true;
     outcome.status = changeMarkFiles(folder, plan, false);
-    os::close(appenders).ignore();  // only locked, never written through
+    unlock();
     if (!outcome.status.ok()) {
         outcome.status = Status::described("the correction stopped halfway (" + outcome.status.message() +
                                                "); the next run of the program completes it",

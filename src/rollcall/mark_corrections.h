@@ -19,6 +19,7 @@ std::vector<ConfirmedChange> removalsOf(const MarkLog& log, const std::vector<co
 
 struct [[nodiscard]] CorrectionOutcome {
     Status status;         // why nothing was changed; success when the changes were made
+    double appendersLockHeld = 0;  // seconds the appenders' lock of the log was held
     bool changed = false;  // the log was corrected (a failure then tells of the backups or the audit, or of
                            // a correction stopped halfway, which the next run completes)
 };

@@ -38,6 +38,35 @@ void expectSameAsInMemory(const std::string& log, const std::string& journal, st
         }
     }
 
+    // The marks of one ID, and the journal lines of that ID without a mark, as `marks --id` shows them.
+    const FoundMarks ofS2 = findMarks(
+        logFile, log.size(), journalFile, journal.size(),
+        [](std::size_t, std::string_view id, std::string_view) { return id == "S2"; },
+        [](std::string_view id, std::string_view) { return id == "S2"; });
+    ASSERT_TRUE(ofS2.status.ok());
+    EXPECT_EQ(ofS2.allMarks, marks.marks.size());
+    EXPECT_EQ(ofS2.notMarks, marks.notMarks);
+    std::vector<std::size_t> want, got;
+    for (const Mark& mark : marks.marks)
+        if (mark.id == "S2") want.push_back(mark.line * 1000 + mark.journalLine);
+    for (const auto& mark : ofS2.marks) got.push_back(mark->mark.line * 1000 + mark->mark.journalLine);
+    EXPECT_EQ(got, want);
+    want.clear();
+    got.clear();
+    for (const auto& [line, entry] : marks.journalWithoutMark)
+        if (entry.id == "S2") want.push_back(line);
+    for (const auto& [line, entry] : ofS2.journalWithoutMark) got.push_back(line);
+    EXPECT_EQ(got, want) << "journal lines without a mark";
+
+    // A few lines asked for, as a correction asks: the same marks and journal lines.
+    std::vector<std::size_t> some;
+    for (const Mark& mark : marks.marks)
+        if (random() % 3 == 0) some.push_back(mark.line);
+    const FoundMarks ofSome = findMarksOnLines(logFile, log.size(), journalFile, journal.size(), some);
+    ASSERT_EQ(ofSome.marks.size(), some.size());
+    for (const auto& mark : ofSome.marks)
+        EXPECT_EQ(mark->mark.journalLine, found.onLine(mark->mark.line)->mark.journalLine) << mark->mark.line;
+
     std::vector<MarkChange> changes;
     std::vector<CopyChange> logChanges, journalChanges;
     for (const Mark& mark : marks.marks) {

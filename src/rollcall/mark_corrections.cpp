@@ -6,6 +6,7 @@
 #include "rollcall/data_files.h"
 #include "rollcall/mark_scan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -93,14 +94,22 @@ MarkFiles readMarkFiles(const std::string& folder) {
     return files;
 }
 
-FoundMarks readMarksOnLines(const std::string& folder, const std::vector<std::size_t>& lines) {
+FoundMarks readMarks(const std::string& folder, const MarkSelection& selected,
+                     const JournalLineSelection& journalSelected) {
     settleCorrections(folder).status.ignore();  // as readMarkFiles
     ReadFile log{pathIn(folder, attendanceLogFile), {}, 0}, journal{pathIn(folder, rollCallJournalFile), {}, 0};
     FoundMarks found;
     if (found.status = openKeepingSize(log, wholeFileMax, false); !found.status.ok()) return found;
     if (found.status = openKeepingSize(journal, UINT64_MAX, false); !found.status.ok()) return found;
-    if (!log.handle.isOpen()) return found;
-    return findMarksOnLines(log.handle, log.size, journal.handle, journal.size, lines);
+    return findMarks(log.handle, log.size, journal.handle, journal.size, selected, journalSelected);
+}
+
+FoundMarks readMarksOnLines(const std::string& folder, const std::vector<std::size_t>& lines) {
+    std::vector<std::size_t> asked = lines;
+    std::sort(asked.begin(), asked.end());
+    return readMarks(folder, [&asked](std::size_t line, std::string_view, std::string_view) {
+        return std::binary_search(asked.begin(), asked.end(), line);
+    });
 }
 
 CorrectionOutcome correctMarks(const std::string& folder, const std::vector<ConfirmedChange>& changes) {

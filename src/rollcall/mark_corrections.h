@@ -43,6 +43,10 @@ struct MarkFiles {
 };
 MarkFiles readMarkFiles(const std::string& folder);
 
-// The marks on lines of the log of folder with their journal lines, found while both files stream past
-// once an interrupted correction is completed: what a correction of a few lines shows of a log of years.
+// The marks of the log of folder that findMarks picks, with their journal lines, found while both files
+// stream past once an interrupted correction is completed: what is shown of a log of years.
+FoundMarks readMarks(const std::string& folder, const MarkSelection& selected,
+                     const JournalLineSelection& journalSelected = {});
+
+// The marks on lines of the log of folder likewise: what a correction of a few lines shows.
 FoundMarks readMarksOnLines(const std::string& folder, const std::vector<std::size_t>& lines);

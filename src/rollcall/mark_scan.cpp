@@ -3,6 +3,7 @@
 #include "rollcall/journal.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -44,28 +45,42 @@ const FoundMark* FoundMarks::onLine(std::size_t line) const {
     return nullptr;
 }
 
-FoundMarks findMarksOnLines(const os::FileHandle& log, std::uint64_t logSize, const os::FileHandle& journal,
-                            std::uint64_t journalSize, const std::vector<std::size_t>& lines) {
+FoundMarks findMarks(const os::FileHandle& log, std::uint64_t logSize, const os::FileHandle& journal,
+                     std::uint64_t journalSize, const MarkSelection& selected,
+                     const JournalLineSelection& journalSelected) {
     FoundMarks found;
-    std::vector<std::size_t> asked = lines;
-    std::sort(asked.begin(), asked.end());
-    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    // Marks are paired from the end of both files, so a kind's marks are counted from its first mark
+    // picked on: the partner of the k-th of n marks is the same as that of the (k - c)-th of n - c.
     std::vector<MarkKind> kinds;
+    std::unordered_map<std::string, std::size_t> kindOf;
+    std::string key;
+    auto keyOf = [&key](std::string_view id, std::string_view module, std::string_view status) -> const std::string& {
+        key.assign(id).append(1, '\0').append(module).append(1, '\0').append(status);
+        return key;
+    };
     struct Target {
         FoundMark* found;
-        std::size_t kind, rank;  // its place among the marks of its kind, from 0
+        std::size_t kind, rank;  // its place among the marks of its kind counted, from 0
     };
     std::vector<Target> targets;
-    std::size_t next = 0;
     found.status = scanFileLines(log, logSize, [&](std::size_t number, std::uint64_t offset, std::uint64_t size,
                                                    std::string_view text) {
         std::string_view id, module, status;
-        if (!parseMark(text, id, module, status)) return;
-        while (next < asked.size() && asked[next] < number) ++next;
-        if (next < asked.size() && asked[next] == number) {
-            std::size_t kind = 0;
-            while (kind < kinds.size() && !kinds[kind].is(id, module, status)) ++kind;
-            if (kind == kinds.size()) kinds.push_back({std::string(id), std::string(module), std::string(status), 0, {}});
+        if (!parseMark(text, id, module, status)) {
+            found.notMarks += !text.empty();
+            return;
+        }
+        ++found.allMarks;
+        const bool picked = selected(number, id, module);
+        if (kinds.empty() && !picked) return;
+        auto known = kindOf.find(keyOf(id, module, status));
+        if (known == kindOf.end()) {
+            if (!picked) return;
+            known = kindOf.emplace(key, kinds.size()).first;
+            kinds.push_back({std::string(id), std::string(module), std::string(status), 0, {}});
+        }
+        MarkKind& kind = kinds[known->second];
+        if (picked) {
             auto mark = std::make_unique<FoundMark>();
             mark->text = std::string(text);
             parseMark(mark->text, mark->mark.id, mark->mark.module, mark->mark.status);
@@ -73,21 +88,25 @@ FoundMarks findMarksOnLines(const os::FileHandle& log, std::uint64_t logSize, co
             mark->offset = offset;
             mark->size = size;
             mark->statusOffset = offset + text.size() - 1;
-            targets.push_back({mark.get(), kind, kinds[kind].marks});
+            targets.push_back({mark.get(), known->second, kind.marks});
             found.marks.push_back(std::move(mark));
         }
-        for (MarkKind& kind : kinds)
-            if (kind.is(id, module, status)) ++kind.marks;
+        ++kind.marks;
     });
-    if (!found.status.ok() || kinds.empty() || !journal.isOpen()) return found;
+    if (!found.status.ok() || (kinds.empty() && !journalSelected) || !journal.isOpen()) return found;
 
+    std::vector<std::pair<std::size_t, JournalEntry>> unpaired;  // of kinds without a mark
     found.status = scanFileLines(journal, journalSize, [&](std::size_t number, std::uint64_t offset, std::uint64_t size,
                                                            std::string_view text) {
         JournalFields fields;
         if (!splitJournalLine(text, fields)) return;
-        for (MarkKind& kind : kinds)
-            if (kind.is(fields.id, fields.module, fields.status))
-                kind.journalLines.push_back({number, offset, size, std::string(text)});
+        const auto known = kindOf.find(keyOf(fields.id, fields.module, fields.status));
+        if (known != kindOf.end()) {
+            kinds[known->second].journalLines.push_back({number, offset, size, std::string(text)});
+        } else if (journalSelected && journalSelected(fields.id, fields.module)) {
+            JournalEntry entry;
+            if (parseJournalLine(text, entry)) unpaired.emplace_back(number, std::move(entry));
+        }
     });
     if (!found.status.ok()) return found;
     for (const Target& target : targets) {
@@ -103,7 +122,25 @@ FoundMarks findMarksOnLines(const os::FileHandle& log, std::uint64_t logSize, co
         mark.journalSize = line.size;
         mark.journalStatusOffset = line.offset + line.text.size() - mark.mark.journal.marked.size() - 2;
     }
+    found.journalWithoutMark = std::move(unpaired);
+    for (const MarkKind& kind : kinds)
+        for (std::size_t i = 0; journalSelected && i + std::min(kind.journalLines.size(), kind.marks) < kind.journalLines.size(); ++i) {
+            JournalEntry entry;
+            if (parseJournalLine(kind.journalLines[i].text, entry))
+                found.journalWithoutMark.emplace_back(kind.journalLines[i].number, std::move(entry));
+        }
+    std::sort(found.journalWithoutMark.begin(), found.journalWithoutMark.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return found;
+}
+
+FoundMarks findMarksOnLines(const os::FileHandle& log, std::uint64_t logSize, const os::FileHandle& journal,
+                            std::uint64_t journalSize, const std::vector<std::size_t>& lines) {
+    std::vector<std::size_t> asked = lines;
+    std::sort(asked.begin(), asked.end());
+    return findMarks(log, logSize, journal, journalSize, [&asked](std::size_t line, std::string_view, std::string_view) {
+        return std::binary_search(asked.begin(), asked.end(), line);
+    });
 }
 
 Status copyWithChanges(const os::FileHandle& from, std::uint64_t size, const os::FileHandle& to,

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,14 +34,28 @@ struct FoundMark {
 
 struct FoundMarks {
     Status status;
-    std::vector<std::unique_ptr<FoundMark>> marks;  // in the order of the lines asked for; none for a line
+    std::vector<std::unique_ptr<FoundMark>> marks;  // in the order of the log; none for a line asked for
                                                     // that holds no well-formed mark
+    std::size_t allMarks = 0;  // well-formed marks of the whole log
+    std::size_t notMarks = 0;  // lines of the log that are no well-formed mark (empty ones left out)
+    // With a selection of journal lines: those it picks that no mark of the log goes with, in the order
+    // of the journal.
+    std::vector<std::pair<std::size_t, JournalEntry>> journalWithoutMark;
     const FoundMark* onLine(std::size_t line) const;
 };
 
-// The marks on lines of the first logSize bytes of log, each paired with its journal line (of the first
-// journalSize bytes of journal, which may be closed for no journal) by readMarkLog's rule. Reads each
-// file once.
+// The marks of the first logSize bytes of log that selected(line, id, module) picks, each paired with
+// its journal line (of the first journalSize bytes of journal, which may be closed for no journal) by
+// readMarkLog's rule, and, when journalSelected is given, the journal lines of the IDs and modules it
+// picks that no mark goes with (it must pick the journal lines of every mark that selected picks).
+// Reads each file once; the memory grows with the marks picked.
+using MarkSelection = std::function<bool(std::size_t line, std::string_view id, std::string_view module)>;
+using JournalLineSelection = std::function<bool(std::string_view id, std::string_view module)>;
+FoundMarks findMarks(const os::FileHandle& log, std::uint64_t logSize, const os::FileHandle& journal,
+                     std::uint64_t journalSize, const MarkSelection& selected,
+                     const JournalLineSelection& journalSelected = {});
+
+// The marks on lines, as findMarks finds them.
 FoundMarks findMarksOnLines(const os::FileHandle& log, std::uint64_t logSize, const os::FileHandle& journal,
                             std::uint64_t journalSize, const std::vector<std::size_t>& lines);
 

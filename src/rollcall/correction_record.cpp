@@ -88,7 +88,9 @@ std::string backupName(const std::string& file, int age) {
 Status takeCorrectionTurn(const std::string& folder, CorrectionTurn& turn) {
     const std::string path = pathIn(folder, correctionAuditFile);
     if (Status opened = os::openForAppending(path, turn.audit); !opened.ok()) return opened;
-    return os::lockForAppending(turn.audit);
+    Status locked = os::lockForAppending(turn.audit);
+    if (!locked.ok()) os::close(turn.audit).ignore();  // only opened: the turn is not taken
+    return locked;
 }
 
 Status takeLogTurn(const std::string& logPath, os::FileHandle& log) {
@@ -286,8 +288,12 @@ SettleOutcome settleCorrectionsInTurn(const std::string& folder, CorrectionTurn&
         if (isCorrectionLeftover(name)) leftovers.push_back(name);
     }
     if (!recorded && leftovers.empty()) return outcome;
-    if (!turn.audit.isOpen())
-        if (outcome.status = takeCorrectionTurn(folder, turn); !outcome.status.ok()) return outcome;
+    if (!turn.audit.isOpen()) {
+        outcome.status = takeCorrectionTurn(folder, turn);
+        // Held by a correction at work: the files are its own, and it completes them itself.
+        if (outcome.status.code() == os::lockedByAnother) outcome.status = Status();
+        if (!turn.audit.isOpen()) return outcome;
+    }
 
     const std::string recordPath = pathIn(folder, correctionRecordFile);
     std::string text;

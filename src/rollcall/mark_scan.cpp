@@ -147,7 +147,7 @@ Status copyWithChanges(const os::FileHandle& from, std::uint64_t size, const os:
                        std::vector<CopyChange> changes) {
     std::sort(changes.begin(), changes.end(),
               [](const CopyChange& a, const CopyChange& b) { return a.offset < b.offset; });
-    std::vector<char> piece(std::size_t{4} << 20);
+    std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{4} << 20, size + 1)));
     std::uint64_t at = 0;
     for (const CopyChange& change : changes) {
         if (change.status == 0) {

@@ -73,7 +73,7 @@ Status copyWithChanges(const os::FileHandle& from, std::uint64_t size, const os:
 
 template <typename OnLine>
 Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& onLine) {
-    std::vector<char> piece(std::size_t{4} << 20);
+    std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{4} << 20, size + 1)));
     std::string carry;     // the start of a line that a piece cut, up to scannedTextMax + 1 characters
     bool cut = false;      // a line is under way across pieces
     std::uint64_t lineStart = 0;

@@ -24,6 +24,13 @@ for n in 1 2 3 4 5 6 8 9; do
     <<<"$row" || fail "case $n: malformed row: $row"
 done
 [ "$(grep -c '^| [1-689]\. ' <<<"$table")" -eq 8 ] || fail "not exactly one row per case"
+for n in 10 11 12; do
+  row=$(grep -E "^\| $n\. " <<<"$table") || fail "no row for case $n"
+  held="$number ms"
+  [ "$n" -eq 10 ] && held='-'
+  grep -qE "^\| $n\. [^|]+ \| [0-9]+ records, [0-9]+ journal lines \| $number ms \| $number ms \| $number \| $held \| $number MB \| $number MB \| (met|unmet: [^|(]+) \([^|]+\) \|$" \
+    <<<"$row" || fail "case $n: malformed row: $row"
+done
 photo=$(grep -E "^\| 7\. " <<<"$table") || fail "no row for the photo case"
 grep -qE "^\| 7\. [^|]+ \| [^|]+ \| $number ms \| $number ms \| (met|unmet: [^|(]+) \(median <= [0-9]+ ms\) \|$" <<<"$photo" ||
   fail "photo case: malformed row: $photo"

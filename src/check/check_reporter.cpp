@@ -37,10 +37,13 @@ const std::string hiddenKindText[] = {
     "attendance records of IDs on no roster line",
     "attendance records of modules on no roster line",
     "attendance records of a module the student does not take",
+    "corrections that could not be completed",
     "lines that are no journal line",
     "kinds of marks without a journal line",
     "kinds of journal lines without a mark",
     "days with two roll calls of one class",
+    "interrupted corrections completed",
+    "leftovers of corrections removed",
 };
 static_assert(std::size(hiddenKindText) == kindCount, "every kind of problem needs its text");
 

@@ -45,10 +45,13 @@ enum Kind : std::size_t {
     unknownId,
     unknownModule,
     moduleNotTaken,
+    unfinishedCorrection,
     notJournalLine,
     markWithoutJournalLine,
     journalLineWithoutMark,
     twoRollCallsOnADay,
+    completedCorrection,
+    correctionLeftover,
     kindCount
 };
 

@@ -8,6 +8,7 @@
 #include "check/roster_line_checks.h"
 #include "platform/os_files.h"
 #include "rollcall/class_files.h"
+#include "rollcall/correction_record.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
 #include "rollcall/log_format.h"
@@ -63,6 +64,7 @@ struct FolderCheck {
     bool totalsFileMissing = false;
     std::unordered_map<std::string, LessonTotal> lessonTotals;
     std::ostringstream totalsReport;
+    CorrectionTurn correctionTurn;
 
     // Opens a file of the folder; prints why it cannot be read, except that a missing file is left to the caller.
     bool open(const std::string& file, RecordStream& stream, bool& missing) {
@@ -84,6 +86,28 @@ struct FolderCheck {
             out << "; the program reads it as an empty file";
         });
         return false;
+    }
+
+    // Completes a correction of the log that was interrupted and removes the leftovers of corrections,
+    // as every reader of the log does first, and tells what it found.
+    void settleCorrections() {
+        reporter.fileProblems = &totals.logProblems;
+        SettleOutcome settled = settleCorrectionsInTurn(folder, correctionTurn);
+        os::close(correctionTurn.audit).ignore();  // only locked, never written through here
+        const std::string record = pathIn(folder, correctionRecordFile);
+        if (settled.completed)
+            reporter.warn(completedCorrection, record, 0, [&](std::ostream& out) {
+                out << "a correction of the marks was interrupted; it is now completed";
+            });
+        for (const std::string& name : settled.removed)
+            reporter.warn(correctionLeftover, pathIn(folder, name), 0, [&](std::ostream& out) {
+                out << "left by an interrupted correction of the marks; removed";
+            });
+        if (!settled.status.ok())
+            reporter.report(unfinishedCorrection, record, 0, [&](std::ostream& out) {
+                out << "an interrupted correction of the marks could not be completed ("
+                    << settled.status.message() << "); the log and the journal may be out of step";
+            });
     }
 
     void readTotals() {
@@ -327,13 +351,14 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::
     check.readRoster();
     check.checkRoster();
     check.printTotalsReport(out);
+    check.settleCorrections();
     // The marks are counted for the journal's check only where there is a journal.
     RecordStream journal;
     const bool journalKept = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal).code() != ENOENT;
     LogMarkCounts logMarks;
     bool logReadWhole = true;
     check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole, partedFrom);
-    check.totals.warnings = checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, out);
+    check.totals.warnings = check.reporter.warnings + checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, out);
     check.totals.problems = check.reporter.total;
     class_check::printSummary(out, check.totals, check);
     return check.totals;

@@ -2,6 +2,8 @@
 #include "check/escaped_text.h"
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
+#include "rollcall/class_files.h"
+#include "rollcall/data_files.h"
 #include "rollcall/mark_corrections.h"
 #include "rollcall/text_file.h"
 
@@ -32,17 +34,19 @@ int runAmend(const CommandArguments& args) {
     const std::string& folder = args.folder;
     if (args.folderGiven && !usableFolder(folder)) return exitUsage;
 
-    MarkFiles files = readMarkFiles(folder);
-    if (!files.status.ok()) {
-        std::cerr << "attendance-cli: " << escapedText(files.status.message()) << '\n';
+    settleFolder(folder);
+    const FoundMarks found = readMarksOnLines(folder, {line});
+    if (!found.status.ok()) {
+        std::cerr << "attendance-cli: " << escapedText(found.status.message()) << '\n';
         return exitUsage;
     }
-    MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
-    const Mark* mark = markOnLine(log, line);
-    if (mark == nullptr) {
-        std::cout << escapedText(files.logPath) << ':' << line << ": not a well-formed mark (ID,module,status). Nothing changed.\n";
+    const FoundMark* shown = found.onLine(line);
+    if (shown == nullptr) {
+        std::cout << escapedText(pathIn(folder, attendanceLogFile)) << ':' << line
+                  << ": not a well-formed mark (ID,module,status). Nothing changed.\n";
         return exitProblems;
     }
+    const Mark* mark = &shown->mark;
     printMarks(std::cout, {mark}, rosterNames(folder));
     if (mark->status[0] == status) {
         std::cout << "The mark is " << statusName(mark->status) << " already. Nothing changed.\n";
@@ -53,9 +57,10 @@ int runAmend(const CommandArguments& args) {
         std::cout << "Nothing changed.\n";
         return exitProblems;
     }
-    CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, std::string(log.logLines[line - 1].text)}});
+    CorrectionOutcome outcome = correctMarks(folder, {{{line, status}, shown->text}});
+    reportLockHeld(outcome);
     if (!outcome.status.ok()) {
-        std::cout << escapedText(outcome.status.message()) << '.' << (outcome.changed ? " The log was corrected, but its old copy not kept.\n"
+        std::cout << escapedText(outcome.status.message()) << '.' << (outcome.changed ? " The log was corrected.\n"
                                                       : " Nothing changed.\n");
         return exitProblems;
     }

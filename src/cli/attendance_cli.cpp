@@ -9,7 +9,11 @@
 #include "platform/os_files.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
+#include "rollcall/correction_record.h"
+#include "rollcall/mark_corrections.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -161,7 +165,10 @@ const char* const amendHelp =
     "STATUS: 1 Present, 2 Absent, 3 Late, 4 Excused (the number or the word). Shows the mark and asks\n"
     "first unless --yes is given. The journal line of the mark changes with it. The status is written\n"
     "in place (it keeps the line's length) while copies of the program that append to the log wait\n"
-    "their turn; the old log is kept as AttendanceRecord.txt.bak.\n"
+    "their turn (a moment). The old log and journal are kept as AttendanceRecord.txt.bak and\n"
+    "RollCallJournal.txt.bak (the last five corrections' as .bak to .bak.5), and the change is appended\n"
+    "to AttendanceCorrections.csv. Killed at any moment, a correction leaves both files as they were or\n"
+    "is completed by the next command that reads them.\n"
     "\n"
     "Exit status: 0 when changed (or already so), 1 when the line is no well-formed mark, the answer\n"
     "was no or a file could not be written, 2 on a usage error or a folder that is not there.\n";
@@ -178,9 +185,10 @@ const char* const removeHelp =
     "The last operand is the folder when it is no line number. A line number that also names a folder\n"
     "here is refused: give the folder as ./2026, or the folder after the line numbers ('remove 5 2026 .'\n"
     "removes lines 5 and 2026 of the working folder's log).\n"
-    "Refuses a line that is no well-formed mark. The new log is written to a temporary file, synced and\n"
-    "renamed over the old one while copies of the program that append to it wait their turn; marks they\n"
-    "append meanwhile go into the new log. The old log is kept as AttendanceRecord.txt.bak.\n"
+    "Refuses a line that is no well-formed mark. The new log and journal are written beside the old ones,\n"
+    "synced, and renamed over them while copies of the program that append to the log wait their turn\n"
+    "(a moment); marks appended meanwhile go into the new log. The old files are kept and the changes\n"
+    "audited as by 'attendance-cli amend'; a killed removal is completed or undone as an amend is.\n"
     "\n"
     "Exit status: 0 when removed, 1 when a line is no well-formed mark, the roll call has no marks, the\n"
     "answer was no or a file could not be written, 2 on a usage error (a start of several roll calls\n"
@@ -233,6 +241,7 @@ int runCheck(const CommandArguments& args) {
 
 int runModuleReport(const CommandArguments& args) {
     if (!enterFolder(args.folder)) return exitUsage;
+    settleFolder("");
     ModuleReportOutcome outcome = makeModuleReport(args.operands[0]);
     if (!outcome.unreadable.ok()) {
         printError(reportNotReadMessage("module report", outcome.unreadable));
@@ -252,6 +261,7 @@ int runModuleReport(const CommandArguments& args) {
 
 int runStudentReport(const CommandArguments& args) {
     if (!enterFolder(args.folder)) return exitUsage;
+    settleFolder("");
     StudentReportOutcome outcome = makeStudentReport(args.operands[0]);
     if (!outcome.unreadable.ok())
         printError(reportNotReadMessage("student report", outcome.unreadable));
@@ -335,6 +345,23 @@ bool usableFolder(const std::string& folder) {
         return false;
     }
     return true;
+}
+
+void settleFolder(const std::string& folder) {
+    SettleOutcome settled = settleCorrections(folder);
+    if (settled.completed)
+        std::cerr << "attendance-cli: an interrupted correction of the marks was completed\n";
+    if (!settled.removed.empty())
+        std::cerr << "attendance-cli: " << settled.removed.size() << " leftover file"
+                  << (settled.removed.size() == 1 ? "" : "s") << " of an interrupted correction removed\n";
+    if (!settled.status.ok())
+        std::cerr << "attendance-cli: an interrupted correction of the marks could not be completed ("
+                  << escapedText(settled.status.message()) << "); the log and the journal are read as they are\n";
+}
+
+void reportLockHeld(const CorrectionOutcome& outcome) {
+    if (std::getenv("ATTENDANCE_REPORT_LOCK_HOLD") == nullptr) return;
+    std::cerr << "attendance-cli: the appenders' lock was held " << outcome.appendersLockHeld * 1000 << " ms\n";
 }
 
 int main(int argc, char** argv) {

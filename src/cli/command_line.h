@@ -89,6 +89,15 @@ bool usableFolder(const std::string& folder);
 
 // True when path names a folder (a link to one too).
 bool isFolder(const std::string& path);
+// Completes a correction of the marks interrupted in folder and removes the leftovers of corrections,
+// before a command reads the log or the journal; says on standard error what it did, or why it could
+// not, in which case the command reads the files as they are.
+void settleFolder(const std::string& folder);
+
+// With ATTENDANCE_REPORT_LOCK_HOLD set (the bench sets it), says on standard error how long a correction
+// held the appenders' lock of the log.
+struct CorrectionOutcome;
+void reportLockHeld(const CorrectionOutcome& outcome);
 
 // Asks question on standard output and reads the answer: true only for "y" or "yes".
 bool confirmed(const std::string& question);

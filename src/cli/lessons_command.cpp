@@ -36,6 +36,7 @@ void printLessons(const std::vector<ModuleLessons>& modules) {
 int runLessons(const CommandArguments& args) {
     const std::string& folder = args.folder;
     if (!folder.empty() && !usableFolder(folder)) return exitUsage;
+    settleFolder(args.folder);
     FolderLessons lessons;
     if (Status read = readFolderLessons(folder, lessons); !read.ok()) {
         std::cerr << "attendance-cli: " << escapedText(read.message()) << '\n';

@@ -2,6 +2,8 @@
 #include "check/escaped_text.h"
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
+#include "rollcall/class_files.h"
+#include "rollcall/data_files.h"
 #include "rollcall/mark_corrections.h"
 #include "rollcall/text_file.h"
 
@@ -9,26 +11,30 @@
 
 int runMarks(const CommandArguments& args) {
     if (args.folderGiven && !usableFolder(args.folder)) return exitUsage;
-    MarkFiles files = readMarkFiles(args.folder);
-    if (!files.status.ok()) {
-        std::cerr << "attendance-cli: " << escapedText(files.status.message()) << '\n';
+    settleFolder(args.folder);
+    const std::string logPath = escapedText(pathIn(args.folder, attendanceLogFile));
+    const std::string journalPath = escapedText(pathIn(args.folder, rollCallJournalFile));
+    const bool byId = args.has("--id"), byModule = args.has("--module");
+    const std::string wantedId = args.value("--id"), wantedModule = args.value("--module");
+    auto selected = [&](std::string_view id, std::string_view module) {
+        return (!byId || id == wantedId) && (!byModule || module == wantedModule);
+    };
+    // Only the marks shown are held: the log and the journal stream past.
+    const FoundMarks found = readMarks(
+        args.folder, [&](std::size_t, std::string_view id, std::string_view module) { return selected(id, module); },
+        selected);
+    if (!found.status.ok()) {
+        std::cerr << "attendance-cli: " << escapedText(found.status.message()) << '\n';
         return exitUsage;
     }
-    const std::string logPath = escapedText(files.logPath), journalPath = escapedText(files.journalPath);
-    MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
-    auto selected = [&args](std::string_view id, std::string_view module) {
-        return (!args.has("--id") || id == args.value("--id")) && (!args.has("--module") || module == args.value("--module"));
-    };
     std::vector<const Mark*> shown;
     std::size_t withoutJournal = 0;
-    for (const Mark& mark : log.marks) {
-        if (!selected(mark.id, mark.module)) continue;
-        shown.push_back(&mark);
-        withoutJournal += mark.journalLine == 0;
+    for (const auto& mark : found.marks) {
+        shown.push_back(&mark->mark);
+        withoutJournal += mark->mark.journalLine == 0;
     }
     std::vector<const std::pair<std::size_t, JournalEntry>*> orphans;
-    for (const auto& line : log.journalWithoutMark)
-        if (selected(line.second.id, line.second.module)) orphans.push_back(&line);
+    for (const auto& line : found.journalWithoutMark) orphans.push_back(&line);
 
     const RosterNames names = rosterNames(args.folder);
     printMarks(std::cout, shown, names);
@@ -38,15 +44,15 @@ int runMarks(const CommandArguments& args) {
         printJournalLinesWithoutMark(std::cout, orphans, names);
         std::cout << '\n';
     }
-    std::cout << shown.size() << " of " << log.marks.size() << " marks shown";
+    std::cout << shown.size() << " of " << found.allMarks << " marks shown";
     if (withoutJournal > 0)
         std::cout << "; " << withoutJournal << (withoutJournal == 1 ? " has" : " have") << " no line in "
                   << journalPath << " (ROLL CALL \"-\": made before it was kept, or not by a roll call)";
     if (!orphans.empty())
         std::cout << "; " << orphans.size() << (orphans.size() == 1 ? " line" : " lines") << " of "
                   << journalPath << " without a mark";
-    if (log.notMarks > 0)
-        std::cout << "; " << log.notMarks << " lines of " << logPath
+    if (found.notMarks > 0)
+        std::cout << "; " << found.notMarks << " lines of " << logPath
                   << " are no well-formed mark (see 'attendance-cli check')";
     std::cout << ".\n";
     return 0;

@@ -47,6 +47,7 @@ const char* const registerHelp =
 int runRegister(const CommandArguments& args) {
     const std::string shownFolder = args.folderGiven ? args.folder : ".";
     if (!usableFolder(shownFolder)) return exitUsage;
+    settleFolder(args.folder);
     const std::string day = args.has("--date") ? args.value("--date") : localDateToday();
     const std::string module = args.value("--module");
     if (args.has("--xlsx")) {

@@ -2,6 +2,8 @@
 #include "check/escaped_text.h"
 #include "cli/command_line.h"
 #include "cli/mark_listing.h"
+#include "rollcall/class_files.h"
+#include "rollcall/data_files.h"
 #include "rollcall/mark_corrections.h"
 #include "rollcall/text_file.h"
 
@@ -75,34 +77,49 @@ int runRemove(const CommandArguments& args) {
                                                escapedText(operands.back()) + ", or the class folder after the lines");
     if (folderGiven && !usableFolder(folder)) return exitUsage;
 
-    MarkFiles files = readMarkFiles(folder);
-    if (!files.status.ok()) {
-        std::cerr << "attendance-cli: " << escapedText(files.status.message()) << '\n';
-        return exitUsage;
-    }
-    const std::string logPath = escapedText(files.logPath);
-    MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
+    settleFolder(folder);
+    const std::string logPath = escapedText(pathIn(folder, attendanceLogFile));
+    // A roll call's marks are found by pairing the whole log with the journal; lines asked for, while both stream past.
+    MarkFiles files;
+    MarkLog log;
+    FoundMarks found;
     std::vector<const Mark*> marks;
+    std::vector<ConfirmedChange> removals;
     if (byRollCall) {
+        files = readMarkFiles(folder);
+        if (!files.status.ok()) {
+            std::cerr << "attendance-cli: " << escapedText(files.status.message()) << '\n';
+            return exitUsage;
+        }
+        log = readMarkLog(files.logBytes, files.journalBytes);
         int status = 0;
         if (!marksOfOneRollCall(args, log, files, marks, status)) return status;
+        removals = removalsOf(log, marks);
     } else {
+        std::vector<std::size_t> lines;
+        for (const std::string& operand : operands) lines.push_back(lineNumberOperand(operand));
+        found = readMarksOnLines(folder, lines);
+        if (!found.status.ok()) {
+            std::cerr << "attendance-cli: " << escapedText(found.status.message()) << '\n';
+            return exitUsage;
+        }
         bool refused = false;
-        for (const std::string& operand : operands) {
-            std::size_t line = lineNumberOperand(operand);
-            const Mark* mark = markOnLine(log, line);
-            if (mark == nullptr) {
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        for (std::size_t line : lines) {
+            const FoundMark* shown = found.onLine(line);
+            if (shown == nullptr) {
                 std::cout << logPath << ':' << line << ": not a well-formed mark (ID,module,status)\n";
                 refused = true;
-            } else if (std::find(marks.begin(), marks.end(), mark) == marks.end()) {
-                marks.push_back(mark);
+            } else {
+                marks.push_back(&shown->mark);
+                removals.push_back({{line, 0}, shown->text});
             }
         }
         if (refused) {
             std::cout << "Nothing changed.\n";
             return exitProblems;
         }
-        std::sort(marks.begin(), marks.end(), [](const Mark* a, const Mark* b) { return a->line < b->line; });
     }
     printMarks(std::cout, marks, rosterNames(folder));
     std::string question = "Remove " + std::string(marks.size() == 1 ? "this mark" : "these " + std::to_string(marks.size()) + " marks") + "?";
@@ -110,10 +127,11 @@ int runRemove(const CommandArguments& args) {
         std::cout << "Nothing changed.\n";
         return exitProblems;
     }
-    CorrectionOutcome outcome = correctMarks(folder, removalsOf(log, marks));
+    CorrectionOutcome outcome = correctMarks(folder, removals);
+    reportLockHeld(outcome);
     if (!outcome.status.ok()) {
-        std::cout << escapedText(outcome.status.message()) << '.'
-                  << (outcome.changed ? " The log was corrected, but its old copy not kept.\n" : " Nothing changed.\n");
+        std::cout << escapedText(outcome.status.message()) << '.' << (outcome.changed ? " The log was corrected.\n"
+                                                      : " Nothing changed.\n");
         return exitProblems;
     }
     std::cout << marks.size() << (marks.size() == 1 ? " mark" : " marks") << " removed; the old log is kept as "

@@ -149,6 +149,7 @@ int runSummary(const CommandArguments& args) {
             return exitFailure;
         }
     }
+    settleFolder(args.folder);
 
     if (Status read = readFolderSummary(folder, options.module, summary); !read.ok()) {
         std::cerr << "attendance-cli: " << escapedText(read.message()) << '\n';

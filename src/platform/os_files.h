@@ -107,6 +107,17 @@ Status close(FileHandle& file);
 // that names one (a copy of a file kept beside it), so that a file kept from other users stays so.
 Status replaceFile(const std::string& path, std::string_view contents, const std::string& permissionsOf = {});
 
+// Creates a new regular file at path and opens it for writing, never through a link; a name already
+// taken gives EEXIST. It gets the permissions of the regular file permissionsOf when that names one.
+Status createNewFile(const std::string& path, const std::string& permissionsOf, FileHandle& file);
+
+// Gives the file at from the name to in one step that lasts through a crash, replacing what is there (a
+// link is replaced, never followed); a reader sees the old file or the new one, never none.
+Status renameFile(const std::string& from, const std::string& to);
+
+// Removes the file at path (a link itself, never its target); a missing file gives ENOENT.
+Status removeFile(const std::string& path);
+
 // Reads a whole regular file (links followed) of at most maxBytes bytes into bytes, whose memory is
 // reused from one file to the next; larger fails with tooLarge.
 Status readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes);

@@ -344,6 +344,35 @@ Status replaceFile(const std::string& path, std::string_view contents, const std
     return {};
 }
 
+Status createNewFile(const std::string& path, const std::string& permissionsOf, FileHandle& file) {
+    struct stat model {};
+    const bool keepPermissions =
+        !permissionsOf.empty() && ::lstat(permissionsOf.c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return lastFailure(path);
+    FileHandle made;
+    made.native = fd;
+    made.path = path;
+    if (keepPermissions && ::fchmod(fd, model.st_mode & 0777) != 0) {
+        Status failure = lastFailure(path);
+        made = FileHandle();
+        ::unlink(path.c_str());
+        return failure;
+    }
+    file = std::move(made);
+    return {};
+}
+
+Status renameFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return lastFailure(to);
+    syncFolderOf(to);
+    return {};
+}
+
+Status removeFile(const std::string& path) {
+    return ::unlink(path.c_str()) != 0 ? lastFailure(path) : Status();
+}
+
 Status readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();
     FileHandle file;

@@ -353,6 +353,28 @@ static Error closeCode(FileHandle& file) {
 
 // The permissions go with the folder: a new file there takes what the folder hands down, as every file
 // the program makes does, so permissionsOf has nothing to add.
+// Renames from over to. The new file is renamed over the name: one step, so that a reader and another
+// copy of the program replacing the same file see the old file or a new one, never none and never a mix,
+// and a link at the name is replaced, never followed. Windows refuses that rename while someone holds
+// the file open; a reader holds it a moment, so the rename is tried again, and past a few tries
+// ReplaceFileW is tried too (when a regular file is there, replacedRegular), which replaces a file held
+// open by others that share its deletion (it moves the old file away first, so under wine the name is
+// missing for an instant, and two of them at once fail: it is never the first choice). A scanner holding
+// the file without sharing gets about a second.
+static Error renameOverCode(const std::wstring& from, const std::wstring& to, bool replacedRegular) {
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+        DWORD code = ::GetLastError();
+        if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) return fromWindows(code);
+        if (attempt >= 10 && replacedRegular &&
+            ::ReplaceFileW(fullPath(to).c_str(), fullPath(from).c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+            return 0;
+        if (attempt == 40) return fromWindows(code);
+        ::Sleep(attempt < 10 ? 2 : 25);
+    }
+}
+
 static Error replaceFileCode(const std::string& path, std::string_view contents, const std::string& /*permissionsOf*/) {
     std::wstring wide;
     if (!widePath(path, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
@@ -378,33 +400,34 @@ static Error replaceFileCode(const std::string& path, std::string_view contents,
     if (error == 0) error = syncCode(file);
     Error closed = closeCode(file);
     if (error == 0) error = closed;
-    // The new file is renamed over the name: one step, so that a reader and another copy of the program
-    // replacing the same file see the old file or a new one, never none and never a mix, and a link at
-    // the name is replaced, never followed. Windows refuses that rename while someone holds the file
-    // open; a reader holds it a moment, so the rename is tried again, and past a few tries ReplaceFileW
-    // is tried too, which replaces a file held open by others that share its deletion (it moves the old
-    // file away first, so under wine the name is missing for an instant, and two of them at once fail:
-    // it is never the first choice). A scanner holding the file without sharing gets about a second.
-    for (int attempt = 0; error == 0; ++attempt) {
-        if (::MoveFileExW(wideTemporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            break;
-        DWORD code = ::GetLastError();
-        if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) {
-            error = fromWindows(code);
-            break;
-        }
-        if (attempt >= 10 && exists && !link &&
-            ::ReplaceFileW(fullPath(wide).c_str(), fullPath(wideTemporary).c_str(), nullptr,
-                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
-            break;
-        if (attempt == 40) {
-            error = fromWindows(code);
-            break;
-        }
-        ::Sleep(attempt < 10 ? 2 : 25);
-    }
+    if (error == 0) error = renameOverCode(wideTemporary, wide, exists && !link);
     if (error != 0) ::DeleteFileW(wideTemporary.c_str());
     return error;
+}
+
+static Error createNewFileCode(const std::string& path, FileHandle& file) {
+    std::wstring wide;
+    if (!widePath(path, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
+    if (namesDevice(path)) return notRegularFile;
+    HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, shareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return lastError();
+    file = adopt(handle);
+    return 0;
+}
+
+static Error renameFileCode(const std::string& from, const std::string& to) {
+    std::wstring wideFrom, wideTo;
+    if (!widePath(from, wideFrom) || !widePath(to, wideTo)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
+    const DWORD attributes = ::GetFileAttributesW(wideTo.c_str());
+    const bool regular = attributes != INVALID_FILE_ATTRIBUTES &&
+                         (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+    return renameOverCode(wideFrom, wideTo, regular);
+}
+
+static Error removeFileCode(const std::string& path) {
+    std::wstring wide;
+    if (!widePath(path, wide)) return fromWindows(ERROR_NO_UNICODE_TRANSLATION);
+    return ::DeleteFileW(wide.c_str()) ? 0 : lastError();
 }
 
 static Error readWholeFileCode(const std::string& path, std::size_t maxBytes, std::string& bytes) {
@@ -595,6 +618,19 @@ Status replaceFile(const std::string& path, std::string_view contents, const std
     for (const std::string* name : {&path, &permissionsOf})
         if (Status refused = nameRefusal(*name); !refused.ok()) return refused;
     return statusOf(replaceFileCode(path, contents, permissionsOf), path);
+}
+
+// Windows keeps no permission bits of the kind the POSIX side copies: a new file takes the folder's.
+Status createNewFile(const std::string& path, const std::string& /*permissionsOf*/, FileHandle& file) {
+    return opened(createNewFileCode(path, file), path, file);
+}
+
+Status renameFile(const std::string& from, const std::string& to) {
+    return statusOf(renameFileCode(from, to), to);
+}
+
+Status removeFile(const std::string& path) {
+    return statusOf(removeFileCode(path), path);
 }
 
 Status readWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {

@@ -2,6 +2,7 @@
 
 #include "reports/summary.h"
 
+#include "rollcall/correction_record.h"
 #include "rollcall/data_files.h"
 #include "rollcall/field_index.h"
 #include "rollcall/roster_format.h"
@@ -98,6 +99,8 @@ void writeModuleReport(std::string_view moduleNumber, const ModuleSlotTable& tab
 }
 
 ModuleReportOutcome makeModuleReport(std::string_view moduleNumber) {
+    // An interrupted correction is completed first; one that cannot be leaves the files as they are read.
+    settleCorrections("").status.ignore();
     ModuleReportOutcome outcome;
     std::string info;
     {

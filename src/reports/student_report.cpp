@@ -1,6 +1,7 @@
 #include "reports/student_report.h"
 
 #include "reports/log_marks.h"
+#include "rollcall/correction_record.h"
 #include "rollcall/data_files.h"
 #include "rollcall/roster_format.h"
 
@@ -133,6 +134,8 @@ void writeStudentReport(std::string_view studentNumber, const StudentRecord& rec
 }
 
 StudentReportOutcome makeStudentReport(std::string_view studentNumber) {
+    // An interrupted correction is completed first; one that cannot be leaves the files as they are read.
+    settleCorrections("").status.ignore();
     StudentReportOutcome outcome;
     std::string info;
     {

@@ -2,63 +2,74 @@
 
 #include "platform/os_files.h"
 #include "rollcall/class_files.h"
+#include "rollcall/correction_record.h"
 #include "rollcall/data_files.h"
+#include "rollcall/mark_scan.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 
 namespace {
 
-// How often the log is opened again when, once locked, its name turns out to mean another file (a
-// correction made by another process meanwhile).
-constexpr int reopenAttemptsMax = 50;
-
-// Opens the log and takes the appenders' turn on the file its name means.
-Status takeLogTurn(const std::string& logPath, os::FileHandle& log) {
-    for (int attempt = 1; attempt <= reopenAttemptsMax; ++attempt) {
-        if (Status opened = os::openForAppending(logPath, log); !opened.ok()) return opened;
-        if (Status locked = os::lockForAppending(log); !locked.ok()) return locked;
-        if (os::namesOpenFile(logPath, log)) return {};
-        os::close(log).ignore();  // nothing written: the name is opened again
-    }
-    return Status::described("keeps being replaced by another program; try again", logPath);
-}
-
-// A byte to write in place, and the byte it replaces.
-struct ByteChange {
-    std::size_t offset = 0;
-    char now = 0, before = 0;
+// A file as a correction read it: its handle, kept open so that, in the appenders' turn, the correction
+// can tell whether the name still means that file and what was appended since, and its size then.
+struct ReadFile {
+    std::string path;
+    os::FileHandle handle;  // closed when the file was missing
+    std::uint64_t size = 0;
 };
 
-// Writes the new bytes of changes into the file at path, or with undo the old ones, and syncs it.
-Status writeInPlace(const std::string& path, const std::vector<ByteChange>& changes, bool undo = false) {
-    if (changes.empty()) return {};
+// The log is held to the size every reader of it takes; the journal streams past whatever its size. A
+// correction writes both files, and never through a link: for it (toCorrect), a link at either name is refused.
+Status openKeepingSize(ReadFile& file, std::uint64_t maxSize, bool toCorrect) {
+    Result<os::FileStatus> kind = os::fileStatus(file.path, false);
+    if (!kind.ok()) return kind.status();
+    if (toCorrect && kind->kind == os::FileKind::link) return Status(os::symbolicLink, file.path);
+    Status opened = os::openForReading(file.path, false, file.handle);
+    if (opened.code() == ENOENT) return {};
+    if (!opened.ok()) return opened;
+    Result<std::uint64_t> size = os::fileSize(file.handle);
+    if (!size.ok()) return size.status();
+    if (*size > maxSize) return Status(os::tooLarge, file.path);
+    file.size = *size;
+    return {};
+}
+
+// The size of the file now when its name still means the file that was read and it only grew.
+Status grownSize(const ReadFile& file, std::uint64_t& size) {
+    const Status changed =
+        Status::described("was replaced or cut short while the correction was made; list the marks again", file.path);
+    if (!file.handle.isOpen()) {
+        Result<os::FileStatus> now = os::fileStatus(file.path, false);
+        if (!now.ok()) return now.status();
+        size = 0;
+        return now->kind == os::FileKind::missing ? Status() : changed;
+    }
+    if (!os::namesOpenFile(file.path, file.handle)) return changed;
+    Result<std::uint64_t> now = os::fileSize(file.handle);
+    if (!now.ok()) return now.status();
+    if (*now < file.size) return changed;
+    size = *now;
+    return {};
+}
+
+// Writes a new file of the correction: the file read (none when it was missing) copied with changes,
+// synced, with the permissions of the file it stands for.
+Status writeNewFile(const std::string& path, const ReadFile& source, const std::vector<CopyChange>& changes) {
     os::FileHandle file;
-    Status done = os::openForChanging(path, file);
-    for (std::size_t i = 0; done.ok() && i < changes.size(); ++i)
-        done = os::writeAt(file, changes[i].offset, std::string_view(undo ? &changes[i].before : &changes[i].now, 1));
+    Status done = os::createNewFile(path, source.path, file);
+    if (done.ok() && source.handle.isOpen()) done = copyWithChanges(source.handle, source.size, file, changes);
     if (done.ok()) done = os::sync(file);
     Status closed = os::close(file);
     return done.ok() ? closed : done;
 }
 
-// Changes the statuses of the marks where they stand, without a new file: the journal first, then the
-// log; should the log fail, the journal gets its old statuses back.
-Status changeStatusesInPlace(const MarkFiles& files, const MarkLog& marks, const std::vector<MarkChange>& changes) {
-    std::vector<ByteChange> log, journal;
-    for (const MarkChange& change : changes) {
-        const Mark& mark = *markOnLine(marks, change.line);
-        std::size_t at = logStatusOffset(marks, mark);
-        log.push_back({at, change.status, files.logBytes[at]});
-        if (mark.journalLine != 0) {
-            at = journalStatusOffset(marks, mark);
-            journal.push_back({at, change.status, files.journalBytes[at]});
-        }
-    }
-    if (Status written = writeInPlace(files.journalPath, journal); !written.ok()) return written;
-    Status written = writeInPlace(files.logPath, log);
-    // The journal's old bytes go back as well as they can; the log's failure is the one to tell.
-    if (!written.ok()) writeInPlace(files.journalPath, journal, true).ignore();
-    return written;
+void removeNewFiles(const std::string& folder) {
+    for (const char* name : {newLogFile, newJournalFile, newLogBackupFile, newJournalBackupFile})
+        os::removeFile(pathIn(folder, name)).ignore();  // most of them were never made
 }
 
 }  // namespace
@@ -71,6 +82,9 @@ std::vector<ConfirmedChange> removalsOf(const MarkLog& log, const std::vector<co
 
 MarkFiles readMarkFiles(const std::string& folder) {
     MarkFiles files;
+    // A correction interrupted in this folder is completed first; when it cannot be (a folder this user
+    // may only read), the files are read as they are, which the settling's own caller tells of.
+    settleCorrections(folder).status.ignore();
     files.logPath = pathIn(folder, attendanceLogFile);
     files.journalPath = pathIn(folder, rollCallJournalFile);
     for (auto [path, bytes] : {std::pair{&files.logPath, &files.logBytes}, std::pair{&files.journalPath, &files.journalBytes}}) {
@@ -80,6 +94,24 @@ MarkFiles readMarkFiles(const std::string& folder) {
     return files;
 }
 
+FoundMarks readMarks(const std::string& folder, const MarkSelection& selected,
+                     const JournalLineSelection& journalSelected) {
+    settleCorrections(folder).status.ignore();  // as readMarkFiles
+    ReadFile log{pathIn(folder, attendanceLogFile), {}, 0}, journal{pathIn(folder, rollCallJournalFile), {}, 0};
+    FoundMarks found;
+    if (found.status = openKeepingSize(log, wholeFileMax, false); !found.status.ok()) return found;
+    if (found.status = openKeepingSize(journal, UINT64_MAX, false); !found.status.ok()) return found;
+    return findMarks(log.handle, log.size, journal.handle, journal.size, selected, journalSelected);
+}
+
+FoundMarks readMarksOnLines(const std::string& folder, const std::vector<std::size_t>& lines) {
+    std::vector<std::size_t> asked = lines;
+    std::sort(asked.begin(), asked.end());
+    return readMarks(folder, [&asked](std::size_t line, std::string_view, std::string_view) {
+        return std::binary_search(asked.begin(), asked.end(), line);
+    });
+}
+
 CorrectionOutcome correctMarks(const std::string& folder, const std::vector<ConfirmedChange>& changes) {
     CorrectionOutcome outcome;
     const std::string logPath = pathIn(folder, attendanceLogFile);
@@ -87,62 +119,113 @@ CorrectionOutcome correctMarks(const std::string& folder, const std::vector<Conf
         outcome.status = Status(ENOENT, logPath);
         return outcome;
     }
-    // Held until the new log has its name: an appender waiting for its turn then finds the name
-    // given to the new file and appends there.
-    os::FileHandle log;
-    if (outcome.status = takeLogTurn(logPath, log); !outcome.status.ok()) return outcome;
-
-    MarkFiles files = readMarkFiles(folder);
-    if (!files.status.ok()) {
-        outcome.status = files.status;
+    CorrectionTurn turn;
+    if (outcome.status = takeCorrectionTurn(folder, turn); !outcome.status.ok()) return outcome;
+    if (SettleOutcome settled = settleCorrectionsInTurn(folder, turn); !settled.status.ok()) {
+        outcome.status = settled.status;
         return outcome;
     }
-    MarkLog marks = readMarkLog(files.logBytes, files.journalBytes);
-    std::vector<MarkChange> made;
+
+    ReadFile log{logPath, {}, 0}, journal{pathIn(folder, rollCallJournalFile), {}, 0};
+    if (outcome.status = openKeepingSize(log, wholeFileMax, true); !outcome.status.ok()) return outcome;
+    if (outcome.status = openKeepingSize(journal, UINT64_MAX, true); !outcome.status.ok()) return outcome;
+    std::vector<std::size_t> lines;
+    for (const ConfirmedChange& confirmed : changes) lines.push_back(confirmed.change.line);
+    const FoundMarks found = findMarksOnLines(log.handle, log.size, journal.handle, journal.size, lines);
+    if (outcome.status = found.status; !outcome.status.ok()) return outcome;
+
     bool journalChanges = false, inPlace = true;
+    CorrectionPlan plan;
+    std::vector<CopyChange> logCopy, journalCopy;
+    const std::string when = localTimestamp(std::time(nullptr));
     for (const ConfirmedChange& confirmed : changes) {
-        const Mark* mark = markOnLine(marks, confirmed.change.line);
-        if (mark == nullptr || marks.logLines[mark->line - 1].text != confirmed.shownText) {
+        const FoundMark* shown = found.onLine(confirmed.change.line);
+        if (shown == nullptr || shown->text != confirmed.shownText) {
             outcome.status = Status::described(
                 "no longer holds the mark shown: the log was changed meanwhile; list the marks again",
                 logPath + ":" + std::to_string(confirmed.change.line));
             return outcome;
         }
-        journalChanges = journalChanges || mark->journalLine != 0;
-        inPlace = inPlace && confirmed.change.status != 0;
-        made.push_back(confirmed.change);
+        const Mark& mark = shown->mark;
+        const char status = confirmed.change.status;
+        journalChanges = journalChanges || mark.journalLine != 0;
+        inPlace = inPlace && status != 0;
+        plan.auditLines.push_back(auditLine(when, mark.line, mark.id, mark.module, mark.status, status));
+        logCopy.push_back({shown->offset, shown->size, shown->statusOffset, status});
+        plan.writes.push_back({false, shown->statusOffset, status});
+        if (mark.journalLine != 0) {
+            journalCopy.push_back({shown->journalOffset, shown->journalSize, shown->journalStatusOffset, status});
+            plan.writes.push_back({true, shown->journalStatusOffset, status});
+        }
     }
-    auto keepOldLog = [&] {
-        outcome.status = replaceFileContents(logPath + ".bak", files.logBytes, logPath);
+    if (!inPlace) {
+        plan.writes.clear();
+        plan.replaceLog = true;
+        plan.replaceJournal = journalChanges;
+    }
+
+    // The new files are made before the appenders' turn is taken, so that a roll call waits only for
+    // the check and the renames.
+    removeNewFiles(folder);
+    auto makeFile = [&](const char* name, const ReadFile& source, const std::vector<CopyChange>& changed) {
+        if (outcome.status.ok()) outcome.status = writeNewFile(pathIn(folder, name), source, changed);
     };
-    if (inPlace) {
-        // A status keeps the line's length: the log keeps its file, and an appender its place in it.
-        if (outcome.status = changeStatusesInPlace(files, marks, made); !outcome.status.ok()) return outcome;
-        outcome.changed = true;
-        os::close(log).ignore();  // only locked, never written through
-        keepOldLog();
+    makeFile(newLogBackupFile, log, {});
+    makeFile(newJournalBackupFile, journal, {});
+    if (!inPlace) {
+        makeFile(newLogFile, log, logCopy);
+        if (journalChanges) makeFile(newJournalFile, journal, journalCopy);
+    }
+    plan.renames = backupRenames(folder);
+    if (!outcome.status.ok()) {
+        removeNewFiles(folder);
         return outcome;
     }
-    CorrectedFiles corrected = correctedFiles(files.logBytes, files.journalBytes, marks, made);
-    auto replace = [&](const std::string& path, const std::string& bytes) {
-        Status replaced = replaceFileContents(path, bytes);
-        if (!replaced.ok() && outcome.status.ok()) outcome.status = replaced;
-        return replaced.ok();
+
+    // In the appenders' turn: the lines appended while the new files were made go over to them too,
+    // and from the record on the correction is made, by this run or by the next to find the record.
+    os::FileHandle appenders;
+    outcome.status = takeLogTurn(logPath, appenders);
+    const auto locked = std::chrono::steady_clock::now();
+    auto unlock = [&] {
+        os::close(appenders).ignore();  // only locked, never written through
+        outcome.appendersLockHeld = std::chrono::duration<double>(std::chrono::steady_clock::now() - locked).count();
     };
-    // The journal first, while the log's name still means the file whose turn is held: its appenders
-    // write under the log's turn too, so it is still as it was read. Once the new log has the name, an
-    // appender takes the turn on it at once and appends its journal line, which a journal replaced
-    // after that would lose.
-    if (journalChanges && !replace(files.journalPath, corrected.journal)) return outcome;
-    if (!replace(logPath, corrected.log)) {
-        // Still in the turn: the journal goes back to the lines of the log that stays.
-        // As well as it can: the log's failure is the one to tell.
-        if (journalChanges) replaceFileContents(files.journalPath, files.journalBytes).ignore();
+    std::uint64_t logSize = 0, journalSize = 0;
+    if (outcome.status.ok()) outcome.status = grownSize(log, logSize);
+    if (outcome.status.ok()) outcome.status = grownSize(journal, journalSize);
+    const std::pair<ReadFile*, std::pair<std::uint64_t, std::vector<const char*>>> tails[] = {
+        {&log, {logSize, {newLogBackupFile, plan.replaceLog ? newLogFile : nullptr}}},
+        {&journal, {journalSize, {newJournalBackupFile, plan.replaceJournal ? newJournalFile : nullptr}}}};
+    for (const auto& [file, tail] : tails)
+        for (const char* name : tail.second)
+            if (outcome.status.ok() && name != nullptr && tail.first > file->size)
+                outcome.status = carryTail(file->path, file->size, pathIn(folder, name));
+    plan.logSize = logSize;
+    plan.journalSize = journalSize;
+    if (outcome.status.ok()) {
+        Result<std::uint64_t> auditSize = os::fileSize(turn.audit);
+        if (auditSize.ok())
+            plan.auditSize = *auditSize;
+        else
+            outcome.status = auditSize.status();
+    }
+    if (outcome.status.ok()) outcome.status = recordPlan(folder, plan);
+    if (!outcome.status.ok()) {
+        unlock();
+        removeNewFiles(folder);
         return outcome;
     }
     outcome.changed = true;
-    // The copy of the old log needs no turn: written after it, the appenders wait the less.
-    os::close(log).ignore();  // only locked, never written through
-    keepOldLog();
+    outcome.status = changeMarkFiles(folder, plan, false);
+    unlock();
+    if (!outcome.status.ok()) {
+        outcome.status = Status::described("the correction stopped halfway (" + outcome.status.message() +
+                                               "); the next run of the program completes it",
+                                           logPath);
+        return outcome;
+    }
+    // The backups and the audit need no appenders' turn: made after it, the appenders wait the less.
+    outcome.status = finishCorrection(folder, plan, turn);
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/os_files.h"
 #include "rollcall/class_list.h"
+#include "rollcall/correction_record.h"
 #include "rollcall/data_files.h"
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
@@ -37,6 +38,10 @@ Result<std::string> readWhyNoStudent(const std::string& module, GroupKind groupK
 // why a journal that is there could not be read; what was read of it up to then is given all the same.
 LastRollCall readLastRollCall(const std::string& module, const std::string& group, const std::string& now,
                               Status& failure) {
+    // A correction interrupted here is completed before the journal is read. When it cannot be, the
+    // roll call goes on all the same: its marks are appended safely beside an unfinished correction,
+    // which carries them over when it is completed.
+    settleCorrections("").status.ignore();
     Result<os::FileStatus> status = os::fileStatus(rollCallJournalFile, true);
     if (!status.ok() || status->kind == os::FileKind::missing) return {};
     RecordStream journal = openRecordStream(rollCallJournalFile);
@@ -45,47 +50,56 @@ LastRollCall readLastRollCall(const std::string& module, const std::string& grou
     return last;
 }
 
+// True when the journal line of mark tells of the roll call of module and group started at started.
+bool ofRollCall(const Mark& mark, std::string_view started, std::string_view module, std::string_view group) {
+    return mark.journalLine != 0 && mark.journal.started == started && mark.journal.module == module &&
+           mark.journal.group == group;
+}
+
 // Keeps, of the last roll call's journal lines, those whose mark is in the log, and gives them in the
 // log's order; a line whose mark is missing (a log append that failed, a correction cut short, an
 // edit) tells of a student who was never marked.
 std::vector<JournalEntry> marksInLog(LastRollCall& last, const std::string& module, const std::string& group,
                                      Status& failure) {
-    MarkFiles files = readMarkFiles("");
-    if (!files.status.ok()) {
-        failure = files.status;
+    // Only the module's marks are held: the log and the journal stream past.
+    const FoundMarks found = readMarks("", [&](std::size_t, std::string_view, std::string_view of) { return of == module; });
+    if (!found.status.ok()) {
+        failure = found.status;
         last = {};
         return {};
     }
-    const MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
     std::vector<JournalEntry> marks;
     last.places.clear();
     last.ids.clear();
-    for (const Mark* mark : marksOfRollCall(log, last.started, module, group)) {
-        marks.push_back(mark->journal);
-        last.places.push_back(mark->journal.place);
-        last.ids.push_back(mark->journal.id);
+    for (const auto& each : found.marks) {
+        const Mark& mark = each->mark;
+        if (!ofRollCall(mark, last.started, module, group)) continue;
+        marks.push_back(mark.journal);
+        last.places.push_back(mark.journal.place);
+        last.ids.push_back(mark.journal.id);
     }
     return marks;
 }
 
-// Removes from the log and the journal of the working folder the marks that pick finds, through the
-// correction that appends made meanwhile survive; read again when the log changed between the reading
-// and the correction's lock. found tells whether pick found any.
-CorrectionOutcome removeMarks(const std::function<std::vector<const Mark*>(const MarkLog&)>& pick, bool& found) {
+// Removes from the log and the journal of the working folder the marks that pick finds among those that
+// among selects, through the correction that appends made meanwhile survive; read again when the log
+// changed between the reading and the correction's lock. found tells whether pick found any.
+CorrectionOutcome removeMarks(const MarkSelection& among,
+                              const std::function<std::vector<const FoundMark*>(const FoundMarks&)>& pick, bool& found) {
     constexpr int attempts = 3;
     CorrectionOutcome outcome;
     found = false;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        MarkFiles files = readMarkFiles("");
-        if (!files.status.ok()) {
-            outcome.status = files.status;
+        const FoundMarks marks = readMarks("", among);
+        if (!marks.status.ok()) {
+            outcome.status = marks.status;
             return outcome;
         }
-        const MarkLog log = readMarkLog(files.logBytes, files.journalBytes);
-        const std::vector<const Mark*> marks = pick(log);
-        found = !marks.empty();
+        std::vector<ConfirmedChange> removals;
+        for (const FoundMark* mark : pick(marks)) removals.push_back({{mark->mark.line, 0}, mark->text});
+        found = !removals.empty();
         if (!found) return {};
-        outcome = correctMarks("", removalsOf(log, marks));
+        outcome = correctMarks("", removals);
         if (outcome.status.ok() || outcome.changed) return outcome;
     }
     return outcome;
@@ -158,7 +172,14 @@ Status RollCallSession::startAgain(const RollCallStart& start) {
     if (!start.continuedMarks.empty()) {
         bool found = false;
         const CorrectionOutcome removed = removeMarks(
-            [&](const MarkLog& log) { return marksOfRollCall(log, start.continuedStartedAt, start.module, start.group); },
+            [&](std::size_t, std::string_view, std::string_view module) { return module == start.module; },
+            [&](const FoundMarks& marks) {
+                std::vector<const FoundMark*> picked;
+                for (const auto& mark : marks.marks)
+                    if (ofRollCall(mark->mark, start.continuedStartedAt, start.module, start.group))
+                        picked.push_back(mark.get());
+                return picked;
+            },
             found);
         if (!removed.changed && !removed.status.ok()) return removed.status;
     }
@@ -263,19 +284,22 @@ UndoOutcome RollCallSession::undoLastMark() {
     logText.erase(logText.find_first_of("\r\n"));  // the log's lines are read without their line break
     // The mark whose journal line is this one's; without a journal line, the last such mark of the log
     // that has none (appends only ever add after it).
-    auto pick = [&](const MarkLog& log) {
-        std::vector<const Mark*> marks;
-        for (auto mark = log.marks.rbegin(); mark != log.marks.rend() && marks.empty(); ++mark) {
-            const bool ours = last.journaled ? mark->journalLine != 0 && mark->journal.started == startedAt_ &&
-                                                   mark->journal.module == module_ && mark->journal.group == group_ &&
-                                                   mark->journal.place == last.place && mark->journal.id == id
-                                             : mark->journalLine == 0 && log.logLines[mark->line - 1].text == logText;
-            if (ours) marks.push_back(&*mark);
+    auto pick = [&](const FoundMarks& found) {
+        std::vector<const FoundMark*> marks;
+        for (auto each = found.marks.rbegin(); each != found.marks.rend() && marks.empty(); ++each) {
+            const Mark& mark = (*each)->mark;
+            const bool ours = last.journaled ? mark.journalLine != 0 && mark.journal.started == startedAt_ &&
+                                                   mark.journal.module == module_ && mark.journal.group == group_ &&
+                                                   mark.journal.place == last.place && mark.journal.id == id
+                                             : mark.journalLine == 0 && (*each)->text == logText;
+            if (ours) marks.push_back(each->get());
         }
         return marks;
     };
     bool found = false;
-    const CorrectionOutcome removed = removeMarks(pick, found);
+    // Only the student's marks are held: the log and the journal stream past.
+    const CorrectionOutcome removed =
+        removeMarks([&](std::size_t, std::string_view markId, std::string_view) { return markId == id; }, pick, found);
     if (!removed.changed && !removed.status.ok()) {
         outcome.kind = UndoOutcome::failed;
         outcome.failure = removed.status;

@@ -6,21 +6,13 @@
 
 #include "platform/os_files.h"
 #include "platform/status.h"
+#include "rollcall/data_files.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// The files a correction makes beside the log and the journal: the new files, their backups in the
-// making, and the record of the correction under way.
-constexpr const char* newLogFile = "AttendanceRecord.txt.new";
-constexpr const char* newJournalFile = "RollCallJournal.txt.new";
-constexpr const char* newLogBackupFile = "AttendanceRecord.txt.bak.new";
-constexpr const char* newJournalBackupFile = "RollCallJournal.txt.bak.new";
-constexpr const char* correctionRecordFile = "AttendanceRecord.txt.correcting";
-constexpr const char* correctionAuditFile = "AttendanceCorrections.csv";
 
 // Backups kept of the log and of the journal, each pair from one correction: the newest as .bak, the
 // older ones as .bak.2 up to .bak.5.

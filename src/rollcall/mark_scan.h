@@ -6,6 +6,7 @@
 #include "platform/os_files.h"
 #include "platform/status.h"
 #include "rollcall/mark_log.h"
+#include "rollcall/record_format.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +18,8 @@
 #include <vector>
 
 // Calls onLine(number, offset, size, text) for each line of the first size bytes of file, cut as
-// splitFileLines cuts them: numbered from 1, size with the line break, text without it. Text longer
+// splitFileLines cuts them, the first past a UTF-8 byte-order mark (which stays in the file when it is
+// copied): numbered from 1, size with the line break, text without it. Text longer
 // than textMax is given cut to textMax + 1 characters (no mark or journal line is that long).
 constexpr std::size_t scannedTextMax = 4096;
 template <typename OnLine>
@@ -82,6 +84,10 @@ Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& on
         carry.append(text.substr(0, scannedTextMax + 1 - std::min(carry.size(), scannedTextMax + 1)));
     };
     auto give = [&](std::string_view text, std::uint64_t end, bool withBreak) {
+        if (number == 0 && text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
+            text.remove_prefix(utf8ByteOrderMark.size());
+            lineStart += utf8ByteOrderMark.size();
+        }
         text = text.substr(0, scannedTextMax + 1);
         if (withBreak && !text.empty() && text.back() == '\r') text.remove_suffix(1);
         onLine(++number, lineStart, end - lineStart, text);

@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string info;
     for (const std::string& line : fuzz::referenceLines(parts[1], rosterLineMax))
         if (holdsModule(fuzz::referenceFields(line), moduleNumber)) info += line + "\r\n";
+    // A first line that starts with a byte-order mark keeps it behind a mark of the file's own.
+    if (info.compare(0, 3, "\xEF\xBB\xBF") == 0) info.insert(0, "\xEF\xBB\xBF");
     std::vector<std::string> slotIds;
     for (const std::string& line : fuzz::referenceLines(info, moduleInfoLineMax)) {
         std::vector<std::string> fields = fuzz::referenceFields(line);

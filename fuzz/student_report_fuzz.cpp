@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (first.empty()) first = fields;
         info += line;
     }
+    // A first line that starts with a byte-order mark keeps it behind a mark of the file's own.
+    if (info.compare(0, 3, "\xEF\xBB\xBF") == 0) info.insert(0, "\xEF\xBB\xBF");
     std::string name = first.empty() ? "" : first[0];
     // A line of at most twelve fields that ends in a strand code has its strand there, not a module.
     std::size_t codeFields = first.size();

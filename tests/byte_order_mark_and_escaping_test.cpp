@@ -103,6 +103,20 @@ TEST(ByteOrderMark, ChangesNoReport) {
     EXPECT_EQ(reports(bom), without);
 }
 
+// A roster line that starts with a mark of its own (behind the file's) is the first line of a report's
+// roster extract: the extract keeps it behind a mark of its own, so that reading it back gives the line.
+TEST(ByteOrderMark, OfARosterLineIsKeptByTheReportsExtracts) {
+    ScratchFolder folder;
+    const std::string line = bom + "Ann Lee,S1,1,A,M1";
+    ScratchFolder::put(rosterFile, bom + line + "\r\n");
+    ASSERT_TRUE(makeModuleReport("M1").failure.ok());
+    ASSERT_TRUE(makeStudentReport("S1").failure.ok());
+    EXPECT_EQ(allLines(openRecordStream(moduleInfoFile)), std::vector<std::string>{line});
+    EXPECT_EQ(allLines(openRecordStream(studentInfoFile)), std::vector<std::string>{line});
+    EXPECT_NE(ScratchFolder::read(studentReportFile).find("Student Name: " + bom + "Ann Lee\r\n"), std::string::npos)
+        << ScratchFolder::read(studentReportFile);
+}
+
 TEST(Check, MentionsAByteOrderMarkOnceAsHarmlessAndEscapesWhatItQuotes) {
     ScratchFolder folder;
     ScratchFolder::put(rosterFile, bom + "Ann Lee,S1,1,A,M1\r\n");

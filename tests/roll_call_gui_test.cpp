@@ -434,6 +434,12 @@ TEST_F(RollCall, LockKeptByAnotherIsANoteOnTheStatusLineAndTheRollCallGoesOn) {
     EXPECT_NE(ScratchFolder::read("RollCallJournal.txt").find(",S1001,1,"), std::string::npos);
     EXPECT_EQ(shownName(), "Cy Dunn");
     EXPECT_NE(statusLineText().find("AttendanceRecord.txt kept locked by"), std::string::npos) << statusLineText();
+    // The note comes after the place and the last mark: the whole line is shown, wrapped if need be.
+    fl_font(FL_HELVETICA, statusLineTextSize());
+    int width = 731, height = 0;
+    fl_measure(statusLineText().c_str(), width, height, 0);
+    EXPECT_LE(width, 731) << statusLineText();
+    EXPECT_LE(height, 28) << "the status line cuts off: " << statusLineText();
 
     ASSERT_EQ(os::close(holder).code(), 0);
     pressNext();

@@ -48,15 +48,28 @@ public:
     }
     const std::string& text() const { return text_; }
 
+    // The largest size up to the layout's at which the text fits the line whole, on one line or
+    // wrapped onto two (a roll call's place, its last mark and a note on the log make a long line).
+    int wholeTextSize() const {
+        for (int size = labelsize(); size > smallestTextSize; --size) {
+            fl_font(labelfont(), size);
+            int width = w() - 4, height = 0;
+            fl_measure(text_.c_str(), width, height, 0);
+            if (width <= w() - 4 && height <= h()) return size;
+        }
+        return smallestTextSize;
+    }
+
 protected:
     void draw() override {
         draw_box();
-        fl_font(labelfont(), labelsize());
+        fl_font(labelfont(), wholeTextSize());
         fl_color(labelcolor());
-        fl_draw(text_.c_str(), x() + 2, y(), w() - 4, h(), FL_ALIGN_LEFT | FL_ALIGN_CLIP, nullptr, 0);
+        fl_draw(text_.c_str(), x() + 2, y(), w() - 4, h(), FL_ALIGN_LEFT | FL_ALIGN_WRAP | FL_ALIGN_CLIP, nullptr, 0);
     }
 
 private:
+    static constexpr int smallestTextSize = 9;
     std::string text_;
 };
 
@@ -260,6 +273,8 @@ const std::string& statusLineText() {
     static const std::string noWindow;
     return statusLine != nullptr ? statusLine->text() : noWindow;
 }
+
+int statusLineTextSize() { return statusLine != nullptr ? statusLine->wholeTextSize() : 0; }
 
 void exitProgram(Fl_Widget*, void*) {
     std::exit(0);

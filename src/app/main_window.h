@@ -26,6 +26,8 @@ constexpr const char* windowClass = "attendance";
 // there is no line, and nothing is shown.
 void showStatusLine(const std::string& text);
 const std::string& statusLineText();
+// The size the line is drawn at: the layout's, or smaller where the text would not fit whole.
+int statusLineTextSize();
 
 // Creates the full-screen window with every widget, wired to its callback; the clock is owned by the caller.
 Fl_Window* buildMainWindow(Fl_Clock& clock);

@@ -89,6 +89,12 @@ TEST_F(TextFile, EveryCallRefusesANameHoldingANulByteAndTouchesNothing) {
         {"fileStatus of a link", os::fileStatus(withNul, false).status()},
         {"listFolder", os::listFolder(folderWithNul).status()},
         {"changeFolder", os::changeFolder(folderWithNul)},
+        {"createNewFile", os::createNewFile(withNul, "", file)},
+        {"renameFile from", os::renameFile(withNul, "moved.txt")},
+        {"renameFile to", os::renameFile("other.txt", withNul)},
+        {"removeFile", os::removeFile(withNul)},
+        {"makeFolder", os::makeFolder(folderWithNul)},
+        {"removeStagingFolder", os::removeStagingFolder(folderWithNul)},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(c.status.ok()) << c.call;

@@ -345,6 +345,7 @@ Status replaceFile(const std::string& path, std::string_view contents, const std
 }
 
 Status createNewFile(const std::string& path, const std::string& permissionsOf, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     struct stat model {};
     const bool keepPermissions =
         !permissionsOf.empty() && ::lstat(permissionsOf.c_str(), &model) == 0 && S_ISREG(model.st_mode);
@@ -364,12 +365,15 @@ Status createNewFile(const std::string& path, const std::string& permissionsOf, 
 }
 
 Status renameFile(const std::string& from, const std::string& to) {
+    if (Status refused = nameRefusal(from); !refused.ok()) return refused;
+    if (Status refused = nameRefusal(to); !refused.ok()) return refused;
     if (::rename(from.c_str(), to.c_str()) != 0) return lastFailure(to);
     syncFolderOf(to);
     return {};
 }
 
 Status removeFile(const std::string& path) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     return ::unlink(path.c_str()) != 0 ? lastFailure(path) : Status();
 }
 

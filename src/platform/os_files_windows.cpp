@@ -622,14 +622,18 @@ Status replaceFile(const std::string& path, std::string_view contents, const std
 
 // Windows keeps no permission bits of the kind the POSIX side copies: a new file takes the folder's.
 Status createNewFile(const std::string& path, const std::string& /*permissionsOf*/, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     return opened(createNewFileCode(path, file), path, file);
 }
 
 Status renameFile(const std::string& from, const std::string& to) {
+    if (Status refused = nameRefusal(from); !refused.ok()) return refused;
+    if (Status refused = nameRefusal(to); !refused.ok()) return refused;
     return statusOf(renameFileCode(from, to), to);
 }
 
 Status removeFile(const std::string& path) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
     return statusOf(removeFileCode(path), path);
 }
 

@@ -261,7 +261,7 @@ Status finishCorrection(const std::string& folder, const CorrectionPlan& plan, C
 }
 
 bool isCorrectionLeftover(const std::string& name) {
-    for (const char* made : {newLogFile, newJournalFile, newLogBackupFile, newJournalBackupFile})
+    for (const char* made : correctionNewFiles)
         if (name == made) return true;
     // What a replacement by rename leaves when it is killed: a hidden ".NAME.new-..." beside NAME.
     const std::string replaced[] = {attendanceLogFile, rollCallJournalFile, backupName(attendanceLogFile, 1),

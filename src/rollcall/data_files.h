@@ -22,6 +22,7 @@ constexpr const char* newLogBackupFile = "AttendanceRecord.txt.bak.new";
 constexpr const char* newJournalBackupFile = "RollCallJournal.txt.bak.new";
 constexpr const char* correctionRecordFile = "AttendanceRecord.txt.correcting";
 constexpr const char* correctionAuditFile = "AttendanceCorrections.csv";
+constexpr const char* correctionNewFiles[] = {newLogFile, newJournalFile, newLogBackupFile, newJournalBackupFile};
 
 // Every line break the program writes, on every platform: the files are shared with Windows machines.
 constexpr std::string_view lineBreak = "\r\n";

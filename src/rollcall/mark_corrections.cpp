@@ -68,7 +68,7 @@ Status writeNewFile(const std::string& path, const ReadFile& source, const std::
 }
 
 void removeNewFiles(const std::string& folder) {
-    for (const char* name : {newLogFile, newJournalFile, newLogBackupFile, newJournalBackupFile})
+    for (const char* name : correctionNewFiles)
         os::removeFile(pathIn(folder, name)).ignore();  // most of them were never made
 }
 

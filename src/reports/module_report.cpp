@@ -24,8 +24,7 @@ bool extractModuleRoster(RecordStream& roster, std::string_view moduleNumber, st
     std::string_view line;
     while (readRecordLine(roster, rosterLineMax, line)) {
         if (!rosterLineHoldsModule(line, moduleNumber)) continue;
-        // As for the student's lines: a first line that starts with a byte-order mark keeps it.
-        if (!found && line.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) info += utf8ByteOrderMark;
+        keepByteOrderMarkOfFirstLine(info, line);
         found = true;
         info += line;
         info += lineBreak;

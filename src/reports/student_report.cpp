@@ -44,9 +44,7 @@ void extractStudentLines(RecordStream& roster, std::string_view studentNumber, s
         std::string_view id;
         if (!rosterField(line, rosterIdField, id) || !fieldEquals(id, studentNumber)) continue;
         if (!first) info += lineBreak;
-        // A reader drops a byte-order mark at the start of the file; a first line that starts with one
-        // (from a roster line further down) keeps it behind a mark of the file's own.
-        if (first && line.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) info += utf8ByteOrderMark;
+        keepByteOrderMarkOfFirstLine(info, line);
         info += line;
         first = false;
     }

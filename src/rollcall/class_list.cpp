@@ -123,9 +123,7 @@ std::string buildClassList(RecordStream& roster, std::string_view moduleNumber, 
     std::string classList;
     forEachRecordLine(roster, rosterLineMax, [&](std::string_view line) {
         if (!isClassMember(line, moduleNumber, groupKind, groupCode)) return;
-        // A reader drops a byte-order mark at the start of the file; a first line that starts
-        // with one (from a roster line further down) keeps it behind a mark of the file's own.
-        if (classList.empty() && line.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) classList.append(utf8ByteOrderMark);
+        keepByteOrderMarkOfFirstLine(classList, line);
         classList.append(line);
         classList.append(lineBreak);
     });

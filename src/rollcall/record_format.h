@@ -23,6 +23,13 @@ constexpr std::size_t modulesTotalLineMax = 99;  // modulesTotal.txt
 // The UTF-8 byte-order mark that spreadsheets put at the start of a "CSV UTF-8" file.
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// Before the first line of a file being made (text still empty): a reader drops a byte-order mark at
+// the start of the file, so a first line that starts with one of its own (a roster line from further
+// down) keeps it behind a mark of the file's own.
+inline void keepByteOrderMarkOfFirstLine(std::string& text, std::string_view line) {
+    if (text.empty() && line.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) text.append(utf8ByteOrderMark);
+}
+
 // A buffered input over an open file or over bytes held in memory.
 // Reads go through large blocks; a line handed out stays valid until the next read.
 // A UTF-8 byte-order mark at the very start of the source is not part of its first line.

@@ -100,8 +100,10 @@ int zoomKeys(int event) {
     if (direction == 2) return 0;
     const float zoom = nextZoom(currentZoom(), direction);
     // Zooming in stops where the layout would no longer fit; the zoom kept is always one in effect.
+    const float before = windowScale();
     if (applyZoom(zoom, direction > 0)) keepZoom(zoom);
-    refreshStudentPhoto();
+    // The photo is read again for the new size only when there is one.
+    if (windowScale() != before) refreshStudentPhoto();
     return 1;
 }
 

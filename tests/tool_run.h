@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
@@ -59,6 +62,13 @@ inline ToolRun runTool(const std::vector<std::string>& args, const std::string& 
     int raw = std::system(command.c_str());
     ToolRun run;
 #ifdef _WIN32
+    // Under wine, a loaded machine now and then fails to start cmd.exe at all (system() gives -1
+    // before the command ran, with nothing written); that is the test host's, so it is tried again.
+    for (int attempt = 1; raw == -1 && attempt < 4; ++attempt) {
+        std::fprintf(stderr, "system() could not start the command (attempt %d); trying again\n", attempt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+        raw = std::system(command.c_str());
+    }
     run.status = raw;
 #else
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

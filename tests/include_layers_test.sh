@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Every #include "..." of src/ keeps to the layers of docs/architecture.md: a file includes files of
 # its own folder or of a lower layer, never of a higher one or of another folder of its own layer;
-# FLTK's headers only in src/app.
+# FLTK's headers only in the windows, src/app and src/tools.
 #   include_layers_test.sh SOURCE_DIR
 set -euo pipefail
 src=$1/src
 
 # The layer of each folder of src/, lowest first.
-declare -A layer=([platform]=0 [rollcall]=1 [classprep]=2 [reports]=2 [check]=2 [app]=3 [cli]=3)
+declare -A layer=([platform]=0 [rollcall]=1 [classprep]=2 [reports]=2 [check]=2 [app]=3 [cli]=3 [tools]=3)
 
 failures=0
 fail() {
@@ -25,8 +25,8 @@ while IFS= read -r file; do
   number=0
   while IFS= read -r line; do
     number=$((number + 1))
-    if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]FL/ && $folder != app ]]; then
-      fail "$relative:$number: FLTK is included outside src/app: $line"
+    if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]FL/ && $folder != app && $folder != tools ]]; then
+      fail "$relative:$number: FLTK is included outside src/app and src/tools: $line"
     fi
     [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
     included=${BASH_REMATCH[1]}

@@ -118,6 +118,9 @@ attendance_add_test(shared_folder_test  LIBS attendance_ui  NEEDS display cli  W
 attendance_add_test(hostile_files_test  LIBS attendance_ui  NEEDS display cli
   WINDOWS no "bind mounts, /dev/full and 50 MB files against a watchdog")
 
+# Attendance Tools, in-process: the window and each of its pages (tests/tools_fixture.h).
+attendance_add_test(tools_window_test  LIBS attendance_tools_ui  NEEDS display  WINDOWS whole)
+
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux
   RUN tests/roster_layout_docs_test.sh ${CMAKE_SOURCE_DIR} $<TARGET_FILE:attendance-cli>)

@@ -131,6 +131,9 @@ Result<std::vector<std::string>> listFolder(const std::string& folder);
 // Makes folder the working folder of the process.
 Status changeFolder(const std::string& folder);
 
+// The working folder of the process, as a full path.
+Result<std::string> currentFolder();
+
 // Makes a new folder that only this user may enter, in the user's temporary folder (TMPDIR, else /tmp;
 // on Windows the user's own temporary folder), for the files that a library writes by name before the
 // program reads them back; gives its path, ending with a separator. Nothing of the class folder goes

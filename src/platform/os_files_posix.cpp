@@ -442,6 +442,15 @@ Status changeFolder(const std::string& folder) {
     return ::chdir(folder.c_str()) != 0 ? lastFailure(folder) : Status();
 }
 
+Result<std::string> currentFolder() {
+    std::vector<char> name(4096);
+    while (::getcwd(name.data(), name.size()) == nullptr) {
+        if (errno != ERANGE) return lastFailure("the working folder");
+        name.resize(name.size() * 2);
+    }
+    return std::string(name.data());
+}
+
 Result<std::string> makeStagingFolder() {
     const char* temporary = std::getenv("TMPDIR");
     std::string name = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
@@ -494,6 +503,7 @@ std::string errorText(Error error) {
     case tooLarge: return "larger than the program reads";
     case lockedByAnother: return "kept locked by another program";
     case describedFailure: return "failed";
+    case cancelled: return "cancelled";
     default: return std::strerror(error);
     }
 }

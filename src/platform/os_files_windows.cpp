@@ -661,6 +661,16 @@ Status changeFolder(const std::string& folder) {
     return statusOf(changeFolderCode(folder), folder);
 }
 
+Result<std::string> currentFolder() {
+    std::vector<wchar_t> name(MAX_PATH + 1);
+    for (;;) {
+        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(name.size()), name.data());
+        if (length == 0) return Status(lastError(), "the working folder");
+        if (length < name.size()) return narrow(name.data(), length);
+        name.resize(length + 1);
+    }
+}
+
 Result<std::string> makeStagingFolder() {
     std::string folder;
     if (Error error = makeStagingFolderCode(folder)) return Status(error, "the temporary folder");
@@ -698,6 +708,7 @@ std::string errorText(Error error) {
     case tooLarge: return "larger than the program reads";
     case lockedByAnother: return "kept locked by another program";
     case describedFailure: return "failed";
+    case cancelled: return "cancelled";
     case ENOENT: error = windowsErrorBase + ERROR_FILE_NOT_FOUND; break;
     case EEXIST: error = windowsErrorBase + ERROR_FILE_EXISTS; break;
     default: break;

@@ -19,6 +19,7 @@ constexpr Error symbolicLink = -1002;    // a link where a file is appended to
 constexpr Error tooLarge = -1003;        // a file larger than the caller reads whole
 constexpr Error lockedByAnother = -1004; // the appenders' lock, kept by another program past the wait
 constexpr Error describedFailure = -1005;  // a failure that its own text tells (a file's contents, a change meanwhile)
+constexpr Error cancelled = -1006;       // stopped by the lecturer before it was done
 
 // A short text for a reason, in the platform's own words where it has them.
 std::string errorText(Error error);

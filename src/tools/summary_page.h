@@ -1,0 +1,6 @@
+// The "Summary" page of Attendance Tools.
+#pragma once
+
+#include "tools/tools_page.h"
+
+ToolsPage* makeSummaryPage(int x, int y, int w, int h, ToolsContext& context);

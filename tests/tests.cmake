@@ -62,6 +62,7 @@ if(NOT WIN32)
     WINDOWS no "the failing reads come from a library preloaded before the C library's")
   target_compile_definitions(read_failure_test PRIVATE READ_FAULT_SHIM="$<TARGET_FILE:read_fault_shim>")
 endif()
+attendance_add_test(programs_test  LIBS attendance_core  NEEDS cli  WINDOWS whole)
 attendance_add_test(windows_files_test  LIBS attendance_core  WINDOWS each
   LINUX no "the faults of Windows' own file layer: read-only and unshared logs, devices, the lock between handles")
 

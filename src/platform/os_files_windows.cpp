@@ -3,6 +3,7 @@
 // Every file is opened in binary mode with all three share modes: a report reads the log while a roll
 // call appends, two copies of the program append at once, and a file held open can still be replaced.
 #include "platform/os_files.h"
+#include "platform/os_windows.h"
 
 #include <windows.h>
 
@@ -26,55 +27,6 @@ constexpr DWORD lockOffsetHigh = 0x7fffffff;
 
 // How long a lock held by another is waited for: longer than a correction holds it.
 constexpr ULONGLONG lockWaitMilliseconds = 2000;
-
-Error fromWindows(DWORD code) {
-    switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
-    default: return windowsErrorBase + static_cast<Error>(code);
-    }
-}
-
-Error lastError() {
-    return fromWindows(::GetLastError());
-}
-
-HANDLE handleOf(const FileHandle& file) {
-    return reinterpret_cast<HANDLE>(file.native);
-}
-
-FileHandle adopt(HANDLE handle) {
-    FileHandle file;
-    file.native = reinterpret_cast<std::intptr_t>(handle);
-    return file;
-}
-
-std::wstring widen(const std::string& text) {
-    if (text.empty()) return {};
-    int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
-std::string narrow(const wchar_t* wide, std::size_t size) {
-    if (size == 0) return {};
-    int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), text.data(), length, nullptr, nullptr);
-    return text;
-}
-
-// The path as a wide string, or false when it is not UTF-8 (such a name can be no file's name).
-bool widePath(const std::string& path, std::wstring& wide) {
-    if (!path.empty() &&
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0) == 0)
-        return false;
-    wide = widen(path);
-    return true;
-}
 
 // True when the last part of path is one of the names Windows keeps for devices in every folder
 // (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any case, with or without an extension or trailing spaces).
@@ -141,6 +93,58 @@ std::string temporaryNameFor(const std::string& path) {
 }
 
 }  // namespace
+
+Error fromWindows(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    default: return windowsErrorBase + static_cast<Error>(code);
+    }
+}
+
+Error lastError() {
+    return fromWindows(::GetLastError());
+}
+
+namespace {
+
+HANDLE handleOf(const FileHandle& file) {
+    return reinterpret_cast<HANDLE>(file.native);
+}
+
+FileHandle adopt(HANDLE handle) {
+    FileHandle file;
+    file.native = reinterpret_cast<std::intptr_t>(handle);
+    return file;
+}
+
+}  // namespace
+
+std::wstring widen(const std::string& text) {
+    if (text.empty()) return {};
+    int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::string narrow(const wchar_t* wide, std::size_t size) {
+    if (size == 0) return {};
+    int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+bool widePath(const std::string& path, std::wstring& wide) {
+    if (!path.empty() &&
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0) == 0)
+        return false;
+    wide = widen(path);
+    return true;
+}
 
 FileHandle::FileHandle(FileHandle&& other) noexcept : native(other.native), path(std::move(other.path)) {
     other.native = -1;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <iterator>
 #include <chrono>
 #include <thread>
 
@@ -16,8 +17,8 @@ using tools_test::ToolsWindowTest;
 
 TEST_F(ToolsWindowTest, OpensOnTheWorkingFolderWithOneTabForEachPage) {
     ToolsWindow& tools = openWindow();
-    ASSERT_EQ(tools.pages().size(), 6u);
-    const char* const tabs[] = {"Class", "Import roster", "Import photos", "Lessons held", "Marks", "Summary"};
+    const char* const tabs[] = {"Class", "Import roster", "Import photos", "Lessons held", "Marks", "Register", "Summary"};
+    ASSERT_EQ(tools.pages().size(), std::size(tabs));
     for (std::size_t i = 0; i < tools.pages().size(); ++i) EXPECT_STREQ(tools.pages()[i]->label(), tabs[i]);
     EXPECT_EQ(tools.folderPath(), folder_.path());
     EXPECT_EQ(tools.shownPage(), tools.pages().front());

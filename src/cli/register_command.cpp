@@ -7,20 +7,8 @@
 #include "reports/register_workbook.h"
 #include "reports/workbook_file.h"
 
-#include <ctime>
 #include <iostream>
 #include <string>
-
-namespace {
-
-std::string localDateToday() {
-    const std::time_t now = std::time(nullptr);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
-    return text;
-}
-
-}  // namespace
 
 const char* const registerHelp =
     "Usage: attendance-cli register [FOLDER] [--module CODE] [--date DATE] [--xlsx FILE]\n"
@@ -48,7 +36,7 @@ int runRegister(const CommandArguments& args) {
     const std::string shownFolder = args.folderGiven ? args.folder : ".";
     if (!usableFolder(shownFolder)) return exitUsage;
     settleFolder(args.folder);
-    const std::string day = args.has("--date") ? args.value("--date") : localDateToday();
+    const std::string day = args.has("--date") ? args.value("--date") : todayLocalDay();
     const std::string module = args.value("--module");
     if (args.has("--xlsx")) {
         if (Status place = placeForWorkbook(args.value("--xlsx")); !place.ok()) {

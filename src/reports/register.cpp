@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <set>
 #include <tuple>
@@ -49,6 +50,13 @@ void nameRegisterStudents(RecordStream& roster, std::vector<RegisterRollCall>& r
     }
     for (RegisterRollCall& rollCall : rollCalls)
         for (RegisterStudent& student : rollCall.students) student.name = names[student.id];
+}
+
+std::string todayLocalDay() {
+    const std::time_t now = std::time(nullptr);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&now));
+    return text;
 }
 
 void writeRegisterTable(const std::vector<RegisterRollCall>& rollCalls, std::string& text) {

@@ -35,6 +35,9 @@ void nameRegisterStudents(RecordStream& roster, std::vector<RegisterRollCall>& r
 // roll calls.
 void writeRegisterTable(const std::vector<RegisterRollCall>& rollCalls, std::string& text);
 
+// Today's date by the local clock, "YYYY-MM-DD": the day of a register when none is named.
+std::string todayLocalDay();
+
 struct FolderRegister {
     std::vector<RegisterRollCall> rollCalls;
     bool journalFound = false;

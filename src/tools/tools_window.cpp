@@ -5,6 +5,7 @@
 #include "tools/lessons_page.h"
 #include "tools/marks_page.h"
 #include "tools/photos_page.h"
+#include "tools/register_page.h"
 #include "tools/roster_page.h"
 #include "tools/summary_page.h"
 #include "tools/label_text.h"
@@ -33,7 +34,8 @@ ToolsWindow::ToolsWindow() : Fl_Double_Window(windowWidth, windowHeight, "Attend
     const int pageX = margin, pageY = tabsY + tabHeight, pageW = w - 2 * margin, pageH = tabsH - tabHeight;
     pages_ = {makeClassPage(pageX, pageY, pageW, pageH, *this),   makeRosterPage(pageX, pageY, pageW, pageH, *this),
               makePhotosPage(pageX, pageY, pageW, pageH, *this),  makeLessonsPage(pageX, pageY, pageW, pageH, *this),
-              makeMarksPage(pageX, pageY, pageW, pageH, *this),   makeSummaryPage(pageX, pageY, pageW, pageH, *this)};
+              makeMarksPage(pageX, pageY, pageW, pageH, *this),   makeRegisterPage(pageX, pageY, pageW, pageH, *this),
+              makeSummaryPage(pageX, pageY, pageW, pageH, *this)};
     for (ToolsPage* page : pages_) {
         page->end();
         tabs_->add(page);

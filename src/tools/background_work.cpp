@@ -14,7 +14,8 @@ constexpr auto barDelay = std::chrono::milliseconds(300);
 
 }  // namespace
 
-BackgroundWork::BackgroundWork(Fl_Progress* bar, Fl_Button* cancelButton) : bar_(bar), cancelButton_(cancelButton) {
+BackgroundWork::BackgroundWork(Fl_Progress* bar, Fl_Button* cancelButton, std::function<void(bool)> barShown)
+    : bar_(bar), cancelButton_(cancelButton), barShown_(std::move(barShown)) {
     bar_->minimum(0);
     bar_->maximum(100);
     cancelButton_->callback([](Fl_Widget*, void* self) { static_cast<BackgroundWork*>(self)->cancel(); }, this);
@@ -95,6 +96,8 @@ void BackgroundWork::finish() {
 }
 
 void BackgroundWork::showBar(bool shown) {
+    if ((bar_->visible() != 0) == shown) return;
+    if (barShown_) barShown_(shown);
     if (shown) {
         bar_->show();
         cancelButton_->show();

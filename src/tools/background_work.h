@@ -26,8 +26,8 @@ public:
     using Done = std::function<void(const Status&)>;
 
     // bar and cancelButton are shown while a work is under way (after a moment, so that a quick one
-    // does not flicker) and hidden when none is.
-    BackgroundWork(Fl_Progress* bar, Fl_Button* cancelButton);
+    // does not flicker) and hidden when none is; barShown, when given, is told of each change.
+    BackgroundWork(Fl_Progress* bar, Fl_Button* cancelButton, std::function<void(bool)> barShown = {});
     BackgroundWork(const BackgroundWork&) = delete;
     BackgroundWork& operator=(const BackgroundWork&) = delete;
     ~BackgroundWork();
@@ -63,6 +63,7 @@ private:
 
     Fl_Progress* bar_;
     Fl_Button* cancelButton_;
+    std::function<void(bool)> barShown_;
     std::unique_ptr<Task> current_;
     std::deque<std::unique_ptr<Task>> queue_;
 };

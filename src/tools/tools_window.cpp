@@ -12,6 +12,7 @@
 #include "tools/tools_dialogs.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Flex.H>
 
 namespace {
 
@@ -22,12 +23,17 @@ constexpr int margin = 8, rowHeight = 28, tabHeight = 28, statusHeight = 28;
 
 ToolsWindow::ToolsWindow() : Fl_Double_Window(windowWidth, windowHeight, "Attendance Tools") {
     const int w = windowWidth, h = windowHeight;
-    folderBox_ = new Fl_Box(margin, margin, w - 3 * margin - 130, rowHeight);
+    // The rows above and below the tabs keep their buttons' and bar's sizes; their texts take the rest.
+    auto* top = new Fl_Flex(margin, margin, w - 2 * margin, rowHeight, Fl_Flex::ROW);
+    top->gap(margin);
+    folderBox_ = new Fl_Box(0, 0, 0, 0);
     folderBox_->box(FL_DOWN_BOX);
     folderBox_->color(FL_BACKGROUND2_COLOR);
     folderBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
-    folderButton_ = new Fl_Button(w - margin - 130, margin, 130, rowHeight, "Class folder\xE2\x80\xA6");
+    folderButton_ = new Fl_Button(0, 0, 0, 0, "Class folder\xE2\x80\xA6");
     folderButton_->callback(folderChosen, this);
+    top->fixed(folderButton_, 130);
+    top->end();
 
     const int tabsY = 2 * margin + rowHeight, tabsH = h - tabsY - statusHeight - 2 * margin;
     tabs_ = new Fl_Tabs(margin, tabsY, w - 2 * margin, tabsH);
@@ -45,13 +51,21 @@ ToolsWindow::ToolsWindow() : Fl_Double_Window(windowWidth, windowHeight, "Attend
     tabs_->when(FL_WHEN_CHANGED);
     tabs_->end();
 
-    const int statusY = h - margin - statusHeight;
-    statusBox_ = new Fl_Box(margin, statusY, w - 4 * margin - 340, statusHeight);
+    auto* bottom = new Fl_Flex(margin, h - margin - statusHeight, w - 2 * margin, statusHeight, Fl_Flex::ROW);
+    bottom->gap(margin);
+    statusBox_ = new Fl_Box(0, 0, 0, 0);
     statusBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
-    bar_ = new Fl_Progress(w - 2 * margin - 340, statusY, 250, statusHeight);
+    bar_ = new Fl_Progress(0, 0, 0, 0);
     bar_->selection_color(FL_BLUE);
-    cancelButton_ = new Fl_Button(w - margin - 90, statusY, 90, statusHeight, "Cancel");
-    work_ = std::make_unique<BackgroundWork>(bar_, cancelButton_);
+    cancelButton_ = new Fl_Button(0, 0, 0, 0, "Cancel");
+    bottom->fixed(bar_, 250);
+    bottom->fixed(cancelButton_, 90);
+    bottom->end();
+    // The status line takes the whole width but while the bar shows (a hidden widget takes no room).
+    work_ = std::make_unique<BackgroundWork>(bar_, cancelButton_, [bottom](bool) {
+        bottom->layout();
+        bottom->redraw();
+    });
 
     resizable(tabs_);
     size_range(720, 480);

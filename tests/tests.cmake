@@ -50,6 +50,7 @@ attendance_add_test(window_settings_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roll_call_session_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roster_import_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_import_test  LIBS attendance_core JPEG::JPEG PNG::PNG  WINDOWS each)
+attendance_add_test(photo_folder_test  LIBS attendance_core JPEG::JPEG PNG::PNG  WINDOWS whole)
 attendance_add_test(check_test  LIBS attendance_core  NEEDS sample_data sample_photos  WINDOWS whole)
 attendance_add_test(unreadable_files_test  LIBS attendance_core  NEEDS cli  WINDOWS whole)
 attendance_add_test(byte_order_mark_and_escaping_test  LIBS attendance_core  NEEDS cli  WINDOWS whole)
@@ -120,6 +121,7 @@ attendance_add_test(hostile_files_test  LIBS attendance_ui  NEEDS display cli
 
 # Attendance Tools, in-process: the window and each of its pages (tests/tools_fixture.h).
 attendance_add_test(tools_window_test  LIBS attendance_tools_ui  NEEDS display  WINDOWS whole)
+attendance_add_test(tools_photos_test  LIBS attendance_tools_ui JPEG::JPEG PNG::PNG  NEEDS display cli  WINDOWS whole)
 
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux

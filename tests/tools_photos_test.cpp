@@ -64,7 +64,7 @@ protected:
     // The IDs in the list of students without a photo.
     static std::vector<std::string> withoutIds(const PhotosPage& page) {
         std::vector<std::string> ids;
-        for (const auto& row : page.withoutPhoto()->texts()) ids.push_back(row[1]);
+        for (const auto& row : page.withoutPhoto()->texts()) ids.push_back(row[0]);
         return ids;
     }
 };
@@ -76,7 +76,7 @@ TEST_F(PhotosPageTest, EachFilesOutcomeIsTheClisAndThePhotosAreTheSameBytes) {
     ScratchFolder::put("cli/studentList.txt", roster);
     PhotosPage& page = openPage({});
     EXPECT_EQ(withoutIds(page), (std::vector<std::string>{"S1", "S2", "S3", "S4", "S5"}));
-    EXPECT_EQ(page.withoutPhoto()->texts()[0][0], "Aoife Lynch");
+    EXPECT_EQ(page.withoutPhoto()->texts()[0][1], "Aoife Lynch");
 
     importFrom(page, "in");
     ToolRun cli = runTool({"photos", "in"}, "cli");
@@ -98,8 +98,9 @@ TEST_F(PhotosPageTest, EachFilesOutcomeIsTheClisAndThePhotosAreTheSameBytes) {
     EXPECT_EQ(withoutIds(page), (std::vector<std::string>{"S4", "S5"}));
     EXPECT_EQ(page.withoutHeading(), "Still without a photo: 2");
     const std::string& said = window().statusText();
-    for (const char* part : {"3 photos made, 2 files skipped (1 could not be converted)", "Dara Quinn and Eve Byrne"})
+    for (const char* part : {"3 photos made, 2 files skipped (1 could not be converted", "Dara Quinn and Eve Byrne"})
         EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+    EXPECT_EQ(std::string(page.resultText()), "3 photos made, 2 files skipped (1 could not be converted, in red)");
     EXPECT_TRUE(window().pages()[0]->stale()) << "the other pages read the new photos when next shown";
     EXPECT_TRUE(dialogs().alerts.empty());
 }

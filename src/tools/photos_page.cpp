@@ -5,7 +5,6 @@
 #include "tools/tools_dialogs.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Flex.H>
 
 #include <mutex>
 #include <set>
@@ -13,7 +12,7 @@
 
 namespace {
 
-constexpr int margin = 8, gap = 6, rowHeight = 28, labelWidth = 150, buttonWidth = 110, withoutWidth = 300;
+constexpr int margin = 8, gap = 6, rowHeight = 28, labelWidth = 150, buttonWidth = 110;
 constexpr double arrivedSeconds = 0.1;
 constexpr std::size_t namesSaid = 5;
 
@@ -117,18 +116,36 @@ PhotosPage::PhotosPage(int x, int y, int w, int h, ToolsContext& context)
 
     auto* results = new Fl_Flex(Fl_Flex::ROW);
     results->gap(gap);
-    outcomes_ = new TextTable(0, 0, 0, 0, {"File", "Outcome", "Photo made, or why not"}, {200, 110, 300});
+    auto* outcomesColumn = new Fl_Flex(Fl_Flex::COLUMN);
+    resultBox_ = new Fl_Box(0, 0, 0, 0, "Each file's outcome shows here.");
+    resultBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
+    outcomesColumn->fixed(resultBox_, rowHeight);
+    outcomes_ = new TextTable(0, 0, 0, 0, {"File", "Outcome", "Photo made, or why not"}, {170, 105, 300});
+    outcomesColumn->end();
     auto* withoutColumn = new Fl_Flex(Fl_Flex::COLUMN);
     withoutBox_ = new Fl_Box(0, 0, 0, 0);
     withoutBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     withoutColumn->fixed(withoutBox_, rowHeight);
-    without_ = new TextTable(0, 0, 0, 0, {"Without a photo", "ID"}, {190, 90});
+    without_ = new TextTable(0, 0, 0, 0, {"ID", "Name"}, {90, 120});
     withoutColumn->end();
-    results->fixed(withoutColumn, withoutWidth);
+    results_ = results;
+    withoutColumn_ = withoutColumn;
     results->end();
 
     column->end();
     resizable(column);
+    fitWithoutColumn(w);
+}
+
+// The list of students without a photo takes a third of a narrow window, less of a wide one.
+void PhotosPage::fitWithoutColumn(int pageWidth) {
+    const int width = pageWidth < 800 ? pageWidth * 3 / 10 : pageWidth < 1100 ? 280 : 320;
+    results_->fixed(withoutColumn_, width);
+}
+
+void PhotosPage::resize(int x, int y, int w, int h) {
+    fitWithoutColumn(w);
+    ToolsPage::resize(x, y, w, h);
 }
 
 PhotosPage::~PhotosPage() { Fl::remove_timeout(showArrived, this); }
@@ -151,9 +168,14 @@ void PhotosPage::load() {
         [this, loaded](const Status&) { showWithout(loaded->without, loaded->rosterRead); });
 }
 
+void PhotosPage::showResult(const std::string& text) {
+    resultBox_->copy_label(literalLabel(text).c_str());
+    resultBox_->redraw();
+}
+
 void PhotosPage::showWithout(const std::vector<RosterStudent>& students, bool rosterRead) {
     without_->clearRows();
-    for (const RosterStudent& student : students) without_->addRow({student.name, student.id});
+    for (const RosterStudent& student : students) without_->addRow({student.id, student.name});
     withoutHeading_ = !rosterRead        ? std::string("No roster (") + rosterFile + ") in the class folder yet"
                       : students.empty() ? std::string("Every student has a photo")
                                          : "Still without a photo: " + std::to_string(students.size());
@@ -177,6 +199,7 @@ void PhotosPage::importPhotos() {
 
     run_ = run;
     outcomes_->clearRows();
+    showResult("Importing\xE2\x80\xA6");
     import_->deactivate();
     context().say("Importing the photos of " + folder + "\xE2\x80\xA6");
     Fl::add_timeout(arrivedSeconds, showArrived, this);
@@ -259,6 +282,7 @@ void PhotosPage::finishImport(const Status& outcome) {
     takeArrived(*run);
     if (outcome.code() == os::cancelled) {
         outcomes_->clearRows();
+        showResult("Cancelled: nothing was changed.");
         context().say("The import was cancelled: the class folder is as it was before (" +
                       plural(run->counts.converted, "photo made was", "photos made were") + " removed again).");
         return;
@@ -281,16 +305,18 @@ void PhotosPage::finishImport(const Status& outcome) {
         default:
             toolsAlert("The folder of photos " + run->photoFolder + " cannot be read: " + outcome.text() + ".");
         }
+        showResult("No photo was imported.");
         context().say("No photo was imported.");
         return;
     }
     showWithout(run->without, true);
     const PhotoImportCounts& counts = run->counts;
-    std::string said = "From " + run->photoFolder + ": " + plural(counts.converted, "photo", "photos") + " made, " +
+    std::string said = plural(counts.converted, "photo", "photos") + " made, " +
                        plural(counts.skipped, "file", "files") + " skipped";
-    if (counts.failed > 0) said += " (" + std::to_string(counts.failed) + " could not be converted)";
+    if (counts.failed > 0) said += " (" + std::to_string(counts.failed) + " could not be converted, in red)";
+    if (counts.converted + counts.skipped == 0) said = "No JPEG, PNG or BMP file in " + run->photoFolder;
+    showResult(said);
     said += ". ";
-    if (counts.converted + counts.skipped == 0) said = "No JPEG, PNG or BMP file in " + run->photoFolder + ". ";
     if (run->without.empty())
         said += "Every student has a photo.";
     else

@@ -10,6 +10,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Flex.H>
 #include <FL/Fl_Input.H>
 
 #include <memory>
@@ -23,6 +24,7 @@ public:
 
     // Reads the roster and shows who is without a photo.
     void load() override;
+    void resize(int x, int y, int w, int h) override;
 
     // Converts the photos of the folder typed or chosen, through the window's work.
     void importPhotos();
@@ -33,9 +35,10 @@ public:
     Fl_Button* importButton() const { return import_; }
     // Each file's outcome: file, outcome ("converted", "skipped", "not converted"), details.
     const TextTable* outcomes() const { return outcomes_; }
-    // The students without a photo: name, ID.
+    // The students without a photo: ID, name.
     const TextTable* withoutPhoto() const { return without_; }
     const std::string& withoutHeading() const { return withoutHeading_; }
+    const char* resultText() const { return resultBox_->label(); }
 
     struct Run;  // one import under way: what its thread hands to the window's
 
@@ -44,12 +47,17 @@ private:
     void takeArrived(Run& run);
     void showWithout(const std::vector<RosterStudent>& students, bool rosterRead);
     void finishImport(const Status& outcome);
+    void fitWithoutColumn(int pageWidth);
+    void showResult(const std::string& text);
 
     Fl_Input* photoFolder_ = nullptr;
     Fl_Input* map_ = nullptr;
     Fl_Check_Button* replace_ = nullptr;
     Fl_Button* import_ = nullptr;
+    Fl_Box* resultBox_ = nullptr;
     TextTable* outcomes_ = nullptr;
+    Fl_Flex* results_ = nullptr;
+    Fl_Group* withoutColumn_ = nullptr;
     Fl_Box* withoutBox_ = nullptr;
     TextTable* without_ = nullptr;
     std::string withoutHeading_;

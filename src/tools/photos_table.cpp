@@ -27,6 +27,7 @@ void TextTable::clearRows() {
     cells_.clear();
     tints_.clear();
     rows(0);
+    fillLastColumn();
     redraw();
 }
 
@@ -35,6 +36,7 @@ void TextTable::addRow(std::vector<std::string> cells, Fl_Color tint) {
     cells_.push_back(std::move(cells));
     tints_.push_back(tint);
     rows(static_cast<int>(cells_.size()));
+    fillLastColumn();  // the vertical scrollbar may have come and taken room
     redraw();
 }
 
@@ -49,8 +51,8 @@ void TextTable::fillLastColumn() {
     if (last < 0) return;
     int used = 0;
     for (int c = 0; c < last; ++c) used += col_width(c);
-    const int room = tiw - used;
-    col_width(last, room > lastColumnMin ? room : lastColumnMin);
+    const int room = tiw - used, width = room > lastColumnMin ? room : lastColumnMin;
+    if (col_width(last) != width) col_width(last, width);
 }
 
 void TextTable::draw_cell(TableContext context, int row, int col, int x, int y, int w, int h) {

@@ -71,7 +71,9 @@ PhotosPage::PhotosPage(int x, int y, int w, int h, ToolsContext& context)
     folderRow->gap(gap);
     folderRow->fixed(fieldLabel("Folder of photos:"), labelWidth);
     photoFolder_ = new Fl_Input(0, 0, 0, 0);
-    photoFolder_->tooltip("The folder that holds the JPEG, PNG and BMP files");
+    photoFolder_->tooltip("The folder that holds the JPEG, PNG and BMP files; Enter imports them");
+    photoFolder_->when(FL_WHEN_ENTER_KEY_ALWAYS);
+    photoFolder_->callback([](Fl_Widget*, void* self) { static_cast<PhotosPage*>(self)->importPhotos(); }, this);
     auto* chooseFolder = new Fl_Button(0, 0, 0, 0, "Choose\xE2\x80\xA6");
     chooseFolder->callback(
         [](Fl_Widget*, void* self) {
@@ -301,7 +303,9 @@ void PhotosPage::finishImport(const Status& outcome) {
         }
         case Run::Stopped::puttingBack:
             toolsAlert("The import was cancelled, but " + outcome.text() + ".");
-            break;
+            showResult("Cancelled, but a photo could not be put back as it was.");
+            context().say("The import was cancelled, but a photo could not be put back as it was.");
+            return;
         default:
             toolsAlert("The folder of photos " + run->photoFolder + " cannot be read: " + outcome.text() + ".");
         }

@@ -3,6 +3,7 @@
 #include "classprep/photo_import.h"
 #include "photo_files.h"
 #include "scratch_folder.h"
+#include "staging_here.h"
 
 #include <filesystem>
 #include <map>
@@ -30,11 +31,12 @@ std::set<std::string, std::less<>> rosterIds() {
     return ids;
 }
 
-// Three photos, one of them replacing the photo S2 has: cancelled after any of them, or after the last
+// Three photos, one of them replacing the photo S2 has (copied into the staging folder meanwhile): cancelled after any of them, or after the last
 // (when every file is done but the work has not yet returned), the folder is as it was.
 TEST(PhotoFolderImport, ACancelRemovesThePhotosMadeAndPutsBackThoseReplaced) {
     for (std::size_t cancelAfter : {1, 2, 3}) {
         ScratchFolder folder;
+        StagingHere staging;
         ScratchFolder::put("studentList.txt", roster);
         ScratchFolder::put("S2.bmp", encodeBitmap(phonePicture(20, 10)));
         std::filesystem::create_directory("in");
@@ -60,6 +62,7 @@ TEST(PhotoFolderImport, ACancelRemovesThePhotosMadeAndPutsBackThoseReplaced) {
         EXPECT_EQ(imported.code(), os::cancelled) << "cancelled after " << cancelAfter << ": " << imported.message();
         EXPECT_EQ(seen.size(), cancelAfter) << "no file is begun once cancelled";
         EXPECT_EQ(folderContents(), before) << "cancelled after " << cancelAfter;
+        EXPECT_EQ(staging.leftovers(), std::vector<std::string>()) << "the copy of the photo replaced is removed";
     }
 }
 

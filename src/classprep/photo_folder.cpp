@@ -29,17 +29,30 @@ bool hasPhotoFile(const std::string& path) {
 }
 
 // The photos a run wrote, each with what was at its name before, so that a cancelled run can undo them.
+// A photo replaced is copied into a staging folder of the user's own (never the class folder, which
+// may be synced), so that replacing a year's photos keeps none of them in memory.
 class PhotoUndo {
 public:
-    // Keeps what is at path before it is written; a failure when a photo there cannot be read to keep.
+    PhotoUndo() = default;
+    PhotoUndo(const PhotoUndo&) = delete;
+    PhotoUndo& operator=(const PhotoUndo&) = delete;
+    ~PhotoUndo() {
+        // Nothing is left to put back once the run has ended; the copies go with their folder.
+        if (!staging_.empty()) os::removeStagingFolder(staging_).ignore();
+    }
+
+    // Keeps what is at path before it is written; a failure when a photo there cannot be read or copied.
     Status keep(const std::string& path) {
-        std::optional<std::string> before;
-        if (pathExists(path)) {
-            before.emplace();
-            if (Status read = os::readWholeFile(path, photoFileBytesMax, *before); !read.ok()) return read;
+        pending_ = Written{path, {}};
+        if (!pathExists(path)) return {};
+        if (Status read = os::readWholeFile(path, photoFileBytesMax, bytes_); !read.ok()) return read;
+        if (staging_.empty()) {
+            Result<std::string> folder = os::makeStagingFolder();
+            if (!folder.ok()) return folder.status();
+            staging_ = *folder;
         }
-        pending_ = Written{path, std::move(before)};
-        return {};
+        pending_->copy = staging_ + std::to_string(written_.size()) + ".bmp";
+        return os::replaceFile(pending_->copy, bytes_);
     }
 
     // The photo kept last was written.
@@ -53,7 +66,9 @@ public:
     Status undo() {
         Status first;
         for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
-            Status put = it->before ? replaceFileContents(it->path, *it->before) : os::removeFile(it->path);
+            Status put = it->copy.empty() ? os::removeFile(it->path)
+                                          : os::readWholeFile(it->copy, photoFileBytesMax, bytes_);
+            if (put.ok() && !it->copy.empty()) put = replaceFileContents(it->path, bytes_);
             if (!put.ok() && first.ok())
                 first = Status::described(it->path + " could not be put back as it was: " + put.text(), it->path);
         }
@@ -64,8 +79,9 @@ public:
 private:
     struct Written {
         std::string path;
-        std::optional<std::string> before;  // none: there was no file
+        std::string copy;  // the photo that was there, in the staging folder; empty: there was none
     };
+    std::string staging_, bytes_;
     std::optional<Written> pending_;
     std::vector<Written> written_;
 };
@@ -206,7 +222,7 @@ Status importPhotoFolder(const PhotoImportRequest& request, const std::set<std::
         if (progress != nullptr) {
             if (Status kept = undo.keep(targetPath); !kept.ok()) {
                 notConverted(PhotoOutcome::Kind::failed, name,
-                             target + " cannot be read to keep it for Cancel: " + kept.text());
+                             target + " cannot be kept to put back on Cancel: " + kept.text());
                 continue;
             }
         }

@@ -122,7 +122,7 @@ PhotosPage::PhotosPage(int x, int y, int w, int h, ToolsContext& context)
     resultBox_ = new Fl_Box(0, 0, 0, 0, "Each file's outcome shows here.");
     resultBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     outcomesColumn->fixed(resultBox_, rowHeight);
-    outcomes_ = new TextTable(0, 0, 0, 0, {"File", "Outcome", "Photo made, or why not"}, {170, 105, 300});
+    outcomes_ = new TextTable(0, 0, 0, 0, {"File", "Outcome", "Photo made, or why not"}, {170, 118, 300});
     outcomesColumn->end();
     auto* withoutColumn = new Fl_Flex(Fl_Flex::COLUMN);
     withoutBox_ = new Fl_Box(0, 0, 0, 0);
@@ -274,6 +274,8 @@ void PhotosPage::takeArrived(Run& run) {
         const Fl_Color tint = outcome.converted() ? convertedTint : outcome.failure() ? failedTint : FL_BACKGROUND2_COLOR;
         outcomes_->addRow({outcome.file, said, detail}, tint);
     }
+    // The newest outcomes stay in sight while the import goes on.
+    if (!arrived.empty()) outcomes_->row_position(outcomes_->rows() - 1);
 }
 
 void PhotosPage::finishImport(const Status& outcome) {

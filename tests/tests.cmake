@@ -50,6 +50,7 @@ attendance_add_test(window_settings_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roll_call_session_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(roster_import_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(photo_import_test  LIBS attendance_core JPEG::JPEG PNG::PNG  WINDOWS each)
+attendance_add_test(photo_folder_test  LIBS attendance_core JPEG::JPEG PNG::PNG  WINDOWS whole)
 attendance_add_test(check_test  LIBS attendance_core  NEEDS sample_data sample_photos  WINDOWS whole)
 attendance_add_test(unreadable_files_test  LIBS attendance_core  NEEDS cli  WINDOWS whole)
 attendance_add_test(byte_order_mark_and_escaping_test  LIBS attendance_core  NEEDS cli  WINDOWS whole)
@@ -122,6 +123,7 @@ attendance_add_test(hostile_files_test  LIBS attendance_ui  NEEDS display cli
 # Attendance Tools, in-process: the window and each of its pages (tests/tools_fixture.h).
 attendance_add_test(tools_window_test  LIBS attendance_tools_ui  NEEDS display  WINDOWS whole)
 attendance_add_test(tools_register_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
+attendance_add_test(tools_photos_test  LIBS attendance_tools_ui JPEG::JPEG PNG::PNG  NEEDS display cli  WINDOWS whole)
 
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux
@@ -141,6 +143,12 @@ foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class 
   attendance_script_test(e2e.${e2e}  ON linux  RUN tests/e2e/${e2e}.sh $<TARGET_FILE:attendance>
     NEEDS display  TIMEOUT 300)
 endforeach()
+
+# Attendance Tools through the real program, each page's whole path, with a screenshot of it.
+attendance_script_test(e2e.tools_photos  ON linux
+  RUN tests/e2e/tools_photos.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots
+    ${CMAKE_SOURCE_DIR}/data/sample ${SAMPLE_PHOTOS_DIR}
+  NEEDS display  TIMEOUT 300)
 
 # The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
 # shrinks to fit, the zoom kept from one start to the next.

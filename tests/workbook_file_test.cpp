@@ -5,6 +5,7 @@
 #include "reports/workbook_file.h"
 #include "reports/workbook_text.h"
 #include "scratch_folder.h"
+#include "staging_here.h"
 #include "test_os.h"
 
 #include <gtest/gtest.h>
@@ -26,45 +27,6 @@ void fillRows(lxw_workbook* workbook, int rows) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Names");
     for (int row = 0; row < rows; ++row) writeText(sheet, row, 0, "Student " + std::to_string(row), nullptr);
 }
-
-// Points the staging folder of this process at a folder of the scratch folder while it lives.
-class StagingHere {
-public:
-    StagingHere() {
-        fs::create_directory("staging");
-        path_ = fs::absolute("staging").string();
-        for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value != nullptr, value != nullptr ? value : ""});
-            setVariable(name, path_);
-        }
-    }
-    ~StagingHere() {
-        for (const Saved& saved : saved_) setVariable(saved.name, saved.had ? saved.value : "");
-    }
-    std::vector<std::string> leftovers() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_)) names.push_back(entry.path().string());
-        return names;
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool had;
-        std::string value;
-    };
-    static void setVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-        _putenv_s(name, value.c_str());
-#else
-        if (value.empty()) unsetenv(name);
-        else setenv(name, value.c_str(), 1);
-#endif
-    }
-    std::string path_;
-    std::vector<Saved> saved_;
-};
 
 // The names in the working folder other than the staging folder.
 std::set<std::string> namesHere() {

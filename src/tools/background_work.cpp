@@ -97,7 +97,6 @@ void BackgroundWork::finish() {
 
 void BackgroundWork::showBar(bool shown) {
     if ((bar_->visible() != 0) == shown) return;
-    if (barShown_) barShown_(shown);
     if (shown) {
         bar_->show();
         cancelButton_->show();
@@ -105,4 +104,5 @@ void BackgroundWork::showBar(bool shown) {
         bar_->hide();
         cancelButton_->hide();
     }
+    if (barShown_) barShown_(shown);
 }

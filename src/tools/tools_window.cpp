@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int windowWidth = 1000, windowHeight = 680;
-constexpr int margin = 8, rowHeight = 28, tabHeight = 28, statusHeight = 28;
+constexpr int margin = 8, rowHeight = 28, tabHeight = 28, statusHeight = 34;
 
 }  // namespace
 
@@ -54,7 +54,9 @@ ToolsWindow::ToolsWindow() : Fl_Double_Window(windowWidth, windowHeight, "Attend
     auto* bottom = new Fl_Flex(margin, h - margin - statusHeight, w - 2 * margin, statusHeight, Fl_Flex::ROW);
     bottom->gap(margin);
     statusBox_ = new Fl_Box(0, 0, 0, 0);
-    statusBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
+    // Two lines of a smaller size hold what a page says of its work; the whole text is its tooltip.
+    statusBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP | FL_ALIGN_WRAP);
+    statusBox_->labelsize(12);
     bar_ = new Fl_Progress(0, 0, 0, 0);
     bar_->selection_color(FL_BLUE);
     cancelButton_ = new Fl_Button(0, 0, 0, 0, "Cancel");
@@ -107,6 +109,7 @@ ToolsPage* ToolsWindow::shownPage() const {
 void ToolsWindow::say(const std::string& text) {
     statusText_ = text;
     statusBox_->copy_label(literalLabel(text).c_str());
+    statusBox_->copy_tooltip(text.c_str());
     statusBox_->redraw();
 }
 

@@ -71,11 +71,10 @@ LessonsPage::LessonsPage(int x, int y, int w, int h, ToolsContext& context)
     column->gap(6);
 
     intro_ = new Fl_Box(0, 0, 0, 0,
-                        "Each module's lessons held (modulesTotal.txt) beside the roll calls held by each group "
-                        "(RollCallJournal.txt). Choose a module, type its total and press Enter, or set it to the "
-                        "roll calls held; then Save.");
+                        "Lessons held (modulesTotal.txt) beside the roll calls held by each group (RollCallJournal.txt). "
+                        "Choose a module, type its total and press Enter, or set it to the roll calls held; then Save.");
     intro_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
-    column->fixed(intro_, 40);
+    column->fixed(intro_, 44);
 
     table_ = new LessonsTable(0, 0, 0, 0);
     table_->onCurrentRow = [this] { currentRowChanged(); };
@@ -100,9 +99,9 @@ LessonsPage::LessonsPage(int x, int y, int w, int h, ToolsContext& context)
     allFromRollCallsButton_->callback(
         [](Fl_Widget*, void* page) { static_cast<LessonsPage*>(page)->setFromRollCalls(true); }, this);
     editRow->fixed(totalInput_, 80);
-    editRow->fixed(setButton_, 60);
-    editRow->fixed(fromRollCallsButton_, 170);
-    editRow->fixed(allFromRollCallsButton_, 190);
+    editRow->fixed(setButton_, 50);
+    editRow->fixed(fromRollCallsButton_, 160);
+    editRow->fixed(allFromRollCallsButton_, 180);
     editRow->end();
     column->fixed(editRow, 28);
 
@@ -126,7 +125,7 @@ LessonsPage::LessonsPage(int x, int y, int w, int h, ToolsContext& context)
     problemList_ = new Fl_Browser(0, 0, 0, 0);
     // Shown as they stand: no '@' of a module code is read as a format of the browser's.
     problemList_->format_char(0);
-    column->fixed(problemList_, 84);
+    column->fixed(problemList_, 64);
 
     column->end();
     resizable(column);
@@ -210,7 +209,7 @@ void LessonsPage::showRows(std::vector<LessonsRow> rows, const std::vector<FileP
 void LessonsPage::currentRowChanged() {
     const int row = table_->currentRow();
     if (row < 0) {
-        totalLabelText_ = "Choose a module in the table:";
+        totalLabelText_ = "Choose a module:";
         totalInput_->value("");
         totalInput_->deactivate();
         setButton_->deactivate();

@@ -12,7 +12,8 @@ namespace {
 
 const char* const headers[LessonsTable::columnCount] = {"Module", "Lessons held", "Roll calls held", "By group",
                                                         "Note"};
-const int widths[LessonsTable::columnCount] = {130, 110, 120, 260, 320};
+const int widths[LessonsTable::columnCount] = {120, 112, 122, 200, 280};
+constexpr int narrowestNote = 140;
 
 // A total of modulesTotal.txt as the reports read it; "-" when the module has none.
 std::string totalAsRead(const ModuleLessons& module) {
@@ -32,12 +33,26 @@ LessonsTable::LessonsTable(int x, int y, int w, int h) : Fl_Table_Row(x, y, w, h
     end();
 }
 
+void LessonsTable::resize(int x, int y, int w, int h) {
+    Fl_Table_Row::resize(x, y, w, h);
+    fitNoteColumn();
+}
+
+void LessonsTable::fitNoteColumn() {
+    // The Note column takes the width the others leave, so that a wide window shows no empty strip.
+    int others = 0;
+    for (int column = 0; column < noteColumn; ++column) others += col_width(column);
+    const int scrollbar = vscrollbar->visible() ? vscrollbar->w() : 0;
+    col_width(noteColumn, std::max(narrowestNote, w() - 2 * Fl::box_dx(box()) - others - scrollbar));
+}
+
 void LessonsTable::setRows(std::vector<LessonsRow> rows) {
     rows_ = std::move(rows);
     current_ = -1;
     select_all_rows(0);
     Fl_Table_Row::rows(static_cast<int>(rows_.size()));
     row_height_all(24);
+    fitNoteColumn();
     redraw();
 }
 
@@ -85,8 +100,7 @@ std::string LessonsTable::cellText(int row, int column) const {
     }
     case noteColumn:
         if (shown.unsaved)
-            return "changed, not saved yet (modulesTotal.txt has " +
-                   (module.hasTotal ? totalAsRead(module) : std::string("none")) + ")";
+            return "not saved yet; modulesTotal.txt has " + (module.hasTotal ? totalAsRead(module) : std::string("none"));
         if (!module.hasTotal) return "no total in modulesTotal.txt";
         if (module.totalDiffers()) return "not the number of roll calls held";
         return "";

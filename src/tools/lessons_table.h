@@ -22,6 +22,7 @@ public:
     enum Column { moduleColumn, totalColumn, rollCallsColumn, groupsColumn, noteColumn, columnCount };
 
     LessonsTable(int x, int y, int w, int h);
+    void resize(int x, int y, int w, int h) override;
 
     void setRows(std::vector<LessonsRow> rows);
     const std::vector<LessonsRow>& lessonRows() const { return rows_; }
@@ -49,6 +50,8 @@ protected:
     int handle(int event) override;
 
 private:
+    void fitNoteColumn();
+
     std::vector<LessonsRow> rows_;
     int current_ = -1;
 };

@@ -111,7 +111,14 @@ TEST_F(LessonsPageTest, TheTableShowsWhatTheCliPrints) {
 TEST_F(LessonsPageTest, ATotalTypedAndSavedIsWrittenInPlaceWithTheOldFileKept) {
     LessonsPage& page = openLessons({{"modulesTotal.txt", totals}, {"RollCallJournal.txt", journal()}});
     typeTotal(page, "MA201", "14");
-    typeTotal(page, "XX9", "3");
+    // The arrow keys move the choice: from EE2 down to XX9, whose total is typed.
+    clickRow(page, "EE2");
+    gui::pressKey(&window(), FL_Down);
+    ASSERT_EQ(page.table()->currentRow(), rowOf(page, "XX9"));
+    EXPECT_EQ(page.table()->selectedRows(), std::vector<int>{rowOf(page, "XX9")});
+    gui::pressKey(&window(), FL_Enter);
+    gui::typeText(&window(), "3");
+    gui::pressKey(&window(), FL_Enter);
     EXPECT_EQ(page.unsavedChanges(),
               (std::vector<std::string>{"MA201: 12 \xE2\x86\x92 14", "XX9: none \xE2\x86\x92 3"}));
     EXPECT_EQ(page.table()->cellText(rowOf(page, "MA201"), LessonsTable::totalColumn), "14");
@@ -229,7 +236,12 @@ TEST_F(LessonsPageTest, LeavingWithUnsavedTotalsAsksFirst) {
     EXPECT_EQ(window().shownPage(), &page);
     window().do_callback();  // closing the window, as its close button does
     EXPECT_TRUE(window().shown());
-    ASSERT_EQ(dialogs().questions.size(), 2u);
+    std::filesystem::create_directory("other class");
+    dialogs().chosenFolder = folder_.path() + "/other class";
+    gui::clickBox(&window(), window().folderButton()->x(), window().folderButton()->y(), window().folderButton()->w(),
+                  window().folderButton()->h());
+    EXPECT_EQ(window().folderPath(), folder_.path());
+    ASSERT_EQ(dialogs().questions.size(), 3u);
     EXPECT_EQ(dialogs().questionItems[1], (std::vector<std::string>{"MA201: 12 \xE2\x86\x92 14"}));
     EXPECT_EQ(page.unsavedChanges().size(), 1u);
 

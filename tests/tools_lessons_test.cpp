@@ -221,6 +221,17 @@ TEST_F(LessonsPageTest, ASaveThatFailsLeavesTheFileAndKeepsTheChanges) {
     EXPECT_EQ(page.unsavedChanges().size(), 1u);
 }
 
+TEST_F(LessonsPageTest, ATotalsFileThatCannotBeReadIsSaidAndNothingIsShown) {
+    std::filesystem::create_directory("modulesTotal.txt");
+    LessonsPage& page = openLessons({{"RollCallJournal.txt", journal()}});
+    ASSERT_EQ(dialogs().alerts.size(), 1u);
+    EXPECT_EQ(dialogs().alerts[0].rfind("The lessons held cannot be read: modulesTotal.txt", 0), 0u)
+        << dialogs().alerts[0];
+    EXPECT_TRUE(page.table()->lessonRows().empty());
+    EXPECT_FALSE(page.allFromRollCallsButton()->active());
+    EXPECT_TRUE(page.stale()) << "read again when next shown";
+}
+
 TEST_F(LessonsPageTest, LeavingWithUnsavedTotalsAsksFirst) {
     LessonsPage& page = openLessons({{"modulesTotal.txt", totals}, {"RollCallJournal.txt", journal()}});
     ToolsPage* marks = window().pages()[4];

@@ -147,15 +147,17 @@ void LessonsPage::load() {
             return Status();
         },
         [this, loaded](const Status& outcome) {
-            const std::string settled = settledText(loaded->settled);
+            // What the last Save wrote and what settling did come first.
+            const std::string before = savedNote_ + settledText(loaded->settled);
+            savedNote_.clear();
             if (!outcome.ok()) {
                 // Read again when the page is next shown.
                 markStale();
                 showRows({}, {});
                 if (outcome.code() == os::cancelled) {
-                    context().say(settled + "Reading the lessons held was cancelled; open the page again to read them.");
+                    context().say(before + "Reading the lessons held was cancelled; open the page again to read them.");
                 } else {
-                    context().say(settled + "The lessons held could not be read.");
+                    context().say(before + "The lessons held could not be read.");
                     toolsAlert("The lessons held cannot be read: " + outcome.message() + ".");
                 }
                 return;
@@ -164,8 +166,7 @@ void LessonsPage::load() {
             std::vector<LessonsRow> rows;
             for (ModuleLessons& module : loaded->lessons.modules) rows.push_back({std::move(module), std::nullopt});
             showRows(std::move(rows), loaded->problems);
-            context().say(savedNote_ + settled + read);
-            savedNote_.clear();
+            context().say(before + read);
         });
 }
 

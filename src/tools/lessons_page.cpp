@@ -57,8 +57,7 @@ std::string readText(const FolderLessons& lessons) {
     else if (differ == 0)
         text += " Every module with roll calls has them as its total.";
     else
-        text += " " + plural(differ, "module has", "modules have") +
-                " another total than the roll calls held: \"Set all to roll calls held\", then Save, sets them.";
+        text += " " + plural(differ, "module has", "modules have") + " another total than the roll calls held.";
     return text;
 }
 

@@ -127,13 +127,15 @@ void LessonsTable::draw_cell(TableContext context, int row, int column, int x, i
         if (row >= static_cast<int>(rows_.size())) return;
         const LessonsRow& shown = rows_[static_cast<std::size_t>(row)];
         const bool selected = row_selected(row) == 1;
-        // An unsaved total stands out in pale yellow, the Note telling what the file still has.
+        // A row with an unsaved total stands out in pale yellow, the Note telling what the file still has;
+        // a selected one keeps its total's cell yellow.
+        const bool unsavedCell = shown.unsaved && (!selected || column == totalColumn);
         const Fl_Color background =
-            selected ? FL_SELECTION_COLOR : shown.unsaved ? fl_rgb_color(255, 244, 190) : FL_BACKGROUND2_COLOR;
+            unsavedCell ? fl_rgb_color(255, 244, 190) : selected ? FL_SELECTION_COLOR : FL_BACKGROUND2_COLOR;
         fl_push_clip(x, y, w, h);
         fl_color(background);
         fl_rectf(x, y, w, h);
-        fl_color(selected ? fl_contrast(FL_FOREGROUND_COLOR, background) : FL_FOREGROUND_COLOR);
+        fl_color(fl_contrast(FL_FOREGROUND_COLOR, background));
         fl_font(shown.unsaved && column == totalColumn ? FL_HELVETICA_BOLD : FL_HELVETICA, 14);
         const std::string text = cellText(row, column);
         const bool number = column == totalColumn || column == rollCallsColumn;

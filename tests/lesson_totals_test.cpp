@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +112,46 @@ TEST(WithRollCallTotals, RefusesALineTheReportsReadInPieces) {
     const std::string longest = "PR201," + std::string(93, '1') + "\r\n";
     ASSERT_EQ(longest.size(), 101u);
     EXPECT_TRUE(withRollCallTotals(longest, lessonsOfModules(longest, rollCalls), "modulesTotal.txt", changes).ok());
+}
+
+TEST(WithLessonTotals, SetsTheTotalsGivenWhereTheFileHasAnotherText) {
+    struct Case {
+        const char* name;
+        std::string totals;
+        std::vector<NewTotal> set;
+        std::string expected;
+        std::vector<std::string> changes;
+    };
+    const Case cases[] = {
+        {"a text read as the same number is written as typed", "PR201, 2x\r\n", {{"PR201", 2}}, "PR201,2\r\n",
+         {"PR201  2x->2"}},
+        {"the total the file has is no change", "PR201,2\r\nMA201,3\r\n", {{"PR201", 2}}, "PR201,2\r\nMA201,3\r\n", {}},
+        {"a module without roll calls is set too", "EE2,32\r\n", {{"EE2", 30}}, "EE2,30\r\n", {"EE2 32->30"}},
+        {"modules without a line get one each, in the order given", "", {{"XX9", 1}, {"AB1", 3}},
+         "XX9,1\r\nAB1,3\r\n", {"XX9 ->1", "AB1 ->3"}},
+        {"a module given twice takes the first", "PR201,1\r\n", {{"PR201", 5}, {"PR201", 6}}, "PR201,5\r\n",
+         {"PR201 1->5"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TotalChange> changes;
+        Result<std::string> contents =
+            withLessonTotals(c.totals, lessonsOfModules(c.totals, {}), c.set, "modulesTotal.txt", changes);
+        ASSERT_TRUE(contents.ok()) << c.name << ": " << contents.status().message();
+        EXPECT_EQ(*contents, c.expected) << c.name;
+        std::vector<std::string> changed;
+        for (const TotalChange& change : changes)
+            changed.push_back(change.module + " " + change.before + "->" + std::to_string(change.after));
+        EXPECT_EQ(changed, c.changes) << c.name;
+    }
+}
+
+TEST(TypedLessonTotal, TakesWholeNumbersOnly) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"12", 12},          {" 7 ", 7},          {"0", 0},           {"0012", 12},        {"99999", 99999},
+        {"100000", std::nullopt}, {"1O", std::nullopt}, {"-3", std::nullopt}, {"+3", std::nullopt},
+        {"12.5", std::nullopt},   {"1 2", std::nullopt}, {"", std::nullopt},   {"  ", std::nullopt},
+    };
+    for (const auto& [typed, expected] : cases) EXPECT_EQ(typedLessonTotal(typed), expected) << '"' << typed << '"';
 }
 
 }  // namespace

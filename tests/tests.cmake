@@ -124,6 +124,7 @@ attendance_add_test(hostile_files_test  LIBS attendance_ui  NEEDS display cli
 attendance_add_test(tools_window_test  LIBS attendance_tools_ui  NEEDS display  WINDOWS whole)
 attendance_add_test(tools_register_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 attendance_add_test(tools_photos_test  LIBS attendance_tools_ui JPEG::JPEG PNG::PNG  NEEDS display cli  WINDOWS whole)
+attendance_add_test(tools_lessons_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux
@@ -148,6 +149,9 @@ endforeach()
 attendance_script_test(e2e.tools_photos  ON linux
   RUN tests/e2e/tools_photos.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots
     ${CMAKE_SOURCE_DIR}/data/sample ${SAMPLE_PHOTOS_DIR}
+  NEEDS display  TIMEOUT 300)
+attendance_script_test(e2e.tools_lessons  ON linux
+  RUN tests/e2e/tools_lessons.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots
   NEEDS display  TIMEOUT 300)
 
 # The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout

@@ -363,3 +363,14 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::
     class_check::printSummary(out, check.totals, check);
     return check.totals;
 }
+
+std::vector<FileProblem> checkLessonTotals(const std::string& folder, std::size_t listLimit) {
+    std::vector<FileProblem> problems;
+    class_check::FolderCheck check;
+    check.folder = folder;
+    check.reporter.listed = &problems;
+    check.reporter.listLimit = listLimit;
+    check.totalsFileName = pathIn(folder, modulesTotalFile);
+    check.readTotals();
+    return problems;
+}

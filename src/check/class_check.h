@@ -33,3 +33,7 @@ constexpr std::size_t shownPerKind = 3;
 // partedFrom bytes or more is read in parts by several threads, with the same outcome.
 CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed = nullptr,
                              std::size_t listLimit = 0, std::uint64_t partedFrom = partedReadSize);
+
+// The problems of modulesTotal.txt of folder alone, by the rules above (the first listLimit of them),
+// with no other file read. Reads only.
+std::vector<FileProblem> checkLessonTotals(const std::string& folder, std::size_t listLimit);

@@ -1,5 +1,6 @@
 #include "reports/lesson_totals.h"
 
+#include "platform/os_files.h"
 #include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/log_format.h"
@@ -41,14 +42,44 @@ std::vector<ModuleLessons> lessonsOfModules(std::string_view totalsBytes, const 
     return modules;
 }
 
-Result<std::string> withRollCallTotals(std::string_view totalsBytes, const std::vector<ModuleLessons>& modules,
-                                       const std::string& file, std::vector<TotalChange>& changes) {
+std::optional<int> rollCallTotal(const ModuleLessons& module) {
+    if (module.rollCallsByGroup.empty()) return std::nullopt;
+    return module.mostRollCalls;
+}
+
+std::vector<NewTotal> rollCallTotals(const std::vector<ModuleLessons>& modules) {
+    std::vector<NewTotal> totals;
+    for (const ModuleLessons& module : modules)
+        if (module.totalDiffers()) totals.push_back({module.module, *rollCallTotal(module)});
+    return totals;
+}
+
+std::optional<int> typedLessonTotal(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const int total = std::stoi(std::string(digits));
+    if (total > typedTotalMax) return std::nullopt;
+    return total;
+}
+
+Result<std::string> withLessonTotals(std::string_view totalsBytes, const std::vector<ModuleLessons>& modules,
+                                     const std::vector<NewTotal>& totals, const std::string& file,
+                                     std::vector<TotalChange>& changes) {
     changes.clear();
+    std::map<std::string_view, const ModuleLessons*, std::less<>> moduleNamed;
+    for (const ModuleLessons& module : modules) moduleNamed[module.module] = &module;
     std::map<std::string_view, int, std::less<>> newTotals;
-    for (const ModuleLessons& module : modules) {
-        if (!module.totalDiffers()) continue;
-        newTotals[module.module] = module.mostRollCalls;
-        changes.push_back({module.module, module.hasTotal ? module.total : std::string(), module.mostRollCalls});
+    std::vector<const NewTotal*> linesToAdd;
+    for (const NewTotal& total : totals) {
+        const auto found = moduleNamed.find(total.module);
+        const bool hasTotal = found != moduleNamed.end() && found->second->hasTotal;
+        const std::string number = std::to_string(total.total);
+        if (hasTotal && found->second->total == number) continue;
+        if (!newTotals.emplace(total.module, total.total).second) continue;
+        changes.push_back({total.module, hasTotal ? found->second->total : std::string(), total.total});
+        if (!hasTotal) linesToAdd.push_back(&total);
     }
     if (changes.empty()) return std::string(totalsBytes);
 
@@ -76,11 +107,10 @@ Result<std::string> withRollCallTotals(std::string_view totalsBytes, const std::
         copied = at + total.size();
     }
     contents.append(body.substr(copied));
-    for (const ModuleLessons& module : modules) {
-        if (!module.totalDiffers() || module.hasTotal) continue;
-        const std::string line = module.module + "," + std::to_string(module.mostRollCalls);
+    for (const NewTotal* total : linesToAdd) {
+        const std::string line = total->module + "," + std::to_string(total->total);
         if (line.size() > modulesTotalLineMax)
-            return Status::described("the line of module " + module.module + " would be " + tooLong, file);
+            return Status::described("the line of module " + total->module + " would be " + tooLong, file);
         if (contents.size() > start && contents.back() != '\n') contents += lineBreak;
         // A reader drops a byte-order mark at the start of the file: a code that begins with one keeps it
         // behind one of the file's own.
@@ -92,28 +122,56 @@ Result<std::string> withRollCallTotals(std::string_view totalsBytes, const std::
     return contents;
 }
 
-Status readFolderLessons(const std::string& folder, FolderLessons& lessons) {
+Result<std::string> withRollCallTotals(std::string_view totalsBytes, const std::vector<ModuleLessons>& modules,
+                                       const std::string& file, std::vector<TotalChange>& changes) {
+    return withLessonTotals(totalsBytes, modules, rollCallTotals(modules), file, changes);
+}
+
+namespace {
+
+Status readTotalsBytes(const std::string& folder, FolderLessons& lessons) {
     Status read = readWholeFile(pathIn(folder, modulesTotalFile), lessons.totalsBytes);
     if (!read.ok() && read.code() != ENOENT) return read;
     lessons.totalsFound = read.ok();
+    return {};
+}
+
+}  // namespace
+
+Status readFolderLessons(const std::string& folder, FolderLessons& lessons, WorkProgress* progress) {
+    if (Status read = readTotalsBytes(folder, lessons); !read.ok()) return read;
     std::vector<LessonRow> rollCalls;
+    const std::string journalPath = pathIn(folder, rollCallJournalFile);
     RecordStream journal;
-    Status opened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
+    Status opened = openExistingRecordStream(journalPath, journal);
     if (!opened.ok() && opened.code() != ENOENT) return opened;
     lessons.journalFound = opened.ok();
     if (lessons.journalFound) {
+        if (progress != nullptr) {
+            if (Result<os::FileStatus> status = os::fileStatus(journalPath, true); status.ok())
+                progress->setTotal(status->size);
+        }
         std::size_t lines = 0;
-        rollCalls = tallyJournal(journal, "", lines);
+        rollCalls = tallyJournal(journal, "", lines, progress);
+        if (progress != nullptr && progress->cancelled()) return WorkProgress::cancelledStatus();
         if (!journal.status().ok()) return journal.status();
     }
     lessons.modules = lessonsOfModules(lessons.totalsBytes, rollCalls);
     return {};
 }
 
-TotalsWritten writeRollCallTotals(const std::string& folder, const FolderLessons& lessons) {
+Status readFolderTotals(const std::string& folder, FolderLessons& lessons) {
+    if (Status read = readTotalsBytes(folder, lessons); !read.ok()) return read;
+    lessons.journalFound = false;
+    lessons.modules = lessonsOfModules(lessons.totalsBytes, {});
+    return {};
+}
+
+TotalsWritten writeLessonTotals(const std::string& folder, const FolderLessons& lessons,
+                                const std::vector<NewTotal>& totals) {
     TotalsWritten written;
     const std::string path = pathIn(folder, modulesTotalFile);
-    Result<std::string> contents = withRollCallTotals(lessons.totalsBytes, lessons.modules, path, written.changes);
+    Result<std::string> contents = withLessonTotals(lessons.totalsBytes, lessons.modules, totals, path, written.changes);
     if (contents.ok() && !written.changes.empty()) {
         if (lessons.totalsFound) written.status = replaceFileContents(path + ".bak", lessons.totalsBytes, path);
         if (written.status.ok()) written.status = replaceFileContents(path, *contents);
@@ -122,4 +180,8 @@ TotalsWritten writeRollCallTotals(const std::string& folder, const FolderLessons
     }
     if (!written.status.ok()) written.changes.clear();
     return written;
+}
+
+TotalsWritten writeRollCallTotals(const std::string& folder, const FolderLessons& lessons) {
+    return writeLessonTotals(folder, lessons, rollCallTotals(lessons.modules));
 }

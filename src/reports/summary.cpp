@@ -209,13 +209,24 @@ std::vector<LessonRow> RollCallCounts::rows() const {
     return lessons;
 }
 
-std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines) {
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
+                                    WorkProgress* progress) {
     RollCallCounts rollCalls;
     lines = 0;
     JournalFields fields;
     std::string_view line;
+    std::uint64_t bytesSinceReport = 0;
     while (readRecordLine(journal, logLineMax, line)) {
         ++lines;
+        if (progress != nullptr) {
+            // Each line's LF (and CR) counted as one byte: near enough for a bar.
+            bytesSinceReport += line.size() + 1;
+            if (lines % 65536 == 0) {
+                progress->advance(bytesSinceReport);
+                bytesSinceReport = 0;
+                if (progress->cancelled()) break;
+            }
+        }
         if (!splitJournalLine(line, fields)) continue;
         if (!module.empty() && fields.module != module) continue;
         rollCalls.add(fields);

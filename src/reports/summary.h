@@ -11,6 +11,7 @@
 #include "rollcall/file_parts.h"
 #include "rollcall/journal.h"
 #include "rollcall/record_format.h"
+#include "rollcall/work_progress.h"
 
 #include <algorithm>
 #include <array>
@@ -151,8 +152,10 @@ private:
 
 // Counts the journal's marks per roll call (started, module, group), sorted by module and start;
 // only the given module's when module is not empty. Lines that are not journal lines, or whose
-// status is not 1 to 4, are passed over.
-std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines);
+// status is not 1 to 4, are passed over. With progress, the bytes read are counted there, and a cancel
+// ends the reading early (the caller looks at progress->cancelled()).
+std::vector<LessonRow> tallyJournal(RecordStream& journal, const std::string& module, std::size_t& lines,
+                                    WorkProgress* progress = nullptr);
 
 // The days of the roll calls whose marks a summary counts, "YYYY-MM-DD" in local time, both included;
 // either may be left empty, and with both empty every mark counts.

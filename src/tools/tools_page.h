@@ -37,6 +37,10 @@ public:
     // Reads the class folder again (through context().work() when it may take long) and shows it.
     virtual void load() = 0;
 
+    // Asked before the page is left (another tab, another folder, the window closed): false keeps it
+    // on screen, for a page holding changes not yet saved that the lecturer wants to keep.
+    virtual bool mayLeave() { return true; }
+
     // Called when the page comes on screen: loads it when the folder changed since it last did.
     void showing() {
         if (!stale_) return;

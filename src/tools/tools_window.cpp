@@ -93,12 +93,21 @@ bool ToolsWindow::openFolder(const std::string& folder) {
     folderPath_ = path.ok() ? *path : folder;
     showFolderPath();
     for (ToolsPage* page : pages_) page->markStale();
-    if (ToolsPage* shown = shownPage()) shown->showing();
+    if (ToolsPage* shown = shownPage()) {
+        onScreen_ = shown;
+        shown->showing();
+    }
     return true;
 }
 
 void ToolsWindow::showPage(ToolsPage* page) {
+    // A click on a tab has already changed the tabs: it is undone when the page on screen stays.
+    if (onScreen_ != nullptr && page != onScreen_ && !onScreen_->mayLeave()) {
+        tabs_->value(onScreen_);
+        return;
+    }
     tabs_->value(page);
+    onScreen_ = page;
     page->showing();
 }
 
@@ -120,17 +129,20 @@ void ToolsWindow::classChanged(const ToolsPage* changer) {
 
 void ToolsWindow::tabChanged(Fl_Widget*, void* self) {
     auto* window = static_cast<ToolsWindow*>(self);
-    if (ToolsPage* shown = window->shownPage()) shown->showing();
+    if (ToolsPage* shown = window->shownPage()) window->showPage(shown);
 }
 
 void ToolsWindow::folderChosen(Fl_Widget*, void* self) {
     auto* window = static_cast<ToolsWindow*>(self);
     const std::string folder = toolsChooseFolder("Class folder", window->folderPath_);
-    if (!folder.empty()) window->openFolder(folder);
+    if (folder.empty()) return;
+    if (ToolsPage* shown = window->shownPage(); shown != nullptr && !shown->mayLeave()) return;
+    window->openFolder(folder);
 }
 
 void ToolsWindow::closing(Fl_Widget*, void* self) {
     auto* window = static_cast<ToolsWindow*>(self);
+    if (ToolsPage* shown = window->shownPage(); shown != nullptr && !shown->mayLeave()) return;
     // A work under way is stopped first; a cancelled work puts back what it changed.
     window->work_->cancel();
     window->work_->waitUntilIdle();

@@ -25,7 +25,8 @@ public:
     // false, with the reason said, when it cannot be entered.
     bool openFolder(const std::string& folder);
 
-    // The pages in the order of their tabs; showPage brings one on screen as a click on its tab does.
+    // The pages in the order of their tabs; showPage brings one on screen as a click on its tab does,
+    // unless the page on screen may not be left (ToolsPage::mayLeave).
     const std::vector<ToolsPage*>& pages() const { return pages_; }
     void showPage(ToolsPage* page);
     ToolsPage* shownPage() const;
@@ -53,4 +54,5 @@ private:
     Fl_Button* cancelButton_ = nullptr;
     std::unique_ptr<BackgroundWork> work_;
     std::vector<ToolsPage*> pages_;
+    ToolsPage* onScreen_ = nullptr;  // the page last brought on screen, which a tab click leaves
 };

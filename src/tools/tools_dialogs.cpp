@@ -1,5 +1,7 @@
 #include "tools/tools_dialogs.h"
 
+#include "tools/label_text.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -13,13 +15,13 @@ namespace {
 
 void alertWithFltk(const std::string& message) {
     fl_message_title("Attendance Tools");
-    fl_alert("%s", message.c_str());
+    fl_alert("%s", literalLabel(message).c_str());
 }
 
 bool confirmWithFltk(const std::string& question, const std::vector<std::string>& items, const char* yesLabel) {
     Fl_Double_Window dialog(640, 420, "Attendance Tools");
     Fl_Box text(10, 10, 620, 50);
-    text.copy_label(question.c_str());
+    text.copy_label(literalLabel(question).c_str());
     text.align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
     Fl_Hold_Browser list(10, 65, 620, 305);
     list.textfont(FL_COURIER);

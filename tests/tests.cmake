@@ -121,6 +121,7 @@ attendance_add_test(hostile_files_test  LIBS attendance_ui  NEEDS display cli
 
 # Attendance Tools, in-process: the window and each of its pages (tests/tools_fixture.h).
 attendance_add_test(tools_window_test  LIBS attendance_tools_ui  NEEDS display  WINDOWS whole)
+attendance_add_test(tools_summary_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux
@@ -140,6 +141,11 @@ foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class 
   attendance_script_test(e2e.${e2e}  ON linux  RUN tests/e2e/${e2e}.sh $<TARGET_FILE:attendance>
     NEEDS display  TIMEOUT 300)
 endforeach()
+
+# Attendance Tools' pages through the real program, each taking a screenshot of itself.
+attendance_script_test(e2e.tools_summary  ON linux
+  RUN tests/e2e/tools_summary.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots
+  NEEDS display  TIMEOUT 300)
 
 # The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
 # shrinks to fit, the zoom kept from one start to the next.

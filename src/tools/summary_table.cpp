@@ -1,0 +1,116 @@
+#include "tools/summary_table.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <utility>
+
+namespace {
+
+constexpr Fl_Color highlightColor = 0xFFC7CE00;  // the workbook's highlight
+
+// The column widths at start: the names and notes wide, the numbers narrow.
+constexpr int startWidths[] = {150, 70, 72, 70, 64, 46, 72, 104, 84, 88, 136, 210};
+
+std::vector<std::string> summaryHeadings() {
+    std::string header;
+    writeSummaryHeader(header);
+    header.resize(header.find_last_not_of("\r\n") + 1);
+    std::vector<std::string> headings;
+    for (std::size_t at = 0;;) {
+        const std::size_t tab = header.find('\t', at);
+        headings.push_back(header.substr(at, tab - at));
+        if (tab == std::string::npos) return headings;
+        at = tab + 1;
+    }
+}
+
+}  // namespace
+
+SummaryTable::SummaryTable(int x, int y, int w, int h) : Fl_Table_Row(x, y, w, h), headings_(summaryHeadings()) {
+    cols(static_cast<int>(headings_.size()));
+    for (int column = 0; column < cols() && column < static_cast<int>(std::size(startWidths)); ++column)
+        col_width(column, startWidths[column]);
+    col_header(1);
+    col_header_height(26);
+    col_resize(1);
+    row_header(0);
+    row_height_all(24);
+    rows(0);
+    type(SELECT_MULTI);
+    callback(clicked);
+    when(FL_WHEN_RELEASE);
+    end();
+}
+
+void SummaryTable::setRows(std::vector<SummaryRow> rows, std::optional<double> threshold) {
+    rows_ = std::move(rows);
+    threshold_ = threshold;
+    this->rows(static_cast<int>(rows_.size()));
+    select_all_rows(0);
+    redraw();
+}
+
+std::string SummaryTable::cellText(int row, int column) const {
+    const SummaryRow& r = rows_[static_cast<std::size_t>(row)];
+    switch (column) {
+    case 0: return r.name;
+    case 1: return r.id;
+    case 2: return r.module;
+    case 3: return std::to_string(r.counts.present);
+    case 4: return std::to_string(r.counts.absent);
+    case 5: return std::to_string(r.counts.late);
+    case 6: return std::to_string(r.counts.excused);
+    case 7: return r.lessonsHeld;
+    case 8: return r.rollCalls;
+    case 9: return r.absence;
+    case 10: return r.unmarked;
+    case 11: return r.note;
+    default: return std::string();
+    }
+}
+
+bool SummaryTable::highlighted(int row) const {
+    return threshold_ && isAbsentOver(rows_[static_cast<std::size_t>(row)], *threshold_);
+}
+
+void SummaryTable::draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) {
+    switch (context) {
+    case CONTEXT_STARTPAGE:
+        fl_font(FL_HELVETICA, 14);
+        return;
+    case CONTEXT_COL_HEADER:
+        fl_push_clip(x, y, w, h);
+        fl_draw_box(FL_THIN_UP_BOX, x, y, w, h, FL_BACKGROUND_COLOR);
+        fl_color(FL_FOREGROUND_COLOR);
+        fl_font(FL_HELVETICA_BOLD, 14);
+        fl_draw(headings_[static_cast<std::size_t>(column)].c_str(), x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
+        fl_font(FL_HELVETICA, 14);
+        fl_pop_clip();
+        return;
+    case CONTEXT_CELL: {
+        if (row >= static_cast<int>(rows_.size())) return;
+        fl_push_clip(x, y, w, h);
+        const bool selected = row_selected(row);
+        const Fl_Color background = selected ? FL_SELECTION_COLOR : highlighted(row) ? highlightColor : FL_BACKGROUND2_COLOR;
+        fl_color(background);
+        fl_rectf(x, y, w, h);
+        fl_color(selected ? fl_contrast(FL_FOREGROUND_COLOR, background) : FL_FOREGROUND_COLOR);
+        // Names, IDs and modules as the files hold them ('@' no symbol); numbers to the right.
+        const bool number = column >= 3 && column <= 10;
+        fl_draw(cellText(row, column).c_str(), x + 4, y, w - 8, h, number ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT, nullptr, 0);
+        fl_color(FL_LIGHT2);
+        fl_rect(x, y, w, h);
+        fl_pop_clip();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void SummaryTable::clicked(Fl_Widget* widget, void*) {
+    auto* table = static_cast<SummaryTable*>(widget);
+    if (table->callback_context() == CONTEXT_COL_HEADER && Fl::event() == FL_RELEASE && table->headingClicked_ != nullptr)
+        table->headingClicked_(table->callback_col(), table->headingData_);
+}

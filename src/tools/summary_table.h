@@ -1,0 +1,50 @@
+// The summary's rows as a table that draws only the cells on screen, the rows whose absence is over
+// the threshold highlighted.
+#pragma once
+
+#include "reports/summary.h"
+
+#include <FL/Fl_Table_Row.H>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class SummaryTable : public Fl_Table_Row {
+public:
+    SummaryTable(int x, int y, int w, int h);
+
+    // Shows rows (as summaryRows gives them), highlighting those over threshold when there is one.
+    void setRows(std::vector<SummaryRow> rows, std::optional<double> threshold);
+    const std::vector<SummaryRow>& summaryRows() const { return rows_; }
+
+    // The headings, those of the summary's table, and the text of a cell as that table writes it.
+    const std::vector<std::string>& headings() const { return headings_; }
+    std::string cellText(int row, int column) const;
+
+    // Whether a row is drawn highlighted: its absence is over the threshold.
+    bool highlighted(int row) const;
+
+    // Where the heading of column is on screen; false when it is scrolled out of sight.
+    bool headingPlace(int column, int& x, int& y, int& w, int& h) {
+        return find_cell(CONTEXT_COL_HEADER, 0, column, x, y, w, h) == 0;
+    }
+
+    // Called with the column of a heading clicked.
+    void onHeadingClicked(void (*callback)(int column, void* data), void* data) {
+        headingClicked_ = callback;
+        headingData_ = data;
+    }
+
+protected:
+    void draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) override;
+
+private:
+    static void clicked(Fl_Widget* widget, void*);
+
+    std::vector<std::string> headings_;
+    std::vector<SummaryRow> rows_;
+    std::optional<double> threshold_;
+    void (*headingClicked_)(int, void*) = nullptr;
+    void* headingData_ = nullptr;
+};

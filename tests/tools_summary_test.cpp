@@ -315,6 +315,30 @@ TEST_F(SummaryPageTest, ACancelledReadingLeavesTheTableAsItWas) {
     EXPECT_EQ(shownTable(), cliTable(runTool({"summary"})));
 }
 
+TEST_F(SummaryPageTest, AFailedReadingIsSaidAndKeepsTheTableOnlyOfTheSameFolder) {
+    SummaryPage& page = openPage();
+    const std::string before = shownTable();
+    // A log that cannot be read: the failure names it, and the table of this folder stays.
+    std::filesystem::rename("AttendanceRecord.txt", "log.txt");
+    ASSERT_TRUE(std::filesystem::create_directory("AttendanceRecord.txt"));
+    click(page.showButton());
+    ASSERT_EQ(dialogs().alerts.size(), 1u);
+    EXPECT_NE(dialogs().alerts[0].find("The summary could not be read: AttendanceRecord.txt"), std::string::npos)
+        << dialogs().alerts[0];
+    EXPECT_NE(dialogs().alerts[0].find("the table is as it was"), std::string::npos) << dialogs().alerts[0];
+    EXPECT_EQ(shownTable(), before);
+
+    // Another class folder that fails the same way shows no table at all, rather than the last one's.
+    ASSERT_TRUE(std::filesystem::create_directory("other"));
+    ScratchFolder::put("other/studentList.txt", "Zoe Ash,Z1,1,A,M9\r\n");
+    ASSERT_TRUE(std::filesystem::create_directory("other/AttendanceRecord.txt"));
+    ASSERT_TRUE(window().openFolder("other"));
+    waitIdle();
+    ASSERT_EQ(dialogs().alerts.size(), 2u);
+    EXPECT_NE(dialogs().alerts[1].find("press Show to read it again"), std::string::npos) << dialogs().alerts[1];
+    EXPECT_TRUE(page.table()->summaryRows().empty());
+}
+
 TEST_F(SummaryPageTest, DaysThatAreNoDaysOrOutOfOrderAreSaidAndNothingIsRead) {
     SummaryPage& page = openPage();
     const std::string before = shownTable();

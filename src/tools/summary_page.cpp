@@ -97,7 +97,7 @@ SummaryPage::SummaryPage(int x, int y, int w, int h, ToolsContext& context)
     thresholdInput_ = new Fl_Input(at, top, 60, rowHeight, "Absent over %");
     thresholdInput_->tooltip("Highlight the rows whose absence percentage is over this; empty for none");
     thresholdInput_->when(FL_WHEN_CHANGED);
-    thresholdInput_->callback(optionsChanged, this);
+    thresholdInput_->callback(thresholdChanged, this);
     at += 60 + gap + 60;
     sortChoice_ = new Fl_Choice(at, top, 190, rowHeight, "Sort by");
     sortChoice_->add("Roster order");
@@ -105,7 +105,7 @@ SummaryPage::SummaryPage(int x, int y, int w, int h, ToolsContext& context)
     sortChoice_->add("Name");
     sortChoice_->add("ID");
     sortChoice_->value(0);
-    sortChoice_->callback(optionsChanged, this);
+    sortChoice_->callback(sortChanged, this);
     at += 190 + gap;
     countsBox_ = new Fl_Box(at, top, left + width - at, rowHeight);
     countsBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
@@ -181,6 +181,7 @@ void SummaryPage::load() {
     auto fresh = std::make_shared<FolderSummary>();
     fresh->period = period;
     auto settled = std::make_shared<SettleOutcome>();
+    const std::string folder = context().folderPath();
     context().work().start(
         "Reading the summary",
         [fresh, settled, module](WorkProgress& progress) {
@@ -188,21 +189,22 @@ void SummaryPage::load() {
             *settled = settleCorrections("");
             return readFolderSummary("", module, *fresh, &progress);
         },
-        [this, fresh, settled, module](const Status& outcome) {
-            if (outcome.code() == os::cancelled) {
-                markStale();
-                context().say("Reading the summary was cancelled; the table is as it was.");
-                return;
-            }
+        [this, fresh, settled, module, folder](const Status& outcome) {
             if (!outcome.ok()) {
                 markStale();
-                toolsAlert("The summary could not be read: " + outcome.message() + ". The table is as it was.");
+                // The table of another class folder is not left standing as this one's.
+                const bool kept = summary_ && summaryFolder_ == folder;
+                if (!kept) showSummary(nullptr);
+                const std::string table = kept ? "the table is as it was." : "press Show to read it again.";
+                if (outcome.code() == os::cancelled)
+                    context().say("Reading the summary was cancelled; " + table);
+                else
+                    toolsAlert("The summary could not be read: " + outcome.message() + "; " + table);
                 return;
             }
-            summary_ = fresh;
+            summaryFolder_ = folder;
             readModule_ = module;
-            showModules();
-            showRows();
+            showSummary(fresh);
             std::string said = "The summary of " + plural(summary_->tally.students.size(), "student", "students") +
                                " shows " + plural(table_->summaryRows().size(), "row", "rows") + ".";
             if (settled->completed) said += " An interrupted correction of the marks was completed first.";
@@ -230,32 +232,13 @@ void SummaryPage::showModules() {
     moduleChoice_->value(value);
 }
 
-void SummaryPage::showRows() {
-    std::optional<double> threshold;
-    const bool thresholdRead = readThreshold(threshold);
-    if (!summary_) {
-        countsBox_->copy_label("");
-        return;
-    }
-    SummaryOptions options;
-    options.module = readModule_;
-    options.sort = chosenSort();
-    table_->setRows(summaryRows(summary_->tally, options), threshold);
-
-    const std::size_t rows = table_->summaryRows().size();
-    countsText_ = plural(rows, "row", "rows");
-    if (!readModule_.empty()) countsText_ += " of module " + readModule_;
-    if (!thresholdRead) {
-        countsText_ += "; the threshold needs a percentage, a number from 0 up, such as 20";
-    } else if (threshold) {
-        std::size_t over = 0;
-        for (int row = 0; row < static_cast<int>(rows); ++row) over += table_->highlighted(row) ? 1 : 0;
-        countsText_ += "; " + std::to_string(over) + " over " + percentText(*threshold) + "% absent";
-    }
-    countsBox_->copy_label(literalLabel(countsText_).c_str());
-    countsBox_->redraw();
-
-    if (!summary_->journalFound)
+void SummaryPage::showSummary(std::shared_ptr<const FolderSummary> summary) {
+    summary_ = std::move(summary);
+    if (summary_) showModules();
+    showRows();
+    if (!summary_)
+        periodText_.clear();
+    else if (!summary_->journalFound)
         periodText_ = "RollCallJournal.txt is missing: the roll calls held and the days of lessons are unknown.";
     else if (summary_->period.given())
         periodText_ = "Counting the " + periodText(summary_->period) + ": " + marksLeftOutText(summary_->marksLeftOut) + ".";
@@ -265,12 +248,45 @@ void SummaryPage::showRows() {
     periodBox_->redraw();
 }
 
+void SummaryPage::showRows() {
+    SummaryOptions options;
+    options.module = readModule_;
+    options.sort = chosenSort();
+    table_->setRows(summary_ ? summaryRows(summary_->tally, options) : std::vector<SummaryRow>());
+    showHighlight();
+}
+
+void SummaryPage::showHighlight() {
+    std::optional<double> threshold;
+    const bool thresholdRead = readThreshold(threshold);
+    table_->setThreshold(threshold);
+    const std::size_t rows = table_->summaryRows().size();
+    countsText_.clear();
+    if (summary_) {
+        countsText_ = plural(rows, "row", "rows");
+        if (!readModule_.empty()) countsText_ += " of module " + readModule_;
+    }
+    if (!thresholdRead) {
+        countsText_ += "; the threshold needs a percentage, a number from 0 up, such as 20";
+    } else if (threshold && summary_) {
+        std::size_t over = 0;
+        for (int row = 0; row < static_cast<int>(rows); ++row) over += table_->highlighted(row) ? 1 : 0;
+        countsText_ += "; " + std::to_string(over) + " over " + percentText(*threshold) + "% absent";
+    }
+    countsBox_->copy_label(literalLabel(countsText_).c_str());
+    countsBox_->redraw();
+}
+
 void SummaryPage::readAgain(Fl_Widget*, void* self) {
     static_cast<SummaryPage*>(self)->load();
 }
 
-void SummaryPage::optionsChanged(Fl_Widget*, void* self) {
+void SummaryPage::sortChanged(Fl_Widget*, void* self) {
     static_cast<SummaryPage*>(self)->showRows();
+}
+
+void SummaryPage::thresholdChanged(Fl_Widget*, void* self) {
+    static_cast<SummaryPage*>(self)->showHighlight();
 }
 
 void SummaryPage::headingClicked(int column, void* self) {

@@ -42,7 +42,8 @@ public:
 
 private:
     static void readAgain(Fl_Widget*, void* self);
-    static void optionsChanged(Fl_Widget*, void* self);
+    static void sortChanged(Fl_Widget*, void* self);
+    static void thresholdChanged(Fl_Widget*, void* self);
     static void saveAs(Fl_Widget*, void* self);
     static void save(Fl_Widget*, void* self);
     static void saveAndOpen(Fl_Widget*, void* self);
@@ -53,7 +54,10 @@ private:
     // The threshold typed, none when the input is empty; false, said, when it is no percentage.
     bool readThreshold(std::optional<double>& threshold);
     void showModules();
+    // Shows summary (none: an empty table), its rows in the order chosen, those over the threshold highlighted.
+    void showSummary(std::shared_ptr<const FolderSummary> summary);
     void showRows();
+    void showHighlight();
     void saveWorkbook(const std::string& file, bool openAfter);
 
     Fl_Choice* moduleChoice_ = nullptr;
@@ -72,6 +76,7 @@ private:
 
     std::vector<std::string> moduleCodes_;             // of the choice's entries after "All modules"
     std::shared_ptr<const FolderSummary> summary_;     // the summary shown; none before the first reading
+    std::string summaryFolder_;                        // the class folder it was read from
     std::string readModule_;                           // the module it was read for, "" for every module
     std::string countsText_, periodText_;
 };

@@ -43,11 +43,15 @@ SummaryTable::SummaryTable(int x, int y, int w, int h) : Fl_Table_Row(x, y, w, h
     end();
 }
 
-void SummaryTable::setRows(std::vector<SummaryRow> rows, std::optional<double> threshold) {
+void SummaryTable::setRows(std::vector<SummaryRow> rows) {
     rows_ = std::move(rows);
-    threshold_ = threshold;
     this->rows(static_cast<int>(rows_.size()));
     select_all_rows(0);
+    redraw();
+}
+
+void SummaryTable::setThreshold(std::optional<double> threshold) {
+    threshold_ = threshold;
     redraw();
 }
 

@@ -14,8 +14,9 @@ class SummaryTable : public Fl_Table_Row {
 public:
     SummaryTable(int x, int y, int w, int h);
 
-    // Shows rows (as summaryRows gives them), highlighting those over threshold when there is one.
-    void setRows(std::vector<SummaryRow> rows, std::optional<double> threshold);
+    // Shows rows (as summaryRows gives them); highlights those over threshold when there is one.
+    void setRows(std::vector<SummaryRow> rows);
+    void setThreshold(std::optional<double> threshold);
     const std::vector<SummaryRow>& summaryRows() const { return rows_; }
 
     // The headings, those of the summary's table, and the text of a cell as that table writes it.

@@ -105,8 +105,29 @@ protected:
         return text;
     }
 
+    // The page's roll calls written as attendance-cli writes its second table.
+    std::string shownRollCalls() const {
+        const RollCallTable& table = *page_->rollCallTable();
+        std::string text;
+        for (std::size_t column = 0; column < table.headings().size(); ++column)
+            text += (column == 0 ? "" : "\t") + table.headings()[column];
+        text += "\r\n";
+        for (int row = 0; row < static_cast<int>(table.rollCalls().size()); ++row) {
+            for (int column = 0; column < static_cast<int>(table.headings().size()); ++column)
+                text += (column == 0 ? "" : "\t") + table.cellText(row, column);
+            text += "\r\n";
+        }
+        return text;
+    }
+
     SummaryPage* page_ = nullptr;
 };
+
+// The second table of attendance-cli summary's output, the roll calls; empty when there is none.
+std::string cliRollCalls(const ToolRun& run) {
+    const std::size_t end = run.out.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : run.out.substr(end + 4);
+}
 
 // The first table of attendance-cli summary's output.
 std::string cliTable(const ToolRun& run) {
@@ -120,7 +141,7 @@ struct TableCase {
     std::vector<std::string> cliOptions;
 };
 
-TEST_F(SummaryPageTest, TheTableIsTheSummaryOfTheCliForEachModulePeriodAndSort) {
+TEST_F(SummaryPageTest, TheTablesAreTheSummaryOfTheCliForEachModulePeriodAndSort) {
     const TableCase cases[] = {
         {"everything", "", "", "", "Roster order", {}},
         {"one module", "M1", "", "", "Roster order", {"--module", "M1"}},
@@ -141,6 +162,7 @@ TEST_F(SummaryPageTest, TheTableIsTheSummaryOfTheCliForEachModulePeriodAndSort) 
         const ToolRun run = runTool(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(shownTable(), cliTable(run));
+        EXPECT_EQ(shownRollCalls(), cliRollCalls(run));
         EXPECT_TRUE(dialogs().alerts.empty());
         // The marks a period leaves out are said on the page as the CLI says them.
         const std::string period = page.periodBox()->label();
@@ -153,6 +175,13 @@ TEST_F(SummaryPageTest, TheTableIsTheSummaryOfTheCliForEachModulePeriodAndSort) 
             EXPECT_NE(period.find(leftOut), std::string::npos) << period << " / " << leftOut;
         }
     }
+    // Show switches the page between its two tables.
+    choose(page.viewChoice(), "Roll calls");
+    EXPECT_TRUE(page.rollCallTable()->visible_r());
+    EXPECT_FALSE(page.table()->visible());
+    choose(page.viewChoice(), "Students' modules");
+    EXPECT_TRUE(page.table()->visible_r());
+    EXPECT_FALSE(page.rollCallTable()->visible());
 }
 
 TEST_F(SummaryPageTest, AHeadingClickedSortsByItsColumn) {

@@ -111,14 +111,25 @@ SummaryPage::SummaryPage(int x, int y, int w, int h, ToolsContext& context)
     countsBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     endRow(second, countsBox_);
 
-    top += rowHeight + gap / 2;
-    periodBox_ = new Fl_Box(left, top, width, rowHeight - 4);
+    top += rowHeight + gap;
+    Fl_Group* third = beginRow(left, top, width);
+    const int viewWidth = 170;
+    periodBox_ = new Fl_Box(left, top, width - 50 - viewWidth - gap, rowHeight);
     periodBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
-    top += rowHeight;
+    viewChoice_ = new Fl_Choice(left + width - viewWidth, top, viewWidth, rowHeight, "Show");
+    viewChoice_->add("Students' modules");
+    viewChoice_->add("Roll calls");
+    viewChoice_->value(0);
+    viewChoice_->tooltip("The rows of students and modules, or the roll calls of the journal with their counts");
+    viewChoice_->callback(viewChanged, this);
+    endRow(third, periodBox_);
+    top += rowHeight + gap;
 
     const int bottom = y + h - margin - rowHeight;
     table_ = new SummaryTable(left, top, width, bottom - gap - top);
     table_->onHeadingClicked(headingClicked, this);
+    rollCallTable_ = new RollCallTable(left, top, width, bottom - gap - top);
+    rollCallTable_->hide();
 
     Fl_Group* last = beginRow(left, bottom, width);
     const int buttons = 140 + 80 + 80 + 2 * gap;
@@ -138,6 +149,7 @@ SummaryPage::SummaryPage(int x, int y, int w, int h, ToolsContext& context)
     openButton_->callback(saveAndOpen, this);
     endRow(last, workbookInput_);
 
+    // Both tables take the room the page grows by.
     resizable(table_);
     moduleChoice_->add("All modules");
     moduleChoice_->value(0);
@@ -236,6 +248,7 @@ void SummaryPage::showSummary(std::shared_ptr<const FolderSummary> summary) {
     summary_ = std::move(summary);
     if (summary_) showModules();
     showRows();
+    rollCallTable_->setRollCalls(summary_ ? summary_->lessons : std::vector<LessonRow>());
     if (!summary_)
         periodText_.clear();
     else if (!summary_->journalFound)
@@ -283,6 +296,18 @@ void SummaryPage::readAgain(Fl_Widget*, void* self) {
 
 void SummaryPage::sortChanged(Fl_Widget*, void* self) {
     static_cast<SummaryPage*>(self)->showRows();
+}
+
+void SummaryPage::viewChanged(Fl_Widget*, void* self) {
+    auto* page = static_cast<SummaryPage*>(self);
+    const bool rollCalls = page->viewChoice_->value() == 1;
+    if (rollCalls) {
+        page->table_->hide();
+        page->rollCallTable_->show();
+    } else {
+        page->rollCallTable_->hide();
+        page->table_->show();
+    }
 }
 
 void SummaryPage::thresholdChanged(Fl_Widget*, void* self) {
@@ -373,7 +398,7 @@ void SummaryPage::saveWorkbook(const std::string& chosen, bool openAfter) {
                 return;
             }
             context().say("The workbook " + file + " was saved with " + plural(rows, "row", "rows") +
-                          " and opened in the spreadsheet program.");
+                          " and opened.");
         });
 }
 

@@ -1,6 +1,6 @@
 // The "Summary" page of Attendance Tools: the summary of attendance-cli as a table, narrowed to a
-// module and a period, sorted, the rows over an absence threshold highlighted, and its workbook saved
-// and opened.
+// module and a period, sorted, the rows over an absence threshold highlighted, its roll calls, and its
+// workbook saved and opened.
 #pragma once
 
 #include "reports/summary.h"
@@ -32,7 +32,9 @@ public:
     Fl_Button* showButton() const { return showButton_; }
     Fl_Input* thresholdInput() const { return thresholdInput_; }
     Fl_Choice* sortChoice() const { return sortChoice_; }        // roster order, absence, name, ID
+    Fl_Choice* viewChoice() const { return viewChoice_; }        // the students' modules or the roll calls
     SummaryTable* table() const { return table_; }
+    RollCallTable* rollCallTable() const { return rollCallTable_; }
     Fl_Box* countsBox() const { return countsBox_; }
     Fl_Box* periodBox() const { return periodBox_; }
     Fl_Input* workbookInput() const { return workbookInput_; }
@@ -44,6 +46,7 @@ private:
     static void readAgain(Fl_Widget*, void* self);
     static void sortChanged(Fl_Widget*, void* self);
     static void thresholdChanged(Fl_Widget*, void* self);
+    static void viewChanged(Fl_Widget*, void* self);
     static void saveAs(Fl_Widget*, void* self);
     static void save(Fl_Widget*, void* self);
     static void saveAndOpen(Fl_Widget*, void* self);
@@ -68,7 +71,9 @@ private:
     Fl_Choice* sortChoice_ = nullptr;
     Fl_Box* countsBox_ = nullptr;
     Fl_Box* periodBox_ = nullptr;
+    Fl_Choice* viewChoice_ = nullptr;
     SummaryTable* table_ = nullptr;
+    RollCallTable* rollCallTable_ = nullptr;
     Fl_Input* workbookInput_ = nullptr;
     Fl_Button* saveAsButton_ = nullptr;
     Fl_Button* saveButton_ = nullptr;

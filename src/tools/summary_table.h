@@ -1,5 +1,5 @@
-// The summary's rows as a table that draws only the cells on screen, the rows whose absence is over
-// the threshold highlighted.
+// The summary's two tables, each drawing only the cells on screen: the rows of students and modules,
+// those whose absence is over the threshold highlighted, and the roll calls of the journal.
 #pragma once
 
 #include "reports/summary.h"
@@ -48,4 +48,24 @@ private:
     std::optional<double> threshold_;
     void (*headingClicked_)(int, void*) = nullptr;
     void* headingData_ = nullptr;
+};
+
+// The roll calls of the summary (module, start, group and counts) as the summary's second table.
+class RollCallTable : public Fl_Table_Row {
+public:
+    RollCallTable(int x, int y, int w, int h);
+
+    void setRollCalls(std::vector<LessonRow> rollCalls);
+    const std::vector<LessonRow>& rollCalls() const { return rollCalls_; }
+
+    // The headings and the text of a cell as the summary's roll-call table writes them.
+    const std::vector<std::string>& headings() const { return headings_; }
+    std::string cellText(int row, int column) const;
+
+protected:
+    void draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) override;
+
+private:
+    std::vector<std::string> headings_;
+    std::vector<LessonRow> rollCalls_;
 };

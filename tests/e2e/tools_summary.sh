@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Attendance Tools' Summary page through the real program: the page read from the class folder, a
 # threshold typed, the workbook saved to a typed name and opened with the system's program (here a
-# stand-in for xdg-open that notes the file it was given); screenshots at full size and at the
-# window's smallest.
+# stand-in for xdg-open that notes the file it was given), the roll calls shown; screenshots at full
+# size and at the window's smallest.
 #   tools_summary.sh PROGRAM [SCREENSHOT_DIR]
 source "$(dirname "$0")/lib.sh"
 shots=${2:-}
@@ -64,10 +64,16 @@ done
 [ "$(cat "$settings/opened")" = summary-e2e.xlsx ] || fail "xdg-open was given '$(cat "$settings/opened")'"
 [ -f "$work/summary-e2e.xlsx" ] || fail "Open did not save the workbook first"
 
+# The roll calls of the journal in place of the students' rows.
+click_in 899 166        # "Show"
+click_in 830 188        # its "Roll calls"
+sleep 0.3
+[ -z "$shots" ] || import -window root "$shots/tools-summary-roll-calls.png"
+
 # At the window's smallest size every control is still on screen.
 xdotool windowsize "$window" 720 480
 sleep 0.5
-[ -z "$shots" ] || import -window root "$shots/tools-summary-small.png"
+[ -z "$shots" ] || import -window "$window" "$shots/tools-summary-small.png"
 
 # Escape closes the window, as its close box does; the keys go to the window under the pointer.
 xdotool mousemove --window "$window" 300 20

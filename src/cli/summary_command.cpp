@@ -10,10 +10,7 @@
 #include "reports/workbook_file.h"
 #include "rollcall/journal.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -25,40 +22,6 @@ constexpr std::size_t outputBlock = 64 * 1024;
 const std::pair<const char*, SummarySort> sortOrders[] = {
     {"absence", SummarySort::absence}, {"name", SummarySort::name}, {"id", SummarySort::id}};
 
-// A percentage given on the command line: a finite number, not below 0.
-bool parsePercentage(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(value) && value >= 0;
-}
-
-std::string localTimeNow() {
-    std::time_t now = std::time(nullptr);
-    char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));
-    return text;
-}
-
-// The folder as an absolute path for the workbook; as given when it cannot be made one.
-std::string absoluteFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::canonical(folder, error);
-    return error ? folder : path.string();
-}
-
-// The period as the summary states it: "roll calls from 2026-09-01 to 2026-12-19".
-std::string periodText(const SummaryPeriod& period) {
-    std::string text = "roll calls";
-    if (!period.from.empty()) text += " from " + period.from;
-    if (!period.to.empty()) text += " to " + period.to;
-    return text;
-}
-
-std::string leftOutText(std::size_t leftOut) {
-    return std::to_string(leftOut) + (leftOut == 1 ? " mark" : " marks") +
-           " without a line in RollCallJournal.txt left out, their roll calls unknown";
-}
-
 }  // namespace
 
 const char* const absentOverNeeds = "--absent-over needs a percentage, a number from 0 up";
@@ -66,7 +29,7 @@ const char* const sortNeeds = "--sort needs absence, name or id";
 
 std::string absentOverProblem(const std::string& value) {
     double percentage = 0;
-    return parsePercentage(value, percentage) ? std::string() : absentOverNeeds;
+    return readAbsencePercentage(value, percentage) ? std::string() : absentOverNeeds;
 }
 
 std::string sortOrderProblem(const std::string& value) {
@@ -140,7 +103,7 @@ int runSummary(const CommandArguments& args) {
     std::string shownFolder = args.folderGiven ? folder : ".";
     FolderSummary summary;
     summary.period = {args.value("--from"), args.value("--to")};
-    if (!summary.period.from.empty() && !summary.period.to.empty() && summary.period.from > summary.period.to)
+    if (!periodInOrder(summary.period))
         return commandUsageError("summary", "--from " + summary.period.from + " comes after --to " + summary.period.to);
     if (!usableFolder(shownFolder)) return exitUsage;
     if (!workbookFile.empty()) {
@@ -155,13 +118,10 @@ int runSummary(const CommandArguments& args) {
         std::cerr << "attendance-cli: " << escapedText(read.message()) << '\n';
         return exitFailure;
     }
-    // The workbook holds every row and highlights those over the threshold; the table leaves the others out.
-    SummaryOptions rowOptions = options;
-    if (!workbookFile.empty()) rowOptions.absenceFilter = false;
     if (!summary.journalFound)
         std::cerr << "attendance-cli: " << escapedText(shownFolder) << " has no RollCallJournal.txt: the dates of lessons are unknown\n";
     if (summary.period.given())
-        std::cerr << "attendance-cli: " << periodText(summary.period) << ": " << leftOutText(summary.marksLeftOut) << '\n';
+        std::cerr << "attendance-cli: " << periodText(summary.period) << ": " << marksLeftOutText(summary.marksLeftOut) << '\n';
 
     if (workbookFile.empty()) {
         // Written out a block at a time, so that a class of thousands needs no copy of its whole table;
@@ -177,9 +137,9 @@ int runSummary(const CommandArguments& args) {
             }
         };
         if (options.sort == SummarySort::roster) {
-            forEachSummaryRow(summary.tally, rowOptions, writeRow);
+            forEachSummaryRow(summary.tally, options, writeRow);
         } else {
-            for (const SummaryRow& row : summaryRows(summary.tally, rowOptions)) writeRow(row);
+            for (const SummaryRow& row : summaryRows(summary.tally, options)) writeRow(row);
         }
         if (summary.journalFound) {
             text += "\r\n";
@@ -188,15 +148,11 @@ int runSummary(const CommandArguments& args) {
         return printOutput(escapedTable(text), "the summary");
     }
 
-    WorkbookAbout about;
-    about.folder = absoluteFolder(shownFolder);
-    about.madeAt = localTimeNow();
+    WorkbookAbout about = summaryAboutOf(shownFolder, summary);
     // The check's printout is not shown: the About sheet lists its problems instead.
     std::ostringstream ignored;
     about.problemCount = checkClassFolder(folder, ignored, &about.problems, workbookProblemsListed).problems;
-    if (summary.period.given()) about.period = periodText(summary.period) + "; " + leftOutText(summary.marksLeftOut);
-    if (Status written = writeSummaryWorkbook(workbookFile, summaryRows(summary.tally, rowOptions), options, summary, about);
-        !written.ok()) {
+    if (Status written = writeFolderSummaryWorkbook(workbookFile, summary, options, about); !written.ok()) {
         std::cerr << "attendance-cli: " << escapedText(written.message()) << '\n';
         return exitFailure;
     }

@@ -135,7 +135,7 @@ void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
             row.counts = tally.counts[place * studentModuleSlots + slot];
             row.absence = absenceOf(totals[number], row.counts.absent);
             row.absenceValue = total == 0 ? std::nan("") : shownPercentage(row.absence);
-            if (options.absenceFilter && !(row.absenceValue > options.absentOver)) continue;
+            if (options.absenceFilter && !isAbsentOver(row, options.absentOver)) continue;
             row.lessonsHeld = totals[number].lessonsHeld;
             row.unmarked.clear();
             row.note.clear();
@@ -157,6 +157,24 @@ void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
             onRow(row);
         }
     }
+}
+
+bool readAbsencePercentage(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(value) && value >= 0;
+}
+
+std::string periodText(const SummaryPeriod& period) {
+    std::string text = "roll calls";
+    if (!period.from.empty()) text += " from " + period.from;
+    if (!period.to.empty()) text += " to " + period.to;
+    return text;
+}
+
+std::string marksLeftOutText(std::size_t leftOut) {
+    return std::to_string(leftOut) + (leftOut == 1 ? " mark" : " marks") +
+           " without a line in RollCallJournal.txt left out, their roll calls unknown";
 }
 
 std::vector<SummaryRow> summaryRows(const SummaryTally& tally, const SummaryOptions& options) {
@@ -282,7 +300,9 @@ void writeLessonTable(const std::vector<LessonRow>& lessons, std::string& text) 
     }
 }
 
-Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary) {
+Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary,
+                         WorkProgress* progress) {
+    auto cancelled = [progress] { return progress != nullptr && progress->cancelled(); };
     // Each file in turn: opened without being created, read to its end by its reader, its lines noted.
     auto readFile = [&](const char* name, auto&& reader) {
         std::string path = pathIn(folder, name);
@@ -304,6 +324,7 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     if (!read.ok()) return read;
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
+    if (cancelled()) return WorkProgress::cancelledStatus();
     // The journal is counted while the log is read, each on three quarters of the threads that one
     // file would take, which keeps the memory of the threads' counts near that of the log alone: until
     // both are done, each only reads the roster's part of the tally.
@@ -314,7 +335,7 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     std::exception_ptr journalFailure;
     auto countJournal = [&] {
         try {
-            journalCount = countSummaryJournal(journal, module, tally, summary.period, partedReadSize, threads);
+            journalCount = countSummaryJournal(journal, module, tally, summary.period, partedReadSize, threads, progress);
         } catch (...) {
             journalFailure = std::current_exception();
         }
@@ -335,10 +356,12 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
         }
     } joinAtExit{journalCounter};
     const LogMarkRule rule = summary.period.given() ? LogMarkRule::wellFormed : LogMarkRule::counted;
-    read = readFile(attendanceLogFile, [&](RecordStream& s) { return tallySummaryLog(s, tally, partedReadSize, rule, threads); });
+    read = readFile(attendanceLogFile,
+                    [&](RecordStream& s) { return tallySummaryLog(s, tally, partedReadSize, rule, threads, progress); });
     if (counting) journalCounter.join();
     if (journalFailure) std::rethrow_exception(journalFailure);
     if (!read.ok()) return read;
+    if (cancelled()) return WorkProgress::cancelledStatus();
     if (journalOpened.ok() && !counting) countJournal();
     if (journalFailure) std::rethrow_exception(journalFailure);
 
@@ -356,6 +379,7 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
         return Status();
     }
     if (!journalOpened.ok()) return journalOpened;
+    if (cancelled()) return WorkProgress::cancelledStatus();
     SummaryJournal kept = keepSummaryJournal(journalCount, journal, module, tally, summary.period);
     file.lines = kept.lines;
     summary.lessons = std::move(kept.lessons);

@@ -90,8 +90,10 @@ enum class LogMarkRule { counted, wellFormed };
 
 // Counts every record of the log for its student and module, by the student report's rule (or only
 // the well-formed marks); a log file of partedFrom bytes or more is read in parts by up to threads threads.
+// With progress, a parted log counts its parts done and passes over those left once it is cancelled.
 std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t partedFrom = partedReadSize,
-                            LogMarkRule rule = LogMarkRule::counted, std::size_t threads = partThreads());
+                            LogMarkRule rule = LogMarkRule::counted, std::size_t threads = partThreads(),
+                            WorkProgress* progress = nullptr);
 
 // One row of the summary: a student and one of their modules.
 struct SummaryRow {
@@ -109,6 +111,14 @@ struct SummaryRow {
 
 // The note of a row whose marks exceed the lessons held.
 constexpr const char* moreMarksThanLessons = "more marks than lessons held";
+
+// Whether a row's absence is over a threshold (a percentage): its shown percentage above it; a row
+// without lessons held ("N/A") never is.
+inline bool isAbsentOver(const SummaryRow& row, double threshold) { return row.absenceValue > threshold; }
+
+// Reads a threshold of absence as the lecturer writes it: a finite number, not below 0; false for any
+// other text.
+bool readAbsencePercentage(const std::string& text, double& value);
 
 enum class SummarySort { roster, absence, name, id };
 
@@ -164,6 +174,17 @@ struct SummaryPeriod {
     bool given() const { return !from.empty() || !to.empty(); }
 };
 
+// Whether the period's first day is not after its last (either may be left out).
+inline bool periodInOrder(const SummaryPeriod& period) {
+    return period.from.empty() || period.to.empty() || period.from <= period.to;
+}
+
+// The period as the summary states it: "roll calls from 2026-09-01 to 2026-12-19".
+std::string periodText(const SummaryPeriod& period);
+
+// What a period leaves out of the summary: "12 marks without a line in RollCallJournal.txt left out, ...".
+std::string marksLeftOutText(std::size_t leftOut);
+
 // Whether a roll call started at started (a journal time) falls within the period.
 bool startedInPeriod(std::string_view started, const SummaryPeriod& period);
 
@@ -202,9 +223,10 @@ SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& modu
 // only the roster's part of the tally, so it may run while tallySummaryLog counts the log; the second,
 // once both are done, puts the roll calls into the tally and narrows its counts to the period
 // (reading the journal again only as keepMarksInPeriod does).
+// With progress, a parted journal passes over the parts left once it is cancelled.
 JournalCount countSummaryJournal(RecordStream& journal, const std::string& module, const SummaryTally& tally,
                                  const SummaryPeriod& period, std::uint64_t partedFrom = partedReadSize,
-                                 std::size_t threads = partThreads());
+                                 std::size_t threads = partThreads(), WorkProgress* progress = nullptr);
 SummaryJournal keepSummaryJournal(const JournalCount& count, RecordStream& journal, const std::string& module,
                                   SummaryTally& tally, const SummaryPeriod& period);
 
@@ -253,5 +275,8 @@ struct FolderSummary {
 // Reads studentList.txt, modulesTotal.txt, AttendanceRecord.txt and RollCallJournal.txt of folder
 // without creating or changing any file (a missing file reads as empty). With summary.period given,
 // only the marks and roll calls of the period count. A file that exists but
-// cannot be opened, or whose reading fails midway, stops the summary with its failure.
-Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary);
+// cannot be opened, or whose reading fails midway, stops the summary with its failure. With progress,
+// a cancel stops the reading between its pieces with WorkProgress::cancelledStatus(), the summary
+// then left unfinished.
+Status readFolderSummary(const std::string& folder, const std::string& module, FolderSummary& summary,
+                         WorkProgress* progress = nullptr);

@@ -70,7 +70,7 @@ std::unique_ptr<MarkTable> markTableOf(const SummaryTally& tally) {
 }  // namespace
 
 std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_t partedFrom, LogMarkRule rule,
-                            std::size_t threads) {
+                            std::size_t threads, WorkProgress* progress) {
     std::unique_ptr<MarkTable> table;
     std::size_t lines = 0;
     const std::vector<std::uint64_t> cuts = fileCuts(log, partedFrom);
@@ -87,11 +87,19 @@ std::size_t tallySummaryLog(RecordStream& log, SummaryTally& tally, std::uint64_
             std::size_t lines = 0;
         };
         std::vector<Share> shares(std::max<std::size_t>(threads, 1));
+        if (progress != nullptr) progress->setTotal(cuts.size() - 1);
         const std::vector<Status> read = readParts(log, cuts, shares.size(), [&](std::size_t at, std::size_t, RecordStream& part) {
+            if (progress != nullptr && progress->cancelled()) return;
             Share& share = shares[at];
             if (!share.table) share.table = markTableOf(tally);
             share.lines += tallyLines(part, tally, *share.table, at == 0 ? tally.counts : share.counts, rule);
+            if (progress != nullptr) progress->advance();
         });
+        // A cancelled count is left unfinished: its caller gives up the tally.
+        if (progress != nullptr && progress->cancelled()) {
+            log.endAfterParts(firstFailure(read));
+            return 0;
+        }
         table = std::move(shares[0].table);
         for (std::size_t at = 1; at < shares.size(); ++at) {
             if (shares[at].table) table->addCounts(*shares[at].table);

@@ -65,7 +65,8 @@ void addCounts(SummaryCounts& to, const SummaryCounts& from) {
 }  // namespace
 
 JournalCount countSummaryJournal(RecordStream& journal, const std::string& module, const SummaryTally& tally,
-                                 const SummaryPeriod& period, std::uint64_t partedFrom, std::size_t threads) {
+                                 const SummaryPeriod& period, std::uint64_t partedFrom, std::size_t threads,
+                                 WorkProgress* progress) {
     const std::vector<std::uint64_t> cuts = fileCuts(journal, partedFrom);
     std::vector<JournalCount> shares(cuts.size() == 2 ? 1 : std::max<std::size_t>(threads, 1));
     if (period.given())
@@ -75,6 +76,7 @@ JournalCount countSummaryJournal(RecordStream& journal, const std::string& modul
         countJournalLines(journal, module, tally, period, shares[0]);
     } else {
         const std::vector<Status> read = readParts(journal, cuts, shares.size(), [&](std::size_t share, std::size_t, RecordStream& part) {
+            if (progress != nullptr && progress->cancelled()) return;
             countJournalLines(part, module, tally, period, shares[share]);
         });
         journal.endAfterParts(firstFailure(read));

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -502,4 +504,24 @@ void fillSummaryWorkbook(lxw_workbook* workbook, const std::vector<SummaryRow>& 
 Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
                             const FolderSummary& summary, const WorkbookAbout& about) {
     return writeWorkbookFile(file, [&](lxw_workbook* workbook) { fillSummaryWorkbook(workbook, rows, options, summary, about); });
+}
+
+WorkbookAbout summaryAboutOf(const std::string& folder, const FolderSummary& summary) {
+    WorkbookAbout about;
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::canonical(folder, error);
+    about.folder = error ? folder : path.string();
+    const std::time_t now = std::time(nullptr);
+    char madeAt[64];
+    std::strftime(madeAt, sizeof madeAt, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));
+    about.madeAt = madeAt;
+    if (summary.period.given()) about.period = periodText(summary.period) + "; " + marksLeftOutText(summary.marksLeftOut);
+    return about;
+}
+
+Status writeFolderSummaryWorkbook(const std::string& file, const FolderSummary& summary, const SummaryOptions& options,
+                                  const WorkbookAbout& about) {
+    SummaryOptions rowOptions = options;
+    rowOptions.absenceFilter = false;
+    return writeSummaryWorkbook(file, summaryRows(summary.tally, rowOptions), options, summary, about);
 }

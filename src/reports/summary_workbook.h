@@ -41,3 +41,13 @@ struct WorkbookAbout {
 // every replaced file is (workbook_file.h). Fails, saying why, when the workbook cannot be written.
 Status writeSummaryWorkbook(const std::string& file, const std::vector<SummaryRow>& rows, const SummaryOptions& options,
                             const FolderSummary& summary, const WorkbookAbout& about);
+
+// What the About sheet tells of the summary of folder made now: the folder's full path (as given when
+// it cannot be made one), the local time and, with a period, the roll calls counted and the marks left
+// out. The check's problems are for the caller to add.
+WorkbookAbout summaryAboutOf(const std::string& folder, const FolderSummary& summary);
+
+// Writes the workbook of a folder's summary as writeSummaryWorkbook does, with every row of the
+// options' module in their order: the threshold highlights rows and leaves none out.
+Status writeFolderSummaryWorkbook(const std::string& file, const FolderSummary& summary, const SummaryOptions& options,
+                                  const WorkbookAbout& about);

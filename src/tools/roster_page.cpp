@@ -137,6 +137,8 @@ RosterPage::RosterPage(int x, int y, int w, int h, ToolsContext& context)
     bottom->end();
     column->fixed(bottom, 28);
     column->end();
+    // Placed now rather than at the first draw, so that the widgets stand where they are shown.
+    column->layout();
     resizable(column);
 
     clearCsv();

@@ -203,7 +203,7 @@ TEST_F(RosterPageTest, AnExistingRosterIsReplacedOnlyAfterTheConfirmationAndKept
     EXPECT_EQ(dialogs().questions.size(), 2u);
     EXPECT_EQ(ScratchFolder::read("studentList.txt"), withLineBreaks(page.previewLines()));
     EXPECT_EQ(ScratchFolder::read("studentList.txt.bak"), old);
-    EXPECT_NE(window().statusText().find("the old roster kept as studentList.txt.bak"), std::string::npos)
+    EXPECT_NE(window().statusText().find("(old one: studentList.txt.bak)"), std::string::npos)
         << window().statusText();
 }
 

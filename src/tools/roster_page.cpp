@@ -93,7 +93,7 @@ RosterPage::RosterPage(int x, int y, int w, int h, ToolsContext& context)
     for (int f = 0; f < fieldCount; ++f) {
         auto* row = new Fl_Flex(Fl_Flex::ROW);
         row->gap(4);
-        row->fixed(fieldLabel(fieldLabels[f]), 104);
+        row->fixed(fieldLabel(fieldLabels[f]), 100);
         fieldChoices_[f] = new Fl_Choice(0, 0, 0, 0);
         fieldChoices_[f]->callback(fieldChanged, this);
         row->end();
@@ -105,7 +105,7 @@ RosterPage::RosterPage(int x, int y, int w, int h, ToolsContext& context)
     modulesBrowser_->when(FL_WHEN_CHANGED);
     modulesBrowser_->callback(previewAgain, this);
     fields->end();
-    middle->fixed(fields, 270);
+    middle->fixed(fields, 250);
 
     auto* results = new Fl_Flex(Fl_Flex::COLUMN);
     results->gap(3);
@@ -113,12 +113,12 @@ RosterPage::RosterPage(int x, int y, int w, int h, ToolsContext& context)
     previewLabel_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     results->fixed(previewLabel_, 20);
     previewTable_ = new RosterTextTable(0, 0, 0, 0, {"Name", "ID", "Lecture", "Lab", "Modules", "Strand"});
-    previewTable_->setColumnShares({0.28, 0.16, 0.1, 0.08, 0.28});
+    previewTable_->setColumnShares({0.27, 0.15, 0.12, 0.08, 0.26});
     problemsLabel_ = fieldLabel("Problems");
     problemsLabel_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     results->fixed(problemsLabel_, 20);
     problemsTable_ = new RosterTextTable(0, 0, 0, 0, {"CSV line", "Problem"});
-    problemsTable_->setColumnShares({0.12});
+    problemsTable_->setColumnShares({0.1});
     problemsTable_->wrapColumn(1);
     results->end();
     middle->end();
@@ -322,9 +322,13 @@ void RosterPage::writeRoster() {
         context().say(std::string("Nothing written: ") + rosterFile + " could not be written.");
         return;
     }
+    const std::string bak = std::string(rosterFile) + ".bak";
     context().say(std::string("Wrote ") + rosterFile + ": " + plural(import_.lines.size(), "student", "students") +
-                  (write.keptOld ? std::string(", the old roster kept as ") + rosterFile + ".bak" : std::string()) +
-                  ". The Class page checks the folder.");
+                  (write.keptOld ? " (old one: " + bak + ")" : std::string()) + ". Next: the Class page.");
+    previewLabel_->copy_label(
+        (std::string("Roster lines: written to ") + rosterFile + (write.keptOld ? ", the old roster kept as " + bak : "") +
+         "; the Class page shows the check of the folder")
+            .c_str());
     context().classChanged(this);
 }
 

@@ -41,11 +41,14 @@ void RosterTextTable::resize(int x, int y, int w, int h) {
     if (shares_.empty()) return;
     // The width inside the frame and the scrollbar, shared out as asked.
     const int inner = w - Fl::box_dw(box()) - Fl::scrollbar_size();
+    // No column narrower than its heading; the table scrolls sideways when they do not fit.
+    fl_font(FL_HELVETICA, fontSize);
     int used = 0;
     for (int c = 0; c < cols(); ++c) {
         const bool last = c + 1 == cols();
-        const int width = last ? std::max(40, inner - used)
-                               : static_cast<int>(inner * (c < static_cast<int>(shares_.size()) ? shares_[c] : 0.1));
+        const int share = static_cast<int>(inner * (c < static_cast<int>(shares_.size()) ? shares_[c] : 0.1));
+        const int heading = static_cast<int>(fl_width(headings_[static_cast<std::size_t>(c)].c_str())) + 12;
+        const int width = std::max(heading, last ? inner - used : share);
         col_width(c, width);
         used += width;
     }

@@ -165,7 +165,7 @@ void RosterPage::showHeader(const RosterColumns& guessed) {
     const std::vector<std::string> header = table_.rows.empty() ? std::vector<std::string>() : table_.rows[0].fields;
     headerLabels_.clear();
     headerLabels_.push_back("(none)");
-    for (const std::string& title : header) headerLabels_.push_back(menuLabel(title));
+    for (const std::string& title : header) headerLabels_.push_back(menuLabel(escapedText(title)));
     headerMenu_.assign(headerLabels_.size() + 1, Fl_Menu_Item{});
     for (std::size_t i = 0; i < headerLabels_.size(); ++i) headerMenu_[i].label(headerLabels_[i].c_str());
 

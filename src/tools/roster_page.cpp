@@ -325,10 +325,9 @@ void RosterPage::writeRoster() {
     const std::string bak = std::string(rosterFile) + ".bak";
     context().say(std::string("Wrote ") + rosterFile + ": " + plural(import_.lines.size(), "student", "students") +
                   (write.keptOld ? " (old one: " + bak + ")" : std::string()) + ". Next: the Class page.");
-    previewLabel_->copy_label(
-        (std::string("Roster lines: written to ") + rosterFile + (write.keptOld ? ", the old roster kept as " + bak : "") +
-         "; the Class page shows the check of the folder")
-            .c_str());
+    previewLabel_->copy_label((std::string("Roster lines: written to ") + rosterFile +
+                               (write.keptOld ? " (the old roster kept as " + bak + ")" : ""))
+                                  .c_str());
     context().classChanged(this);
 }
 

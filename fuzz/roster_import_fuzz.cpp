@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 #include "rollcall/roster_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -39,6 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 4; i < fields.size(); ++i)
             expect(fields[i].find_first_of(";| \t\n\v\f\r") == std::string::npos, "a module code holds a separator");
         expect(foldedIds.insert(fuzz::plainFoldedId(fields[1])).second, "two IDs that differ only in case");
+    }
+    // The bytes with a header of their own, its columns guessed as the Import roster page does: every
+    // guess names a column of the header, and the name is taken whole or in parts, never both.
+    const CsvTable own = readCsv(bytes);
+    if (!own.rows.empty()) {
+        const std::vector<std::string>& titles = own.rows.front().fields;
+        const RosterColumns guessed = guessRosterColumns(titles);
+        auto inHeader = [&](const std::string& name) {
+            return name.empty() || std::find(titles.begin(), titles.end(), name) != titles.end();
+        };
+        for (const std::string* name : {&guessed.name, &guessed.first, &guessed.last, &guessed.id, &guessed.lecture,
+                                        &guessed.lab, &guessed.strand})
+            expect(inHeader(*name), "a guessed column that the header lacks");
+        for (const std::string& module : guessed.modules)
+            expect(inHeader(module), "a guessed module column that the header lacks");
+        expect(guessed.name.empty() || (guessed.first.empty() && guessed.last.empty()),
+               "the name guessed whole and in parts");
+        if (rosterColumnsComplete(guessed))
+            expect(importRoster(own, guessed, {}).columnFailure.ok(), "guessed columns that the import cannot find");
     }
     return 0;
 }

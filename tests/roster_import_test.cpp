@@ -244,4 +244,68 @@ TEST(RosterImport, MissingColumnNamesTheHeader) {
     EXPECT_TRUE(roster.lines.empty());
 }
 
+struct GuessCase {
+    std::vector<std::string> header;
+    RosterColumns expected;
+};
+
+TEST(RosterImport, ColumnsAreGuessedFromTheWordsOfTheHeader) {
+    const GuessCase cases[] = {
+        {{"Student ID", "Full Name", "Lecture", "Lab Group", "Strand", "Module"},
+         {"Full Name", "", "", "Student ID", "Lecture", "Lab Group", "Strand", {"Module"}}},
+        // The name in two columns; every module column taken; "Practical" is the lab.
+        {{"Surname", "Forename", "Student Number", "Lecture Group", "Practical", "Module 1", "Module 2"},
+         {"", "Forename", "Surname", "Student Number", "Lecture Group", "Practical", "", {"Module 1", "Module 2"}}},
+        // First and last name win over a whole name; a group's or a module's ID is not the student's.
+        {{"FIRST_NAME", "last-name", "Name", "Lab ID", "Module ID", "ID", "Lecture"},
+         {"", "FIRST_NAME", "last-name", "ID", "Lecture", "Lab ID", "", {"Module ID"}}},
+        // The first column of a kind wins; a first name alone gives way to a whole name.
+        {{"student no", "First Name", "Full Name", "Lab", "Lab (2)", "modules"},
+         {"Full Name", "", "", "student no", "", "Lab", "", {"modules"}}},
+        // Nothing to guess: the fields stay empty. "Identity" and "Lab" inside "Label" are not words.
+        {{"Identity", "Label", "Email", "Programme"}, {}},
+    };
+    for (const GuessCase& c : cases) {
+        const RosterColumns guessed = guessRosterColumns(c.header);
+        SCOPED_TRACE(c.header.front());
+        EXPECT_EQ(guessed.name, c.expected.name);
+        EXPECT_EQ(guessed.first, c.expected.first);
+        EXPECT_EQ(guessed.last, c.expected.last);
+        EXPECT_EQ(guessed.id, c.expected.id);
+        EXPECT_EQ(guessed.lecture, c.expected.lecture);
+        EXPECT_EQ(guessed.lab, c.expected.lab);
+        EXPECT_EQ(guessed.strand, c.expected.strand);
+        EXPECT_EQ(guessed.modules, c.expected.modules);
+    }
+}
+
+TEST(RosterImport, ColumnsAreCompleteWithTheIdANameBothGroupsAndAModule) {
+    const RosterColumns whole = {"Name", "", "", "ID", "Lecture", "Lab", "", {"Module"}};
+    EXPECT_TRUE(rosterColumnsComplete(whole));
+    RosterColumns split = whole;
+    split.name.clear();
+    split.last = "Surname";
+    EXPECT_TRUE(rosterColumnsComplete(split)) << "a last name alone is a name";
+    RosterColumns both = split;
+    both.name = "Name";
+    EXPECT_FALSE(rosterColumnsComplete(both)) << "the name whole and in parts at once";
+    RosterColumns noName = split;
+    noName.last.clear();
+    EXPECT_FALSE(rosterColumnsComplete(noName));
+    RosterColumns noModule = whole;
+    noModule.modules.clear();
+    EXPECT_FALSE(rosterColumnsComplete(noModule));
+    RosterColumns noLab = whole;
+    noLab.lab.clear();
+    EXPECT_FALSE(rosterColumnsComplete(noLab));
+}
+
+TEST(RosterImport, GroupMappingPairsSplitAtTheLastEquals) {
+    GroupMapping mapping;
+    EXPECT_TRUE(addGroupMapping("Tutorial 7=3", mapping));
+    EXPECT_TRUE(addGroupMapping("a=b=CP", mapping));
+    for (const char* refused : {"Tutorial 7", "Lab Z=Z", "Lab Z=", "x= 3"}) EXPECT_FALSE(addGroupMapping(refused, mapping)) << refused;
+    EXPECT_EQ(mapping, (GroupMapping{{"Tutorial 7", "3"}, {"a=b", "CP"}}));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <map>
 #include <unordered_map>
 
@@ -92,6 +93,68 @@ struct Columns {
 };
 
 }  // namespace
+
+bool rosterColumnsComplete(const RosterColumns& columns) {
+    const bool wholeName = !columns.name.empty(), splitName = !columns.first.empty() || !columns.last.empty();
+    return !columns.id.empty() && wholeName != splitName && !columns.lecture.empty() && !columns.lab.empty() &&
+           !columns.modules.empty();
+}
+
+RosterColumns guessRosterColumns(const std::vector<std::string>& header) {
+    RosterColumns guessed;
+    for (const std::string& title : header) {
+        std::vector<std::string> words;
+        std::string word;
+        for (char c : title + " ") {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            } else if (!word.empty()) {
+                words.push_back(std::move(word));
+                word.clear();
+            }
+        }
+        auto holds = [&](std::initializer_list<std::string_view> any) {
+            return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+                return std::find(any.begin(), any.end(), w) != any.end();
+            });
+        };
+        auto take = [&](std::string& field) {
+            if (field.empty()) field = title;
+        };
+        // The kinds of group and the modules first: "Lab Group ID" names a group, "Module ID" a module.
+        if (holds({"module", "modules"})) guessed.modules.push_back(title);
+        else if (holds({"lecture", "lectures"})) take(guessed.lecture);
+        else if (holds({"lab", "labs", "laboratory", "practical"})) take(guessed.lab);
+        else if (holds({"strand", "stream"})) take(guessed.strand);
+        else if (holds({"id", "matriculation", "matric"}) || (holds({"student"}) && holds({"number", "no", "num"})))
+            take(guessed.id);
+        else if (holds({"first", "forename", "forenames", "given"})) take(guessed.first);
+        else if (holds({"last", "surname", "family"})) take(guessed.last);
+        else if (holds({"name", "fullname"})) take(guessed.name);
+    }
+    // The name whole or in two columns, never both.
+    if (!guessed.first.empty() && !guessed.last.empty()) {
+        guessed.name.clear();
+    } else if (!guessed.name.empty()) {
+        guessed.first.clear();
+        guessed.last.clear();
+    }
+    return guessed;
+}
+
+bool addGroupMapping(std::string_view pair, GroupMapping& mapping) {
+    const std::size_t equals = pair.rfind('=');
+    if (equals == std::string_view::npos || !isGroupCode(pair.substr(equals + 1))) return false;
+    mapping.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    return true;
+}
+
+std::string rosterImportSummary(const RosterImport& roster) {
+    std::string summary = std::to_string(roster.rows) + " rows, " + std::to_string(roster.lines.size()) +
+                          " students, " + std::to_string(roster.modules) + " module codes";
+    if (std::string split = splitCellsText(roster.splitCells); !split.empty()) summary += "; " + split;
+    return summary;
+}
 
 std::string groupCodeFor(std::string_view value, GroupKind kind, const GroupMapping& mapping) {
     for (const auto& [given, code] : mapping)

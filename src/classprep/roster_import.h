@@ -21,8 +21,22 @@ struct RosterColumns {
     std::vector<std::string> modules;  // one module code a column, or one column with a module a row
 };
 
+// Whether columns name every field a roster line needs: the ID, the name (whole, or first and last
+// name, never both), the lecture and the lab group and at least one module column.
+bool rosterColumnsComplete(const RosterColumns& columns);
+
+// The columns that a header's names suggest, by the words they hold (in any case): "ID", "Student
+// Number" or "Matriculation" for the ID; "First Name", "Forename" or "Given Name" and "Last Name",
+// "Surname" or "Family Name" for the name in two columns, otherwise one holding "Name" for the whole
+// name; "Lecture", "Lab" (or "Laboratory", "Practical"), "Strand" (or "Stream"); every column holding
+// "Module" a module column. The first column of a kind wins; a field that no name suggests is left empty.
+RosterColumns guessRosterColumns(const std::vector<std::string>& header);
+
 // Values of the group columns given their button code by hand, e.g. "Tutorial 7" -> "3".
 using GroupMapping = std::vector<std::pair<std::string, std::string>>;
+
+// Adds "VALUE=CODE" (split at its last '=', CODE a group code) to mapping; false when it is not of that form.
+bool addGroupMapping(std::string_view pair, GroupMapping& mapping);
 
 // The code that a group button writes for a value of a group column, or empty when the value names
 // no button. A value given in mapping wins (compared without case and surrounding spaces); otherwise
@@ -55,6 +69,10 @@ struct RosterImport {
 // The splits of module cells in words, "split module cells on ';' (2 cells), on white space (1 cell)";
 // empty when no cell was split.
 std::string splitCellsText(const std::vector<SplitModuleCells>& splits);
+
+// "ROWS rows, STUDENTS students, MODULES module codes", with the splits of module cells after a
+// semicolon when there were any.
+std::string rosterImportSummary(const RosterImport& roster);
 
 // The names that a roster gives its IDs (the first line of an ID wins).
 using RosterNames = std::map<std::string, std::string, std::less<>>;

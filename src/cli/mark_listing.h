@@ -1,7 +1,7 @@
 // The marks of the attendance log as attendance-cli shows them: line, student, status, roll call.
 #pragma once
 
-#include "classprep/roster_import.h"
+#include "classprep/roster_file.h"
 #include "rollcall/log_format.h"
 #include "rollcall/mark_log.h"
 
@@ -9,9 +9,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// The names of the roster's students by ID (the first line of an ID wins); empty when there is no roster.
-RosterNames rosterNames(const std::string& folder);
 
 // Prints a heading and one line a mark: its line in the log, ID, module, status, name, and the roll call's
 // start and the time of the mark when the journal has them.

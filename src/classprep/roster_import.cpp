@@ -1,5 +1,6 @@
 #include "classprep/roster_import.h"
 
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
 #include "rollcall/roster_format.h"
@@ -337,4 +338,18 @@ RosterImport importRoster(const CsvTable& table, const RosterColumns& wanted, co
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
     return result;
+}
+
+RosterNames rosterNames(const std::string& folder) {
+    RosterNames names;
+    RecordStream roster;
+    // Without a roster the marks are listed without names.
+    if (!openExistingRecordStream(pathIn(folder, rosterFile), roster).ok()) return names;
+    std::string_view line;
+    std::vector<std::string_view> fields;
+    while (readRecordLine(roster, rosterLineMax, line)) {
+        splitFields(line, fields);
+        if (fields.size() >= 2) names.try_emplace(std::string(fields[1]), fields[0]);
+    }
+    return names;
 }

@@ -59,6 +59,9 @@ std::string splitCellsText(const std::vector<SplitModuleCells>& splits);
 // The names that a roster gives its IDs (the first line of an ID wins).
 using RosterNames = std::map<std::string, std::string, std::less<>>;
 
+// The names of the roster of folder by ID (the first line of an ID wins); empty when there is no roster.
+RosterNames rosterNames(const std::string& folder);
+
 // The roster lines of the table's rows: "name,ID,lecture,lab,module...,strand". Rows of the same ID
 // are one student, their module codes gathered in order; a module cell that holds several codes is
 // split (see splitCellsText). A name, ID, group or code that roster_values.h judges unsafe refuses its

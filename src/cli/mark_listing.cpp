@@ -7,20 +7,6 @@
 
 #include <iomanip>
 
-RosterNames rosterNames(const std::string& folder) {
-    RosterNames names;
-    RecordStream roster;
-    // Without a roster the marks are listed without names.
-    if (!openExistingRecordStream(pathIn(folder, rosterFile), roster).ok()) return names;
-    std::string_view line;
-    std::vector<std::string_view> fields;
-    while (readRecordLine(roster, rosterLineMax, line)) {
-        splitFields(line, fields);
-        if (fields.size() >= 2) names.try_emplace(std::string(fields[1]), fields[0]);
-    }
-    return names;
-}
-
 namespace {
 
 using Names = std::map<std::string, std::string, std::less<>>;

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-// The names of the roster's students by ID (the first line of an ID wins); empty when there is no roster.
-RosterNames rosterNames(const std::string& folder);
-
 // Prints a heading and one line a mark: its line in the log, ID, module, status, name, and the roll call's
 // start and the time of the mark when the journal has them.
 void printMarks(std::ostream& out, const std::vector<const Mark*>& marks,

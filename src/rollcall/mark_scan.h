@@ -15,12 +15,14 @@
 #include <utility>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Calls onLine(number, offset, size, text) for each line of the first size bytes of file, cut as
 // splitFileLines cuts them, the first past a UTF-8 byte-order mark (which stays in the file when it is
 // copied): numbered from 1, size with the line break, text without it. Text longer
-// than textMax is given cut to textMax + 1 characters (no mark or journal line is that long).
+// than textMax is given cut to textMax + 1 characters (no mark or journal line is that long). An onLine
+// that returns bool stops the scan by returning false.
 constexpr std::size_t scannedTextMax = 4096;
 template <typename OnLine>
 Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& onLine);
@@ -90,8 +92,13 @@ Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& on
         }
         text = text.substr(0, scannedTextMax + 1);
         if (withBreak && !text.empty() && text.back() == '\r') text.remove_suffix(1);
-        onLine(++number, lineStart, end - lineStart, text);
+        bool goOn = true;
+        if constexpr (std::is_same_v<decltype(onLine(number, lineStart, end, text)), bool>)
+            goOn = onLine(++number, lineStart, end - lineStart, text);
+        else
+            onLine(++number, lineStart, end - lineStart, text);
         lineStart = end;
+        return goOn;
     };
     std::uint64_t at = 0;
     while (at < size) {
@@ -107,7 +114,7 @@ Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& on
                 keep(text);
                 text = carry;
             }
-            give(text, at + end + 1, true);
+            if (!give(text, at + end + 1, true)) return {};
             carry.clear();
             cut = false;
             from = end + 1;

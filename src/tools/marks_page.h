@@ -45,6 +45,7 @@ public:
     Fl_Choice *moduleFilter() const { return moduleFilter_; }
     Fl_Choice *statusFilter() const { return statusFilter_; }
     Fl_Choice *newStatus() const { return newStatus_; }
+    Fl_Button *clearButton() const { return clearButton_; }
     Fl_Button *changeButton() const { return changeButton_; }
     Fl_Button *removeButton() const { return removeButton_; }
     Fl_Button *removeRollCallButton() const { return removeRollCallButton_; }

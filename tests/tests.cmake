@@ -140,6 +140,10 @@ foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class 
   attendance_script_test(e2e.${e2e}  ON linux  RUN tests/e2e/${e2e}.sh $<TARGET_FILE:attendance>
     NEEDS display  TIMEOUT 300)
 endforeach()
+# Attendance Tools from outside: a mark corrected on the Marks page while the roll-call window appends.
+attendance_script_test(e2e.tools_marks  ON linux
+  RUN tests/e2e/tools_marks.sh $<TARGET_FILE:attendance-tools> $<TARGET_FILE:attendance> ${CMAKE_BINARY_DIR}/screenshots
+  NEEDS display  TIMEOUT 300)
 
 # The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
 # shrinks to fit, the zoom kept from one start to the next.

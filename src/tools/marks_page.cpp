@@ -18,7 +18,7 @@
 namespace {
 
 const char* const columnTitles[marksColumns] = {"Line", "Name", "ID", "Module", "Status", "Roll call", "Group", "Marked"};
-const int columnWidths[marksColumns] = {70, 190, 100, 90, 75, 140, 60, 90};
+const int columnWidths[marksColumns] = {60, 170, 100, 90, 75, 130, 60, 90};
 
 // 1234567 as "1,234,567".
 std::string counted(std::size_t number) {
@@ -483,18 +483,14 @@ void MarksPage::correct(const std::vector<const IndexedMark*>& marks, char statu
                         toolsAlert("The correction failed: " + done.message() + "." +
                                    (correction->outcome.changed ? " The log was corrected all the same; the marks are read again."
                                                                 : " Nothing changed."));
-                    } else if (status == 0) {
-                        sayAfterLoad_ = (marksText(count) + " removed from " + attendanceLogFile + (correction->withJournal ? " and " + std::string(rollCallJournalFile) : "") +
-                                      "; the old files are kept as " + attendanceLogFile + ".bak" +
-                                      (correction->withJournal ? " and " + std::string(rollCallJournalFile) + ".bak" : "") +
-                                      ", and the removal is written in " + correctionAuditFile + ".");
                     } else {
-                        sayAfterLoad_ = ((count == 1 ? "Line " + std::to_string(correction->lines.front())
-                                                  : counted(count) + " marks") +
-                                      " changed to " + statusName(std::string_view(&status, 1)) +
-                                      (correction->withJournal ? ", and the journal lines with them" : "") +
-                                      "; the old log is kept as " + attendanceLogFile + ".bak, and the change is written in " +
-                                      correctionAuditFile + ".");
+                        // The lines, then the backups the correction kept.
+                        const std::string lines =
+                            count == 1 ? "line " + std::to_string(correction->lines.front()) : counted(count) + " marks";
+                        const std::string kept = std::string("; the old log is kept as ") + attendanceLogFile + ".bak" +
+                                                 (correction->withJournal ? " and the journal as " + std::string(rollCallJournalFile) + ".bak" : "") + ".";
+                        sayAfterLoad_ = status == 0 ? "Removed " + lines + kept
+                                                    : "Changed " + lines + " to " + statusName(std::string_view(&status, 1)) + kept;
                     }
                     if (correction->outcome.changed || done.ok()) context().classChanged(this);
                     load();

@@ -1,8 +1,8 @@
 // Times Attendance Tools on a class folder as a lecturer meets it, in one process: the window opened
-// until its Class page is shown and idle, the Marks page shown until its table is ready, a filter of
-// the marks (one module, in order by name), and the longest of some jumps of the table's scroll
-// position, each until the window has drawn. Prints the four times in seconds on one line. Needs an
-// X display.
+// until its Class page is shown and idle, the Marks page shown until its table of every mark is ready,
+// a filter of the marks (one module, in order by name), and the longest of some jumps of the whole
+// table's scroll position, each until the window has drawn. Prints the four times in seconds on one
+// line. Needs an X display.
 //   tools_time FOLDER MODULE
 #include "tools/marks_page.h"
 #include "tools/tools_window.h"
@@ -61,14 +61,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    start = Clock::now();
-    for (int item = 1; item < marks->moduleFilter()->size() - 1; ++item)
-        if (marks->moduleFilter()->text(item) == std::string(argv[2])) marks->moduleFilter()->value(item);
-    marks->applyFilter();
-    marks->sortBy(nameColumn);
-    settle(window);
-    const double filter = since(start);
-
     double scroll = 0;
     const int rows = marks->rowCount();
     for (int jump = 0; jump < 20; ++jump) {
@@ -78,6 +70,13 @@ int main(int argc, char** argv) {
         settle(window);
         scroll = std::max(scroll, since(start));
     }
+    start = Clock::now();
+    for (int item = 1; item < marks->moduleFilter()->size() - 1; ++item)
+        if (marks->moduleFilter()->text(item) == std::string(argv[2])) marks->moduleFilter()->value(item);
+    marks->sortBy(nameColumn);
+    settle(window);
+    const double filter = since(start);
+
     std::printf("%.6f %.6f %.6f %.6f\n", classPage, marksPage, filter, scroll);
     window.hide();
     return 0;

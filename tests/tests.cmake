@@ -34,6 +34,7 @@ attendance_add_test(journal_check_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(attendance_log_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(mark_log_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_pairing_test  LIBS attendance_core  WINDOWS each)
+attendance_add_test(mark_index_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_concurrency_test  LIBS attendance_core  WINDOWS whole)
 if(NOT WIN32)
   # A lock held on the log by a process that may only read it, and a rename between an append and the

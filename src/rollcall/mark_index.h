@@ -17,11 +17,14 @@
 
 constexpr std::uint32_t noJournalLine = UINT32_MAX;
 
+// 16 bytes a mark: a log of 256 MB holds fewer than 2^29 modules.
 struct IndexedMark {
-    std::uint32_t line = 0;              // its line in the log
-    std::uint32_t id = 0, module = 0;    // numbers into MarkIndex::ids and modules
+    std::uint32_t line = 0;                 // its line in the log
+    std::uint32_t id = 0;                   // a number into MarkIndex::ids
+    std::uint32_t module : 29;              // a number into MarkIndex::modules (set with statusNumber)
+    std::uint32_t statusNumber : 3;         // 1 to 4
     std::uint32_t journal = noJournalLine;  // into MarkIndex::journalLines, or none goes with it
-    char status = 0;                     // '1' to '4'
+    char status() const { return static_cast<char>('0' + statusNumber); }  // '1' to '4'
 };
 
 // A roll call as the journal names it: when it started, its module and its group.
@@ -58,11 +61,15 @@ struct MarkIndex {
     }
 };
 
+// A log of this many bytes or more is indexed in parts by several threads.
+constexpr std::uint64_t markIndexPartedSize = std::uint64_t{1} << 20;
+
 // Indexes the marks of the first logSize bytes of log with the journal lines of the first journalSize
-// bytes of journal (which may be closed for no journal), reading each once. The progress counts bytes
-// of both; when it is cancelled the index is left incomplete and cancelledStatus is given.
+// bytes of journal (which may be closed for no journal), reading each once, the log in parts (0: as
+// many as partThreads gives for a large log, 1 for a small one) on threads of their own. The progress
+// counts bytes of both; when it is cancelled the index is left incomplete and cancelledStatus is given.
 Status buildMarkIndex(const os::FileHandle& log, std::uint64_t logSize, const os::FileHandle& journal,
-                      std::uint64_t journalSize, MarkIndex& index, WorkProgress* progress);
+                      std::uint64_t journalSize, MarkIndex& index, WorkProgress* progress, std::size_t parts = 0);
 
 // Which marks a table shows: each text, when not empty, must be found in the mark's (name and ID
 // without regard to ASCII letter case, the module exactly, the date at the start of its roll call's

@@ -27,6 +27,11 @@ constexpr std::size_t scannedTextMax = 4096;
 template <typename OnLine>
 Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& onLine);
 
+// The same for the bytes [begin, end) of file, begin the start of a line: numbered from 1 there, the
+// offsets those in the file, a byte-order mark passed over only at the start of the file.
+template <typename OnLine>
+Status scanFileRange(const os::FileHandle& file, std::uint64_t begin, std::uint64_t end, OnLine&& onLine);
+
 // A mark found on a line asked for: the mark (its views point into text and journalText), where its
 // line and its journal line stand, and where each one's status is written.
 struct FoundMark {
@@ -77,16 +82,21 @@ Status copyWithChanges(const os::FileHandle& from, std::uint64_t size, const os:
 
 template <typename OnLine>
 Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& onLine) {
-    std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{4} << 20, size + 1)));
+    return scanFileRange(file, 0, size, std::forward<OnLine>(onLine));
+}
+
+template <typename OnLine>
+Status scanFileRange(const os::FileHandle& file, std::uint64_t begin, std::uint64_t size, OnLine&& onLine) {
+    std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{4} << 20, size - begin + 1)));
     std::string carry;     // the start of a line that a piece cut, up to scannedTextMax + 1 characters
     bool cut = false;      // a line is under way across pieces
-    std::uint64_t lineStart = 0;
+    std::uint64_t lineStart = begin;
     std::size_t number = 0;
     auto keep = [&](std::string_view text) {
         carry.append(text.substr(0, scannedTextMax + 1 - std::min(carry.size(), scannedTextMax + 1)));
     };
     auto give = [&](std::string_view text, std::uint64_t end, bool withBreak) {
-        if (number == 0 && text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
+        if (number == 0 && begin == 0 && text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
             text.remove_prefix(utf8ByteOrderMark.size());
             lineStart += utf8ByteOrderMark.size();
         }
@@ -100,7 +110,7 @@ Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& on
         lineStart = end;
         return goOn;
     };
-    std::uint64_t at = 0;
+    std::uint64_t at = begin;
     while (at < size) {
         std::size_t got = 0;
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - at));

@@ -229,7 +229,10 @@ std::string MarksPage::cellText(int row, int column) const {
     }
     case idColumn: return std::string(index.idOf(mark));
     case moduleColumn: return std::string(index.moduleOf(mark));
-    case statusColumn: return statusName(std::string_view(&mark.status, 1));
+    case statusColumn: {
+        const char status = mark.status();
+        return statusName(std::string_view(&status, 1));
+    }
     case rollCallColumn: return rollCall ? shownStart(rollCall->started) : "-";
     case groupColumn: return rollCall ? rollCall->group : "-";
     case markedColumn: return rollCall ? shownMarked(index.markedOf(mark), rollCall->started) : "-";
@@ -295,11 +298,13 @@ void MarksPage::load() {
                         " no mark (the Class page lists them)";
             if (index.journalWithoutMark > 0)
                 said += "; " + counted(index.journalWithoutMark) + " journal lines have no mark in the log";
+            const bool filtered = moduleFilter_->value() > 0 || statusFilter_->value() > 0 || *nameFilter_->value() ||
+                                  *idFilter_->value() || *dateFilter_->value() || order_ != lineColumn || descending_;
             showView(std::move(loaded->view), false);
             // What a correction did stays on the status line when the marks are read again after it.
             context().say(sayAfterLoad_.empty() ? said + "." : sayAfterLoad_);
             sayAfterLoad_.clear();
-            applyFilter();
+            if (filtered) applyFilter();
         });
 }
 
@@ -361,7 +366,7 @@ std::string MarksPage::describe(const IndexedMark& mark) const {
     const std::string& name = (*view_.names)[mark.id];
     std::string text = "Line " + std::to_string(mark.line) + ": " + (name.empty() ? "" : name + ", ") +
                        std::string(index.idOf(mark)) + ", " + std::string(index.moduleOf(mark)) + ", " +
-                       statusName(std::string_view(&mark.status, 1));
+                       statusName(std::string(1, mark.status()));
     if (const IndexedRollCall* rollCall = index.rollCallOf(mark))
         text += ", roll call " + shownStart(rollCall->started) + " group " + rollCall->group;
     return text;
@@ -374,7 +379,7 @@ void MarksPage::changeSelected() {
     const std::vector<const IndexedMark*> selected = selectedMarks();
     std::vector<const IndexedMark*> marks;
     for (const IndexedMark* mark : selected)
-        if (mark->status != status) marks.push_back(mark);
+        if (mark->status() != status) marks.push_back(mark);
     if (marks.empty()) {
         context().say(!selected.empty() ? "The marks selected are " + statusText + " already. Nothing changed."
                                         : "Select the marks to change in the table first (Ctrl or Shift and a click for more).");
@@ -439,7 +444,7 @@ void MarksPage::correct(const std::vector<const IndexedMark*>& marks, char statu
     for (const IndexedMark* mark : marks) {
         correction->lines.push_back(mark->line);
         correction->items.push_back(describe(*mark));
-        correction->shown.emplace_back(view_.index->idOf(*mark), view_.index->moduleOf(*mark), mark->status);
+        correction->shown.emplace_back(view_.index->idOf(*mark), view_.index->moduleOf(*mark), mark->status());
         correction->withJournal = correction->withJournal || mark->journal != noJournalLine;
     }
     context().work().start(

@@ -192,6 +192,10 @@ struct CorrectionCase {
     std::vector<std::string> listed;  // the start of each item the confirmation lists
 };
 
+void PrintTo(const CorrectionCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class MarksCorrectionTest : public MarksPageTest, public ::testing::WithParamInterface<CorrectionCase> {};
 
 TEST_P(MarksCorrectionTest, ListsTheMarksAndMakesTheFilesTheCliMakes) {

@@ -75,6 +75,7 @@ public:
         col_resize(1);
         row_height_all(22);
         for (int column = 0; column < marksColumns; ++column) col_width(column, columnWidths[column]);
+        fitNameColumn();
         when(FL_WHEN_RELEASE);
         callback(
             [](Fl_Widget* widget, void* page) {
@@ -90,6 +91,20 @@ public:
         order_ = column;
         descending_ = descending;
         redraw();
+    }
+
+    // The name column takes the width the others leave, so that the table fills the page.
+    void fitNameColumn() {
+        int others = 0;
+        for (int column = 0; column < marksColumns; ++column)
+            if (column != nameColumn) others += col_width(column);
+        const int wanted = std::max(columnWidths[nameColumn], tiw - others);
+        if (wanted != col_width(nameColumn)) col_width(nameColumn, wanted);
+    }
+
+    void resize(int x, int y, int w, int h) override {
+        Fl_Table_Row::resize(x, y, w, h);
+        fitNameColumn();
     }
 
     int handle(int event) override {
@@ -345,6 +360,7 @@ void MarksPage::sortBy(MarksColumn column) {
 void MarksPage::showView(MarksView view, bool sameIndex) {
     view_ = std::move(view);
     table_->rows(static_cast<int>(view_.rows.size()));
+    table_->fitNameColumn();
     table_->select_all_rows(0);
     if (!sameIndex) table_->row_position(0);
     const std::size_t all = view_.index ? view_.index->marks.size() : 0;

@@ -261,6 +261,18 @@ TEST_F(MarksPageTest, ARefusedConfirmationOrALineChangedMeanwhileChangesNothing)
     EXPECT_EQ(page.cellText(1, statusColumn), "Excused") << "the marks are read again";
 }
 
+TEST_F(MarksPageTest, AFilterFieldFiltersOnEnterAndClosingTheWindowWhileItHasTheKeyboardStartsNoWork) {
+    MarksPage& page = openMarks();
+    Fl::focus(page.idFilter());
+    gui::typeText(&window(), "s009");
+    gui::pressKey(&window(), FL_Enter);
+    waitIdle();
+    EXPECT_EQ(column(page, lineColumn), std::vector<std::string>{"9"});
+    // The field loses the keyboard as the window closes: that must not start work on the closed window.
+    MarksPage& again = openMarks();
+    EXPECT_EQ(again.rowCount(), 8);
+}
+
 std::string appendedJournalLine(int i) {
     return "2026-12-15T09:00:00+01:00,MA201,A," + std::to_string(i + 1) + ",A" + std::to_string(i) +
            ",1,2026-12-15T09:00:01+01:00\r\n";

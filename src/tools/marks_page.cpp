@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr double typingPause = 0.4;  // seconds after the last key before a filter field filters
+
 const char* const columnTitles[marksColumns] = {"Line", "Name", "ID", "Module", "Status", "Roll call", "Group", "Marked"};
 const int columnWidths[marksColumns] = {60, 170, 100, 90, 75, 130, 60, 90};
 
@@ -177,13 +179,19 @@ MarksPage::MarksPage(int x, int y, int w, int h, ToolsContext& context) : ToolsP
     nameFilter_->tooltip("Part of the student's name");
     idFilter_->tooltip("Part of the student's ID");
     dateFilter_->tooltip("The day the roll call started, YYYY-MM-DD (or its start: YYYY-MM for a month)");
-    auto filtered = [](Fl_Widget*, void* page) { static_cast<MarksPage*>(page)->applyFilter(); };
+    // A field's text filters a moment after the typing stops, or at once with Enter (never when the
+    // field loses the keyboard, which also happens while the window closes).
+    auto filtered = [](Fl_Widget*, void* page) {
+        Fl::remove_timeout(filterTyped, page);
+        if (Fl::callback_reason() == FL_REASON_CHANGED) Fl::add_timeout(typingPause, filterTyped, page);
+        else static_cast<MarksPage*>(page)->applyFilter();
+    };
     for (Fl_Widget* widget : std::initializer_list<Fl_Widget*>{nameFilter_, idFilter_, moduleFilter_, statusFilter_,
                                                                 dateFilter_}) {
         widget->align(FL_ALIGN_TOP_LEFT);
         widget->callback(filtered, this);
     }
-    for (Fl_Input* input : {nameFilter_, idFilter_, dateFilter_}) input->when(FL_WHEN_ENTER_KEY_ALWAYS | FL_WHEN_RELEASE);
+    for (Fl_Input* input : {nameFilter_, idFilter_, dateFilter_}) input->when(FL_WHEN_ENTER_KEY_ALWAYS | FL_WHEN_CHANGED);
     statusFilter_->add("Any status");
     for (const char* name : statusNames) statusFilter_->add(name);
     statusFilter_->value(0);
@@ -225,6 +233,14 @@ MarksPage::MarksPage(int x, int y, int w, int h, ToolsContext& context) : ToolsP
         [](Fl_Widget*, void* page) { static_cast<MarksPage*>(page)->removeRollCallOfSelected(); }, this);
     removeRollCallButton_->tooltip("Removes every mark of the roll call that made the first mark selected");
     resizable(table_);
+}
+
+MarksPage::~MarksPage() {
+    Fl::remove_timeout(filterTyped, this);
+}
+
+void MarksPage::filterTyped(void* page) {
+    static_cast<MarksPage*>(page)->applyFilter();
 }
 
 Fl_Table_Row* MarksPage::table() const {

@@ -31,6 +31,7 @@ class MarksTable;
 class MarksPage : public ToolsPage {
 public:
     MarksPage(int x, int y, int w, int h, ToolsContext& context);
+    ~MarksPage() override;
     void load() override;
 
     // What a cell shows, as drawn.
@@ -61,6 +62,7 @@ public:
     void removeRollCallOfSelected();
 
 private:
+    static void filterTyped(void* page);
     std::vector<const IndexedMark*> selectedMarks() const;  // in the order of the log
     // Reads the marks' lines again, asks over them with question, and makes the changes through the
     // correction of the CLI: status '1' to '4', or 0 to remove them.

@@ -34,3 +34,8 @@ done
 photo=$(grep -E "^\| 7\. " <<<"$table") || fail "no row for the photo case"
 grep -qE "^\| 7\. [^|]+ \| [^|]+ \| $number ms \| $number ms \| (met|unmet: [^|(]+) \(median <= [0-9]+ ms\) \|$" <<<"$photo" ||
   fail "photo case: malformed row: $photo"
+for n in 13 14 15 16; do
+  row=$(grep -E "^\| $n\. " <<<"$table") || fail "no row for case $n"
+  grep -qE "^\| $n\. [^|]+ \| [0-9]+ records, [0-9]+ journal lines \| $number ms \| $number ms \| $number \| $number MB \| (met|unmet: [^|(]+) \([^|]+\) \|$" \
+    <<<"$row" || fail "case $n: malformed row: $row"
+done

@@ -34,6 +34,7 @@ attendance_add_test(journal_check_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(attendance_log_test  LIBS attendance_core  WINDOWS whole)
 attendance_add_test(mark_log_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_pairing_test  LIBS attendance_core  WINDOWS each)
+attendance_add_test(mark_index_test  LIBS attendance_core  WINDOWS each)
 attendance_add_test(mark_concurrency_test  LIBS attendance_core  WINDOWS whole)
 if(NOT WIN32)
   # A lock held on the log by a process that may only read it, and a rename between an append and the
@@ -127,6 +128,7 @@ attendance_add_test(tools_photos_test  LIBS attendance_tools_ui JPEG::JPEG PNG::
 attendance_add_test(tools_lessons_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 attendance_add_test(tools_summary_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 attendance_add_test(tools_roster_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
+attendance_add_test(tools_marks_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux
@@ -147,7 +149,11 @@ foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class 
     NEEDS display  TIMEOUT 300)
 endforeach()
 
-# Attendance Tools through the real program, each page's whole path, with a screenshot of it.
+# Attendance Tools through the real program, each page's whole path, with a screenshot of it; a mark
+# corrected on the Marks page while the roll-call window appends.
+attendance_script_test(e2e.tools_marks  ON linux
+  RUN tests/e2e/tools_marks.sh $<TARGET_FILE:attendance-tools> $<TARGET_FILE:attendance> ${CMAKE_BINARY_DIR}/screenshots
+  NEEDS display  TIMEOUT 300)
 attendance_script_test(e2e.tools_photos  ON linux
   RUN tests/e2e/tools_photos.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots
     ${CMAKE_SOURCE_DIR}/data/sample ${SAMPLE_PHOTOS_DIR}

@@ -1,5 +1,6 @@
 #include "classprep/roster_import.h"
 
+#include "rollcall/class_files.h"
 #include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
 #include "rollcall/roster_format.h"

@@ -104,6 +104,14 @@ FoundMarks readMarks(const std::string& folder, const MarkSelection& selected,
     return findMarks(log.handle, log.size, journal.handle, journal.size, selected, journalSelected);
 }
 
+Status readMarkIndex(const std::string& folder, MarkIndex& index, WorkProgress* progress) {
+    settleCorrections(folder).status.ignore();  // as readMarkFiles
+    ReadFile log{pathIn(folder, attendanceLogFile), {}, 0}, journal{pathIn(folder, rollCallJournalFile), {}, 0};
+    if (Status opened = openKeepingSize(log, wholeFileMax, false); !opened.ok()) return opened;
+    if (Status opened = openKeepingSize(journal, UINT64_MAX, false); !opened.ok()) return opened;
+    return buildMarkIndex(log.handle, log.size, journal.handle, journal.size, index, progress);
+}
+
 FoundMarks readMarksOnLines(const std::string& folder, const std::vector<std::size_t>& lines) {
     std::vector<std::size_t> asked = lines;
     std::sort(asked.begin(), asked.end());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/status.h"
+#include "rollcall/mark_index.h"
 #include "rollcall/mark_log.h"
 #include "rollcall/mark_scan.h"
 
@@ -50,3 +51,7 @@ FoundMarks readMarks(const std::string& folder, const MarkSelection& selected,
 
 // The marks on lines of the log of folder likewise: what a correction of a few lines shows.
 FoundMarks readMarksOnLines(const std::string& folder, const std::vector<std::size_t>& lines);
+
+// Every mark of the log of folder indexed with its journal line, once an interrupted correction is
+// completed: what a table of a log of years shows. progress may be nullptr.
+Status readMarkIndex(const std::string& folder, MarkIndex& index, WorkProgress* progress);

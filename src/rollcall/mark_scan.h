@@ -15,15 +15,22 @@
 #include <utility>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Calls onLine(number, offset, size, text) for each line of the first size bytes of file, cut as
 // splitFileLines cuts them, the first past a UTF-8 byte-order mark (which stays in the file when it is
 // copied): numbered from 1, size with the line break, text without it. Text longer
-// than textMax is given cut to textMax + 1 characters (no mark or journal line is that long).
+// than textMax is given cut to textMax + 1 characters (no mark or journal line is that long). An onLine
+// that returns bool stops the scan by returning false.
 constexpr std::size_t scannedTextMax = 4096;
 template <typename OnLine>
 Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& onLine);
+
+// The same for the bytes [begin, end) of file, begin the start of a line: numbered from 1 there, the
+// offsets those in the file, a byte-order mark passed over only at the start of the file.
+template <typename OnLine>
+Status scanFileRange(const os::FileHandle& file, std::uint64_t begin, std::uint64_t end, OnLine&& onLine);
 
 // A mark found on a line asked for: the mark (its views point into text and journalText), where its
 // line and its journal line stand, and where each one's status is written.
@@ -75,25 +82,35 @@ Status copyWithChanges(const os::FileHandle& from, std::uint64_t size, const os:
 
 template <typename OnLine>
 Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& onLine) {
-    std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{4} << 20, size + 1)));
+    return scanFileRange(file, 0, size, std::forward<OnLine>(onLine));
+}
+
+template <typename OnLine>
+Status scanFileRange(const os::FileHandle& file, std::uint64_t begin, std::uint64_t size, OnLine&& onLine) {
+    std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{4} << 20, size - begin + 1)));
     std::string carry;     // the start of a line that a piece cut, up to scannedTextMax + 1 characters
     bool cut = false;      // a line is under way across pieces
-    std::uint64_t lineStart = 0;
+    std::uint64_t lineStart = begin;
     std::size_t number = 0;
     auto keep = [&](std::string_view text) {
         carry.append(text.substr(0, scannedTextMax + 1 - std::min(carry.size(), scannedTextMax + 1)));
     };
     auto give = [&](std::string_view text, std::uint64_t end, bool withBreak) {
-        if (number == 0 && text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
+        if (number == 0 && begin == 0 && text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
             text.remove_prefix(utf8ByteOrderMark.size());
             lineStart += utf8ByteOrderMark.size();
         }
         text = text.substr(0, scannedTextMax + 1);
         if (withBreak && !text.empty() && text.back() == '\r') text.remove_suffix(1);
-        onLine(++number, lineStart, end - lineStart, text);
+        bool goOn = true;
+        if constexpr (std::is_same_v<decltype(onLine(number, lineStart, end, text)), bool>)
+            goOn = onLine(++number, lineStart, end - lineStart, text);
+        else
+            onLine(++number, lineStart, end - lineStart, text);
         lineStart = end;
+        return goOn;
     };
-    std::uint64_t at = 0;
+    std::uint64_t at = begin;
     while (at < size) {
         std::size_t got = 0;
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - at));
@@ -107,7 +124,7 @@ Status scanFileLines(const os::FileHandle& file, std::uint64_t size, OnLine&& on
                 keep(text);
                 text = carry;
             }
-            give(text, at + end + 1, true);
+            if (!give(text, at + end + 1, true)) return {};
             carry.clear();
             cut = false;
             from = end + 1;

@@ -63,7 +63,9 @@ struct FolderCheck {
     RosterIndex index;
     bool totalsFileMissing = false;
     std::unordered_map<std::string, LessonTotal> lessonTotals;
-    std::ostringstream totalsReport;
+    // The findings of modulesTotal.txt, read first for the roster's check but told after the roster's.
+    std::vector<CheckFinding> totalsFindings;
+    CheckFindings keepTotalsFinding = [this](const CheckFinding& finding) { totalsFindings.push_back(finding); };
     CorrectionTurn correctionTurn;
 
     // Opens a file of the folder; prints why it cannot be read, except that a missing file is left to the caller.
@@ -111,7 +113,7 @@ struct FolderCheck {
     }
 
     void readTotals() {
-        reporter.out = &totalsReport;
+        reporter.out = &keepTotalsFinding;
         reporter.fileProblems = &totals.totalsProblems;
         RecordStream stream;
         bool missing = false;
@@ -282,10 +284,10 @@ struct FolderCheck {
         reporter.reportHidden(rosterFileName);
     }
 
-    void printTotalsReport(std::ostream& out) {
-        reporter.out = &out;
+    void tellTotalsFindings(const CheckFindings& found) {
+        reporter.out = &found;
         reporter.fileProblems = &totals.totalsProblems;
-        out << totalsReport.str();
+        for (const CheckFinding& finding : totalsFindings) found(finding);
         if (totalsFileMissing && index.moduleNumbers.count != 0) {
             reporter.report(totalsMissing, totalsFileName, 0, [&](std::ostream& out) {
                 out << "missing: no module has a lesson total, so every absence percentage of the student report "
@@ -308,7 +310,8 @@ struct FolderCheck {
     }
 };
 
-void printSummary(std::ostream& out, const CheckTotals& totals, const FolderCheck& check) {
+std::string summaryLine(const CheckTotals& totals) {
+    std::ostringstream out;
     if (totals.problems == 0) {
         out << "No problems found";
     } else {
@@ -326,17 +329,27 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
         }
         out << ")";
     }
-    out << ": " << totals.students << " students, " << totals.modules << " modules, " << check.lessonTotals.size()
+    out << ": " << totals.students << " students, " << totals.modules << " modules, " << totals.lessonTotals
         << " lesson totals, " << totals.records << " attendance records";
     if (totals.warnings > 0) out << "; " << totals.warnings << (totals.warnings == 1 ? " warning" : " warnings");
-    out << "\n";
+    return out.str();
 }
 
 }  // namespace
 
 }  // namespace class_check
 
-CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed,
+std::string checkFindingLine(const CheckFinding& finding) {
+    std::string line = finding.file;
+    if (finding.line > 0) line += ':' + std::to_string(finding.line);
+    line += ": ";
+    if (finding.kind == CheckFinding::Kind::warning) line += "warning: ";
+    return line + finding.message;
+}
+
+std::string checkSummaryLine(const CheckTotals& totals) { return class_check::summaryLine(totals); }
+
+CheckTotals checkClassFolder(const std::string& folder, const CheckFindings& found, std::vector<FileProblem>* listed,
                              std::size_t listLimit, std::uint64_t partedFrom) {
     class_check::FolderCheck check;
     check.folder = folder;
@@ -347,10 +360,10 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::
     check.logFileName = pathIn(folder, attendanceLogFile);
     check.readTotals();
     check.reporter.fileProblems = &check.totals.rosterProblems;
-    check.reporter.out = &out;
+    check.reporter.out = &found;
     check.readRoster();
     check.checkRoster();
-    check.printTotalsReport(out);
+    check.tellTotalsFindings(found);
     check.settleCorrections();
     // The marks are counted for the journal's check only where there is a journal.
     RecordStream journal;
@@ -358,8 +371,17 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::
     LogMarkCounts logMarks;
     bool logReadWhole = true;
     check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole, partedFrom);
-    check.totals.warnings = check.reporter.warnings + checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, out);
+    check.totals.warnings = check.reporter.warnings + checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, found);
     check.totals.problems = check.reporter.total;
-    class_check::printSummary(out, check.totals, check);
+    check.totals.lessonTotals = check.lessonTotals.size();
     return check.totals;
+}
+
+CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed,
+                             std::size_t listLimit, std::uint64_t partedFrom) {
+    const CheckTotals totals = checkClassFolder(
+        folder, [&](const CheckFinding& finding) { out << checkFindingLine(finding) << '\n'; }, listed, listLimit,
+        partedFrom);
+    out << checkSummaryLine(totals) << '\n';
+    return totals;
 }

@@ -32,6 +32,11 @@ std::string clockOf(const std::string& timestamp) {
 }  // namespace
 
 std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, std::ostream& out) {
+    return checkRollCallJournal(folder, logMarks,
+                                [&](const CheckFinding& finding) { out << checkFindingLine(finding) << '\n'; });
+}
+
+std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, const CheckFindings& found) {
     const std::string journalName = pathIn(folder, rollCallJournalFile);
     RecordStream journal;
     if (!openExistingRecordStream(journalName, journal).ok()) return 0;  // the check of the files tells why
@@ -41,7 +46,7 @@ std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts*
     const LogMarkCounts& marks = *logMarks;
 
     Reporter reporter;
-    reporter.out = &out;
+    reporter.out = &found;
     std::map<MarkKey, std::size_t> journalled;
     // The roll calls of each module and group on each day: their start times, in the order first met.
     std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> rollCalls;

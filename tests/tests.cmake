@@ -120,6 +120,7 @@ attendance_add_test(hostile_files_test  LIBS attendance_ui  NEEDS display cli
 
 # Attendance Tools, in-process: the window and each of its pages (tests/tools_fixture.h).
 attendance_add_test(tools_window_test  LIBS attendance_tools_ui  NEEDS display  WINDOWS whole)
+attendance_add_test(tools_class_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux

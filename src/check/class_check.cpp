@@ -297,7 +297,7 @@ struct FolderCheck {
     }
 
     // Checks every record of the log (checkLogRecords); logMarks as there.
-    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole, std::uint64_t partedFrom) {
+    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole, std::uint64_t partedFrom, const WorkProgress* progress) {
         reporter.fileProblems = &totals.logProblems;
         logReadWhole = true;
         RecordStream stream;
@@ -306,7 +306,7 @@ struct FolderCheck {
             logReadWhole = missing;
             return;
         }
-        logReadWhole = checkLogRecords(stream, index, logFileName, reporter, totals.records, logMarks, partedFrom);
+        logReadWhole = checkLogRecords(stream, index, logFileName, reporter, totals.records, logMarks, partedFrom, progress);
     }
 };
 
@@ -350,7 +350,7 @@ std::string checkFindingLine(const CheckFinding& finding) {
 std::string checkSummaryLine(const CheckTotals& totals) { return class_check::summaryLine(totals); }
 
 CheckTotals checkClassFolder(const std::string& folder, const CheckFindings& found, std::vector<FileProblem>* listed,
-                             std::size_t listLimit, std::uint64_t partedFrom) {
+                             std::size_t listLimit, std::uint64_t partedFrom, const WorkProgress* progress) {
     class_check::FolderCheck check;
     check.folder = folder;
     check.reporter.listed = listed;
@@ -370,8 +370,9 @@ CheckTotals checkClassFolder(const std::string& folder, const CheckFindings& fou
     const bool journalKept = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal).code() != ENOENT;
     LogMarkCounts logMarks;
     bool logReadWhole = true;
-    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole, partedFrom);
-    check.totals.warnings = check.reporter.warnings + checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, found);
+    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole, partedFrom, progress);
+    check.totals.warnings =
+        check.reporter.warnings + checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, found, progress);
     check.totals.problems = check.reporter.total;
     check.totals.lessonTotals = check.lessonTotals.size();
     return check.totals;

@@ -4,6 +4,7 @@
 
 #include "rollcall/file_parts.h"
 #include "rollcall/file_problem.h"
+#include "rollcall/work_progress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,9 +54,11 @@ std::string checkSummaryLine(const CheckTotals& totals);
 // kind. Reads only; never creates or changes a file but to finish an interrupted correction of the
 // marks, as every reader of the log does. With listed, the first listLimit problems (all of them, not
 // only the few of each kind found) are also kept there. A log of partedFrom bytes or more is read in
-// parts by several threads, with the same outcome.
+// parts by several threads, with the same outcome. With progress, a cancel stops the reading of the log
+// and the journal soon, leaving totals and findings short (the caller asks progress whether it was).
 CheckTotals checkClassFolder(const std::string& folder, const CheckFindings& found, std::vector<FileProblem>* listed = nullptr,
-                             std::size_t listLimit = 0, std::uint64_t partedFrom = partedReadSize);
+                             std::size_t listLimit = 0, std::uint64_t partedFrom = partedReadSize,
+                             const WorkProgress* progress = nullptr);
 
 // The same, printing each finding as "FILE:LINE: message" (checkFindingLine), then the summary line.
 CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed = nullptr,

@@ -36,7 +36,8 @@ std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts*
                                 [&](const CheckFinding& finding) { out << checkFindingLine(finding) << '\n'; });
 }
 
-std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, const CheckFindings& found) {
+std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, const CheckFindings& found,
+                                 const WorkProgress* progress) {
     const std::string journalName = pathIn(folder, rollCallJournalFile);
     RecordStream journal;
     if (!openExistingRecordStream(journalName, journal).ok()) return 0;  // the check of the files tells why
@@ -53,6 +54,7 @@ std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts*
     JournalEntry entry;
     std::size_t lineNumber = 0;
     forEachRecordLine(journal, journalLineMax, [&](std::string_view line) {
+        if (progress != nullptr && progress->cancelled()) return;
         ++lineNumber;
         if (!parseJournalLine(line, entry)) {
             if (!line.empty())
@@ -66,6 +68,7 @@ std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts*
             rollCalls[{std::string(timestampDate(entry.started)), entry.module, entry.group}];
         if (std::find(starts.begin(), starts.end(), entry.started) == starts.end()) starts.push_back(entry.started);
     });
+    if (progress != nullptr && progress->cancelled()) return reporter.warnings;
     reporter.reportHidden(class_check::notJournalLine, journalName);
 
     const std::string logName = pathIn(folder, attendanceLogFile);

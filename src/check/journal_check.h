@@ -18,7 +18,9 @@ using LogMarkCounts = std::map<std::tuple<std::string, std::string, std::string>
 // which leaves the comparison out): marks without a journal line, journal lines without a mark, lines
 // that are no journal line, and two roll calls of one module and group on one day. Hands the first few
 // of each kind to found as warnings; gives how many were found. A folder without a journal gives none.
-std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, const CheckFindings& found);
+// Once progress is cancelled, the rest of the journal is passed over.
+std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, const CheckFindings& found,
+                                 const WorkProgress* progress = nullptr);
 
 // The same, printing each as "FILE[:LINE]: warning: ...".
 std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, std::ostream& out);

@@ -84,7 +84,9 @@ RosterReading readRosterRows(const std::string& folder, WorkProgress& progress) 
 CheckReading readCheck(const std::string& folder, WorkProgress& progress) {
     CheckReading reading;
     progress.setTotal(2);
-    reading.totals = checkClassFolder(folder, [&](const CheckFinding& finding) { reading.findings.push_back(finding); });
+    reading.totals = checkClassFolder(
+        folder, [&](const CheckFinding& finding) { reading.findings.push_back(finding); }, nullptr, 0, partedReadSize,
+        &progress);
     progress.setDone(1);
     if (progress.cancelled()) {
         reading.status = WorkProgress::cancelledStatus();

@@ -36,6 +36,6 @@ struct CheckReading {
 };
 
 // Checks folder as attendance-cli check does (finishing an interrupted correction first), then counts
-// the roll calls of RollCallJournal.txt as the lessons held are counted. Cancelled between the two, it
-// gives WorkProgress::cancelledStatus().
+// the roll calls of RollCallJournal.txt as the lessons held are counted. Cancelled, it gives
+// WorkProgress::cancelledStatus() soon, from within the check's reading of the log and the journal.
 CheckReading readCheck(const std::string& folder, WorkProgress& progress);

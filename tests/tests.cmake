@@ -141,6 +141,10 @@ foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class 
     NEEDS display  TIMEOUT 300)
 endforeach()
 
+# Attendance Tools, the real program driven from outside, each page with a screenshot of it.
+attendance_script_test(e2e.tools_class  ON linux
+  RUN tests/e2e/tools_class.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots  NEEDS display  TIMEOUT 300)
+
 # The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
 # shrinks to fit, the zoom kept from one start to the next.
 attendance_script_test(e2e.screen_scale  ON linux

@@ -52,8 +52,8 @@ struct ClassView {
         std::vector<Fl_Button*> buttons;
         collect(page, buttons);
         for (Fl_Button* button : buttons) {
-            if (std::string(button->label()) == "Copy all") copyAll = button;
-            if (std::string(button->label()) == "Check again") checkAgain = button;
+            if (std::string(button->label()) == "&Copy all") copyAll = button;
+            if (std::string(button->label()) == "Check &again") checkAgain = button;
         }
     }
 

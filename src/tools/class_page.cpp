@@ -10,6 +10,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Flex.H>
+#include <FL/fl_draw.H>
 
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ const char* kindText(CheckFinding::Kind kind) {
     case CheckFinding::Kind::problem: return "Problem";
     case CheckFinding::Kind::warning: return "Warning";
     case CheckFinding::Kind::remark: return "Note";
-    case CheckFinding::Kind::notShown: return "More";
+    case CheckFinding::Kind::notShown: return "Not listed";
     }
     return "";
 }
@@ -43,7 +44,7 @@ const char* kindText(CheckFinding::Kind kind) {
 class ClassPage : public ToolsPage {
 public:
     ClassPage(int x, int y, int w, int h, ToolsContext& context) : ToolsPage(x, y, w, h, "Class", context) {
-        auto* column = new Fl_Flex(x + gap, y + gap, w - 2 * gap, h - 2 * gap, Fl_Flex::COLUMN);
+        auto* column = column_ = new Fl_Flex(x + gap, y + gap, w - 2 * gap, h - 2 * gap, Fl_Flex::COLUMN);
         column->gap(gap);
         counts_ = new Fl_Box(0, 0, 0, 0);
         counts_->box(FL_DOWN_BOX);
@@ -56,27 +57,28 @@ public:
         rosterHeading->labelfont(FL_HELVETICA_BOLD);
         column->fixed(rosterHeading, headingHeight);
         roster_ = new TextTable(0, 0, 0, 0, {"Name", "ID", "Groups", "Modules", "Photo"});
-        roster_->setColumnShares({28, 12, 22, 26, 12});
+        roster_->setColumnShares({22, 9, 17, 43, 9}, {100, 70, 120, 120, 40});
         roster_->onCopied = [this](std::size_t rows) { this->context().say("Copied " + counted(rows, "student", "students") + " to the clipboard."); };
 
         auto* checkRow = new Fl_Flex(0, 0, 0, 0, Fl_Flex::ROW);
         checkRow->gap(gap);
-        auto* checkHeading = new Fl_Box(0, 0, 0, 0, "Problems and warnings (as attendance-cli check finds them)");
+        auto* checkHeading = new Fl_Box(0, 0, 0, 0, "Problems and warnings in the class files");
         checkHeading->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
         checkHeading->labelfont(FL_HELVETICA_BOLD);
-        copyButton_ = new Fl_Button(0, 0, 0, 0, "Copy all");
-        copyButton_->tooltip("Puts every problem and warning on the clipboard, as lines of text");
+        copyButton_ = new Fl_Button(0, 0, 0, 0, "&Copy all");
+        copyButton_->tooltip("Puts every problem and warning on the clipboard, as lines of text (Alt+C)");
         copyButton_->callback([](Fl_Widget*, void* page) { static_cast<ClassPage*>(page)->copyFindings(); }, this);
         checkRow->fixed(copyButton_, 90);
-        againButton_ = new Fl_Button(0, 0, 0, 0, "Check again");
-        againButton_->tooltip("Reads the class folder again, after its files were changed outside this window");
+        againButton_ = new Fl_Button(0, 0, 0, 0, "Check &again");
+        againButton_->shortcut(FL_F + 5);
+        againButton_->tooltip("Reads the class folder again, after its files were changed outside this window (F5)");
         againButton_->callback([](Fl_Widget*, void* page) { static_cast<ClassPage*>(page)->load(); }, this);
         checkRow->fixed(againButton_, 110);
         checkRow->end();
         column->fixed(checkRow, buttonHeight);
 
         findings_ = new TextTable(0, 0, 0, 0, {"Kind", "File", "Line", "Message"});
-        findings_->setColumnShares({9, 16, 6, 69});
+        findings_->setColumnShares({9, 16, 6, 69}, {75, 110, 45, 200});
         findings_->onSelect = [this](int row) { showDetail(row); };
         findings_->onCopied = [this](std::size_t rows) { this->context().say("Copied " + counted(rows, "line", "lines") + " of the check to the clipboard."); };
         detail_ = new Fl_Box(0, 0, 0, 0);
@@ -128,7 +130,23 @@ public:
             });
     }
 
+    void resize(int x, int y, int w, int h) override {
+        ToolsPage::resize(x, y, w, h);
+        fitCounts();
+    }
+
 private:
+    // Makes the counts' box as tall as its wrapped lines at the page's width.
+    void fitCounts() {
+        int width = counts_->w() - 2 * Fl::box_dw(counts_->box()), height = 0;
+        if (width <= 0) return;
+        fl_font(counts_->labelfont(), counts_->labelsize());
+        fl_measure(counts_->label(), width, height, 0);
+        column_->fixed(counts_, height + Fl::box_dh(counts_->box()) + 4);
+        column_->layout();
+        counts_->redraw();
+    }
+
     void stopped() {
         stopped_ = true;
         showCounts();
@@ -179,8 +197,7 @@ private:
         for (const std::string& line : findingLines_) text += line + "\n";
         text += summaryLine_ + "\n";
         Fl::copy(text.c_str(), static_cast<int>(text.size()), 1);
-        context().say("Copied the check's " + counted(findingLines_.size() + 1, "line", "lines") +
-                      " to the clipboard: paste them into an e-mail or a document.");
+        context().say("Copied the check's " + counted(findingLines_.size() + 1, "line", "lines") + " to the clipboard.");
     }
 
     void showCounts() {
@@ -224,10 +241,11 @@ private:
             }
         }
         counts_->copy_label(literalLabel(" " + first + "\n " + second).c_str());
-        counts_->redraw();
+        fitCounts();
         if (!said.empty()) context().say(said);
     }
 
+    Fl_Flex* column_ = nullptr;
     TextTable* roster_ = nullptr;
     TextTable* findings_ = nullptr;
     Fl_Box* counts_ = nullptr;

@@ -36,8 +36,9 @@ void TextTable::setRows(std::vector<std::vector<std::string>> texts) {
     redraw();
 }
 
-void TextTable::setColumnShares(std::vector<int> shares) {
+void TextTable::setColumnShares(std::vector<int> shares, std::vector<int> minimums) {
     shares_ = std::move(shares);
+    minimums_ = std::move(minimums);
     fitColumns();
 }
 
@@ -53,8 +54,9 @@ void TextTable::fitColumns() {
     int used = 0;
     for (std::size_t column = 0; column < shares_.size() && column < headings_.size(); ++column) {
         const bool last = column + 1 == headings_.size();
-        const int columnWidth = last ? width - used : width * shares_[column] / 100;
-        col_width(static_cast<int>(column), std::max(columnWidth, 30));
+        const int minimum = column < minimums_.size() ? minimums_[column] : 30;
+        const int columnWidth = std::max(last ? width - used : width * shares_[column] / 100, minimum);
+        col_width(static_cast<int>(column), columnWidth);
         used += columnWidth;
     }
 }

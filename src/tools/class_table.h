@@ -17,8 +17,9 @@ public:
     void setRows(std::vector<std::vector<std::string>> texts);
     const std::vector<std::vector<std::string>>& tableRows() const { return rows_; }
 
-    // Gives each column its share (in hundredths) of the table's width, kept as the table is resized.
-    void setColumnShares(std::vector<int> shares);
+    // Gives each column its share (in hundredths) of the table's width, but no less than its minimum
+    // in pixels, kept as the table is resized.
+    void setColumnShares(std::vector<int> shares, std::vector<int> minimums);
 
     // Selects row alone, scrolls it into view and tells onSelect.
     void selectOnly(int row);
@@ -45,6 +46,6 @@ private:
     void fitColumns();
 
     std::vector<std::string> headings_;
-    std::vector<int> shares_;
+    std::vector<int> shares_, minimums_;
     std::vector<std::vector<std::string>> rows_;
 };

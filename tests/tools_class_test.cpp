@@ -23,7 +23,8 @@ void collect(Fl_Group* group, std::vector<W*>& found) {
     for (int i = 0; i < group->children(); ++i) {
         Fl_Widget* child = group->child(i);
         if (auto* widget = dynamic_cast<W*>(child)) found.push_back(widget);
-        if (auto* inner = child->as_group(); inner != nullptr && dynamic_cast<W*>(child) == nullptr) collect(inner, found);
+        if (auto* inner = child->as_group(); inner != nullptr && dynamic_cast<W*>(child) == nullptr)
+            collect(inner, found);
     }
 }
 
@@ -123,8 +124,8 @@ TEST_F(ToolsWindowTest, ClassPageShowsTheCountsAndEachStudentWithGroupsModulesAn
     ASSERT_NE(view.counts, nullptr);
     const std::string counts = view.countsText();
     EXPECT_NE(counts.find(folder_.path()), std::string::npos) << counts;
-    for (const char* count : {"3 students (2 without a photo)", "2 modules", "5 marks", "3 roll calls", "3 problems",
-                              "1 warning"})
+    for (const char* count :
+         {"3 students (2 without a photo)", "2 modules", "5 marks", "3 roll calls", "3 problems", "1 warning"})
         EXPECT_NE(counts.find(count), std::string::npos) << count << " in: " << counts;
     const std::vector<std::vector<std::string>> expected = {
         {"Ann Byrne", "S1", "lecture 1, lab A, Elec.", "PR201 PR202", "yes"},
@@ -139,7 +140,8 @@ TEST_F(ToolsWindowTest, ClassPageShowsTheCountsAndEachStudentWithGroupsModulesAn
 TEST_F(ToolsWindowTest, ClassPageListsWhatTheCheckOfAttendanceCliPrints) {
     // Problems of every file, warnings of the journal, and more of one kind than the check shows.
     std::vector<std::pair<std::string, std::string>> files = smallClass;
-    files[0].second += "Dan Egan,S4,,A,PR201\r\nEve Fox,S1,3,D,PR201,PR201\r\nGus Hale,S@7,9,X,ZZ9\r\nHal Ives,S8,4,D,PR202\r\n";
+    files[0].second +=
+        "Dan Egan,S4,,A,PR201\r\nEve Fox,S1,3,D,PR201,PR201\r\nGus Hale,S@7,9,X,ZZ9\r\nHal Ives,S8,4,D,PR202\r\n";
     files[1].second += "PR201,x\r\n";
     files[4].second += "S1,PR201,7\r\nS2,PR999,1\r\n,PR201,1\r\n";
     ToolsWindow& tools = openWindow(files);

@@ -23,7 +23,8 @@ constexpr int gap = 6, buttonHeight = 28, headingHeight = 22;
 // 1234567 as "1,234,567".
 std::string withThousands(std::size_t number) {
     std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
 }
 
@@ -58,7 +59,9 @@ public:
         column->fixed(rosterHeading, headingHeight);
         roster_ = new TextTable(0, 0, 0, 0, {"Name", "ID", "Groups", "Modules", "Photo"});
         roster_->setColumnShares({22, 9, 17, 43, 9}, {100, 70, 120, 120, 40});
-        roster_->onCopied = [this](std::size_t rows) { this->context().say("Copied " + counted(rows, "student", "students") + " to the clipboard."); };
+        roster_->onCopied = [this](std::size_t rows) {
+            this->context().say("Copied " + counted(rows, "student", "students") + " to the clipboard.");
+        };
 
         auto* checkRow = new Fl_Flex(0, 0, 0, 0, Fl_Flex::ROW);
         checkRow->gap(gap);
@@ -80,7 +83,9 @@ public:
         findings_ = new TextTable(0, 0, 0, 0, {"Kind", "File", "Line", "Message"});
         findings_->setColumnShares({9, 16, 6, 69}, {75, 110, 45, 200});
         findings_->onSelect = [this](int row) { showDetail(row); };
-        findings_->onCopied = [this](std::size_t rows) { this->context().say("Copied " + counted(rows, "line", "lines") + " of the check to the clipboard."); };
+        findings_->onCopied = [this](std::size_t rows) {
+            this->context().say("Copied " + counted(rows, "line", "lines") + " of the check to the clipboard.");
+        };
         detail_ = new Fl_Box(0, 0, 0, 0);
         detail_->box(FL_DOWN_BOX);
         detail_->color(FL_BACKGROUND2_COLOR);
@@ -108,6 +113,7 @@ public:
             },
             [this, roster, generation](const Status& outcome) {
                 if (generation != generation_) return;
+                if (!outcome.ok()) roster->status = outcome;  // a failure the reading did not catch itself
                 // Cancelled here, the check queued behind is dropped with it.
                 if (outcome.code() == os::cancelled)
                     stopped();
@@ -123,6 +129,7 @@ public:
             },
             [this, check, generation](const Status& outcome) {
                 if (generation != generation_) return;
+                if (!outcome.ok()) check->status = outcome;
                 if (outcome.code() == os::cancelled)
                     stopped();
                 else
@@ -181,9 +188,10 @@ private:
     }
 
     void showDetail(int row) {
-        const std::string text = row >= 0 && static_cast<std::size_t>(row) < findingLines_.size()
-                                     ? findingLines_[static_cast<std::size_t>(row)]
-                                     : std::string("Choose a line above to read it whole; Ctrl+C copies the chosen lines.");
+        const std::string text =
+            row >= 0 && static_cast<std::size_t>(row) < findingLines_.size()
+                ? findingLines_[static_cast<std::size_t>(row)]
+                : std::string("Choose a line above to read it whole; Ctrl+C copies the chosen lines.");
         detail_->copy_label(literalLabel(" " + text).c_str());
         detail_->redraw();
     }
@@ -197,7 +205,8 @@ private:
         for (const std::string& line : findingLines_) text += line + "\n";
         text += summaryLine_ + "\n";
         Fl::copy(text.c_str(), static_cast<int>(text.size()), 1);
-        context().say("Copied the check's " + counted(findingLines_.size() + 1, "line", "lines") + " to the clipboard.");
+        context().say("Copied the check's " + counted(findingLines_.size() + 1, "line", "lines") +
+                      " to the clipboard.");
     }
 
     void showCounts() {
@@ -211,9 +220,10 @@ private:
         } else if (!rosterDone_) {
             second = "Reading the roster\xE2\x80\xA6";
         } else if (!rosterReading_.found) {
-            second = "This folder has no studentList.txt, so it holds no class. Choose the class's folder with "
-                     "\"Class folder\xE2\x80\xA6\", or make the roster from the records system's CSV on the "
-                     "\"Import roster\" page.";
+            second =
+                "This folder has no studentList.txt, so it holds no class. Choose the class's folder with "
+                "\"Class folder\xE2\x80\xA6\", or make the roster from the records system's CSV on the "
+                "\"Import roster\" page.";
             said = "No studentList.txt in this folder: choose the class folder, or import the roster.";
         } else if (!rosterReading_.status.ok()) {
             second = "studentList.txt cannot be read: " + rosterReading_.status.text() + ".";
@@ -235,9 +245,10 @@ private:
                     second += counted(check_.rollCalls, "roll call", "roll calls");
                 second += " \xC2\xB7 " + counted(totals.problems, "problem", "problems") + " \xC2\xB7 " +
                           counted(totals.warnings, "warning", "warnings");
-                said = totals.problems == 0 ? "Checked the class folder: no problems found."
-                                            : "Checked the class folder: " + counted(totals.problems, "problem", "problems") +
-                                                  " found: see the list below.";
+                said = totals.problems == 0
+                           ? "Checked the class folder: no problems found."
+                           : "Checked the class folder: " + counted(totals.problems, "problem", "problems") +
+                                 " found: see the list below.";
             }
         }
         counts_->copy_label(literalLabel(" " + first + "\n " + second).c_str());

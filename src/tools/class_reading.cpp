@@ -42,8 +42,10 @@ RosterRow rosterRow(const std::vector<std::string_view>& fields, const std::stri
     if (fields.size() > rosterIdField) row.id = escapedText(fields[rosterIdField]);
     row.groups = groupsText(fields);
     const std::size_t end = moduleFieldsEnd(fields);
-    for (std::size_t i = firstModuleField; i < end; ++i) row.modules += (i > firstModuleField ? " " : "") + escapedText(fields[i]);
-    row.photo = fields.size() > rosterIdField ? photoText(photoOnFile(folder, fields[rosterIdField])) : photoText(PhotoOnFile::missing);
+    for (std::size_t i = firstModuleField; i < end; ++i)
+        row.modules += (i > firstModuleField ? " " : "") + escapedText(fields[i]);
+    row.photo = fields.size() > rosterIdField ? photoText(photoOnFile(folder, fields[rosterIdField]))
+                                              : photoText(PhotoOnFile::missing);
     return row;
 }
 

@@ -136,16 +136,15 @@ void TextTable::draw_cell(TableContext context, int row, int column, int x, int 
         fl_color(chosen ? fl_contrast(FL_FOREGROUND_COLOR, selection_color()) : FL_FOREGROUND_COLOR);
         fl_font(FL_HELVETICA, labelsize());
         const std::vector<std::string>& cells = rows_[static_cast<std::size_t>(row)];
-        const std::string& text = static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
-                                                                                   : std::string();
+        const std::string& text =
+            static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)] : std::string();
         fl_draw(text.c_str(), x + cellPadding, y, w - 2 * cellPadding, h, FL_ALIGN_LEFT | FL_ALIGN_CLIP, nullptr, 0);
         fl_color(FL_LIGHT2);
         fl_line(x, y + h - 1, x + w - 1, y + h - 1);
         fl_pop_clip();
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 

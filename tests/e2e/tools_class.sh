@@ -11,12 +11,15 @@ cp "$sample"/* "$work/"
 [ -z "$dir" ] || mkdir -p "$dir"
 
 # Presses "Copy all" until the clipboard holds what `attendance-cli check` prints now (10 seconds at most):
-# until the page has read the folder, the button only says that the check is under way.
+# until the page has read the folder, the button only says that the check is under way. With a key
+# (F5, "Check again"), presses it first and again every second, as a key pressed while a loaded
+# machine was busy may not have reached the window.
 expect_copy_equals_check() {
-  local expected copied=
+  local expected copied= again=${2:-} tries=0
   expected=$(cd "$work" && "$cli" check) || true
   [ -n "$expected" ] || fail "attendance-cli check printed nothing"
   for _ in $(seq 50); do
+    [ -n "$again" ] && [ $((tries++ % 5)) -eq 0 ] && press "$again"
     press alt+c                # "Copy all"
     copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || copied=
     [ "$copied" = "$expected" ] && return 0
@@ -35,8 +38,7 @@ grep -q "40 students" <(cd "$work" && "$cli" check || true) || fail "the sample 
 
 # A student added outside the window (the roster synced from a colleague) shows after "Check again".
 printf 'Zoe Quinn,S24999,2,B,PR201,CP\r\n' >>"$work/studentList.txt"
-press F5                   # "Check again"
-expect_copy_equals_check "after Check again"
+expect_copy_equals_check "after Check again" F5
 grep -q "41 students" <(xclip -o -selection clipboard) || fail "the added student is not counted"
 
 # The smallest size the window allows: the page still shows both lists and their buttons.

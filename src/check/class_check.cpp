@@ -310,7 +310,19 @@ struct FolderCheck {
     }
 };
 
-std::string summaryLine(const CheckTotals& totals) {
+}  // namespace
+
+}  // namespace class_check
+
+std::string checkFindingLine(const CheckFinding& finding) {
+    std::string line = finding.file;
+    if (finding.line > 0) line += ':' + std::to_string(finding.line);
+    line += ": ";
+    if (finding.kind == CheckFinding::Kind::warning) line += "warning: ";
+    return line + finding.message;
+}
+
+std::string checkSummaryLine(const CheckTotals& totals) {
     std::ostringstream out;
     if (totals.problems == 0) {
         out << "No problems found";
@@ -334,20 +346,6 @@ std::string summaryLine(const CheckTotals& totals) {
     if (totals.warnings > 0) out << "; " << totals.warnings << (totals.warnings == 1 ? " warning" : " warnings");
     return out.str();
 }
-
-}  // namespace
-
-}  // namespace class_check
-
-std::string checkFindingLine(const CheckFinding& finding) {
-    std::string line = finding.file;
-    if (finding.line > 0) line += ':' + std::to_string(finding.line);
-    line += ": ";
-    if (finding.kind == CheckFinding::Kind::warning) line += "warning: ";
-    return line + finding.message;
-}
-
-std::string checkSummaryLine(const CheckTotals& totals) { return class_check::summaryLine(totals); }
 
 CheckTotals checkClassFolder(const std::string& folder, const CheckFindings& found, std::vector<FileProblem>* listed,
                              std::size_t listLimit, std::uint64_t partedFrom, const WorkProgress* progress) {

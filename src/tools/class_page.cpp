@@ -58,7 +58,7 @@ public:
         rosterHeading->labelfont(FL_HELVETICA_BOLD);
         column->fixed(rosterHeading, headingHeight);
         roster_ = new TextTable(0, 0, 0, 0, {"Name", "ID", "Groups", "Modules", "Photo"});
-        roster_->setColumnShares({22, 9, 17, 43, 9}, {100, 70, 120, 120, 40});
+        roster_->setColumnShares({21, 8, 19, 43, 9}, {100, 70, 120, 120, 40});
         roster_->onCopied = [this](std::size_t rows) {
             this->context().say("Copied " + counted(rows, "student", "students") + " to the clipboard.");
         };

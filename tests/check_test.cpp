@@ -416,3 +416,38 @@ TEST(ClassCheck, SampleClassIsClean) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClassCheck, ACancelledCheckReadsNoMoreOfTheLogOrTheJournal) {
+    ScratchFolder folder;
+    std::string log, journal;
+    for (int i = 0; i < 20000; ++i) log += "S1,MA1,1\r\nS2,CP1,2\r\n";
+    // One mark with a journal line, so that each other is a mark without one, a warning.
+    journal = "2026-12-14T09:00:00+00:00,MA1,1,1,S1,1,2026-12-14T09:00:05+00:00\r\n";
+    putClass({{"AttendanceRecord.txt", log}, {"RollCallJournal.txt", journal}});
+    ASSERT_GT(log.size(), partedReadSize) << "the log is read in parts";
+    std::ostringstream printed;
+    const CheckTotals whole = checkClassFolder("", printed);
+    ASSERT_EQ(whole.records, 40000u);
+    ASSERT_GT(whole.warnings, 0u);
+
+    WorkProgress going, cancelled;
+    cancelled.cancel();
+    std::vector<std::string> goingLines;
+    const CheckTotals notCancelled = checkClassFolder(
+        "", [&](const CheckFinding& finding) { goingLines.push_back(checkFindingLine(finding) + "\n"); }, nullptr, 0,
+        partedReadSize, &going);
+    EXPECT_EQ(notCancelled.records, whole.records);
+    EXPECT_EQ(notCancelled.warnings, whole.warnings);
+    std::string goingText;
+    for (const std::string& line : goingLines) goingText += line;
+    EXPECT_EQ(goingText + checkSummaryLine(notCancelled) + "\n", printed.str());
+
+    const CheckTotals stopped = checkClassFolder("", [](const CheckFinding&) {}, nullptr, 0, partedReadSize, &cancelled);
+    EXPECT_EQ(stopped.records, 0u) << "no part of the log is read once cancelled";
+    EXPECT_EQ(stopped.warnings, 0u) << "nor the journal";
+    EXPECT_EQ(stopped.students, 3u) << "the roster is read before the log";
+}
+
+}  // namespace

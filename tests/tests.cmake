@@ -129,6 +129,7 @@ attendance_add_test(tools_lessons_test  LIBS attendance_tools_ui  NEEDS display 
 attendance_add_test(tools_summary_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 attendance_add_test(tools_roster_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 attendance_add_test(tools_marks_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
+attendance_add_test(tools_class_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux
@@ -167,6 +168,8 @@ attendance_script_test(e2e.tools_summary  ON linux
 attendance_script_test(e2e.tools_roster  ON linux
   RUN tests/e2e/tools_roster.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots
   NEEDS display  TIMEOUT 300)
+attendance_script_test(e2e.tools_class  ON linux
+  RUN tests/e2e/tools_class.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots  NEEDS display  TIMEOUT 300)
 
 # The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
 # shrinks to fit, the zoom kept from one start to the next.

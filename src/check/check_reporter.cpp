@@ -50,7 +50,7 @@ static_assert(std::size(hiddenKindText) == kindCount, "every kind of problem nee
 }  // namespace
 
 void Reporter::note(const std::string& file, std::string_view text) {
-    *out << escapedText(file) << ": " << text << '\n';
+    (*out)(CheckFinding{CheckFinding::Kind::remark, escapedText(file), 0, escapedText(text)});
 }
 
 void Reporter::reportHidden(const std::string& file) {
@@ -60,8 +60,8 @@ void Reporter::reportHidden(const std::string& file) {
 void Reporter::reportHidden(Kind kind, const std::string& file) {
     std::size_t hidden = seen[kind] > shownPerKind ? seen[kind] - shownPerKind : 0;
     if (hidden == hiddenReported[kind]) return;
-    *out << escapedText(file) << ": " << hidden - hiddenReported[kind] << " more " << hiddenKindText[kind]
-         << " (not shown)\n";
+    (*out)(CheckFinding{CheckFinding::Kind::notShown, escapedText(file), 0,
+                        std::to_string(hidden - hiddenReported[kind]) + " more " + hiddenKindText[kind] + " (not shown)"});
     hiddenReported[kind] = hidden;
 }
 

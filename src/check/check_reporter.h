@@ -55,10 +55,9 @@ enum Kind : std::size_t {
     kindCount
 };
 
-// Prints problems as "FILE:LINE: message" and warnings as "FILE:LINE: warning: message", the first few
-// of each kind (without ":LINE" when the line is 0), and counts them all.
+// Hands the first few problems and warnings of each kind to out as findings, and counts them all.
 struct Reporter {
-    std::ostream* out = nullptr;
+    const CheckFindings* out = nullptr;
     std::array<std::size_t, kindCount> seen{};
     std::array<std::size_t, kindCount> hiddenReported{};
     std::size_t* fileProblems = nullptr;  // the counter of the file being checked, for problems
@@ -78,14 +77,14 @@ struct Reporter {
             writeMessage(message);
             listed->push_back({file, line, escapedText(message.str())});
         }
-        show(kind, file, line, "", writeMessage);
+        show(kind, file, line, CheckFinding::Kind::problem, writeMessage);
     }
 
     // Counts one warning; only when it is among the first few of its kind is writeMessage called to print it.
     template <typename WriteMessage>
     void warn(Kind kind, const std::string& file, std::size_t line, WriteMessage writeMessage) {
         ++warnings;
-        show(kind, file, line, "warning: ", writeMessage);
+        show(kind, file, line, CheckFinding::Kind::warning, writeMessage);
     }
 
     // Counts problems of one kind that come after the first few of that kind and after the first
@@ -96,10 +95,10 @@ struct Reporter {
         seen[kind] += count;
     }
 
-    // Prints a line about the file that is no problem, counted nowhere.
+    // Tells a remark about the file that is no problem, counted nowhere.
     void note(const std::string& file, std::string_view text);
 
-    // Prints, for each kind that went over the limit since the last call, how many were not shown.
+    // Tells, for each kind that went over the limit since the last call, how many were not shown.
     void reportHidden(const std::string& file);
 
     // The same for one kind alone.
@@ -107,14 +106,12 @@ struct Reporter {
 
 private:
     template <typename WriteMessage>
-    void show(Kind kind, const std::string& file, std::size_t line, const char* label, WriteMessage& writeMessage) {
+    void show(Kind kind, const std::string& file, std::size_t line, CheckFinding::Kind findingKind,
+              WriteMessage& writeMessage) {
         if (seen[kind]++ >= shownPerKind) return;
         std::ostringstream message;
-        message << file;
-        if (line > 0) message << ':' << line;
-        message << ": " << label;
         writeMessage(message);
-        *out << escapedText(message.str()) << '\n';
+        (*out)(CheckFinding{findingKind, escapedText(file), line, escapedText(message.str())});
     }
 };
 

@@ -63,7 +63,9 @@ struct FolderCheck {
     RosterIndex index;
     bool totalsFileMissing = false;
     std::unordered_map<std::string, LessonTotal> lessonTotals;
-    std::ostringstream totalsReport;
+    // The findings of modulesTotal.txt, read first for the roster's check but told after the roster's.
+    std::vector<CheckFinding> totalsFindings;
+    CheckFindings keepTotalsFinding = [this](const CheckFinding& finding) { totalsFindings.push_back(finding); };
     CorrectionTurn correctionTurn;
 
     // Opens a file of the folder; prints why it cannot be read, except that a missing file is left to the caller.
@@ -111,7 +113,7 @@ struct FolderCheck {
     }
 
     void readTotals() {
-        reporter.out = &totalsReport;
+        reporter.out = &keepTotalsFinding;
         reporter.fileProblems = &totals.totalsProblems;
         RecordStream stream;
         bool missing = false;
@@ -282,10 +284,10 @@ struct FolderCheck {
         reporter.reportHidden(rosterFileName);
     }
 
-    void printTotalsReport(std::ostream& out) {
-        reporter.out = &out;
+    void tellTotalsFindings(const CheckFindings& found) {
+        reporter.out = &found;
         reporter.fileProblems = &totals.totalsProblems;
-        out << totalsReport.str();
+        for (const CheckFinding& finding : totalsFindings) found(finding);
         if (totalsFileMissing && index.moduleNumbers.count != 0) {
             reporter.report(totalsMissing, totalsFileName, 0, [&](std::ostream& out) {
                 out << "missing: no module has a lesson total, so every absence percentage of the student report "
@@ -295,7 +297,7 @@ struct FolderCheck {
     }
 
     // Checks every record of the log (checkLogRecords); logMarks as there.
-    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole, std::uint64_t partedFrom) {
+    void checkLog(LogMarkCounts* logMarks, bool& logReadWhole, std::uint64_t partedFrom, const WorkProgress* progress) {
         reporter.fileProblems = &totals.logProblems;
         logReadWhole = true;
         RecordStream stream;
@@ -304,11 +306,24 @@ struct FolderCheck {
             logReadWhole = missing;
             return;
         }
-        logReadWhole = checkLogRecords(stream, index, logFileName, reporter, totals.records, logMarks, partedFrom);
+        logReadWhole = checkLogRecords(stream, index, logFileName, reporter, totals.records, logMarks, partedFrom, progress);
     }
 };
 
-void printSummary(std::ostream& out, const CheckTotals& totals, const FolderCheck& check) {
+}  // namespace
+
+}  // namespace class_check
+
+std::string checkFindingLine(const CheckFinding& finding) {
+    std::string line = finding.file;
+    if (finding.line > 0) line += ':' + std::to_string(finding.line);
+    line += ": ";
+    if (finding.kind == CheckFinding::Kind::warning) line += "warning: ";
+    return line + finding.message;
+}
+
+std::string checkSummaryLine(const CheckTotals& totals) {
+    std::ostringstream out;
     if (totals.problems == 0) {
         out << "No problems found";
     } else {
@@ -326,18 +341,14 @@ void printSummary(std::ostream& out, const CheckTotals& totals, const FolderChec
         }
         out << ")";
     }
-    out << ": " << totals.students << " students, " << totals.modules << " modules, " << check.lessonTotals.size()
+    out << ": " << totals.students << " students, " << totals.modules << " modules, " << totals.lessonTotals
         << " lesson totals, " << totals.records << " attendance records";
     if (totals.warnings > 0) out << "; " << totals.warnings << (totals.warnings == 1 ? " warning" : " warnings");
-    out << "\n";
+    return out.str();
 }
 
-}  // namespace
-
-}  // namespace class_check
-
-CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed,
-                             std::size_t listLimit, std::uint64_t partedFrom) {
+CheckTotals checkClassFolder(const std::string& folder, const CheckFindings& found, std::vector<FileProblem>* listed,
+                             std::size_t listLimit, std::uint64_t partedFrom, const WorkProgress* progress) {
     class_check::FolderCheck check;
     check.folder = folder;
     check.reporter.listed = listed;
@@ -347,21 +358,31 @@ CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::
     check.logFileName = pathIn(folder, attendanceLogFile);
     check.readTotals();
     check.reporter.fileProblems = &check.totals.rosterProblems;
-    check.reporter.out = &out;
+    check.reporter.out = &found;
     check.readRoster();
     check.checkRoster();
-    check.printTotalsReport(out);
+    check.tellTotalsFindings(found);
     check.settleCorrections();
     // The marks are counted for the journal's check only where there is a journal.
     RecordStream journal;
     const bool journalKept = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal).code() != ENOENT;
     LogMarkCounts logMarks;
     bool logReadWhole = true;
-    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole, partedFrom);
-    check.totals.warnings = check.reporter.warnings + checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, out);
+    check.checkLog(journalKept ? &logMarks : nullptr, logReadWhole, partedFrom, progress);
+    check.totals.warnings =
+        check.reporter.warnings + checkRollCallJournal(folder, logReadWhole ? &logMarks : nullptr, found, progress);
     check.totals.problems = check.reporter.total;
-    class_check::printSummary(out, check.totals, check);
+    check.totals.lessonTotals = check.lessonTotals.size();
     return check.totals;
+}
+
+CheckTotals checkClassFolder(const std::string& folder, std::ostream& out, std::vector<FileProblem>* listed,
+                             std::size_t listLimit, std::uint64_t partedFrom) {
+    const CheckTotals totals = checkClassFolder(
+        folder, [&](const CheckFinding& finding) { out << checkFindingLine(finding) << '\n'; }, listed, listLimit,
+        partedFrom);
+    out << checkSummaryLine(totals) << '\n';
+    return totals;
 }
 
 std::vector<FileProblem> checkLessonTotals(const std::string& folder, std::size_t listLimit) {

@@ -32,6 +32,12 @@ std::string clockOf(const std::string& timestamp) {
 }  // namespace
 
 std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, std::ostream& out) {
+    return checkRollCallJournal(folder, logMarks,
+                                [&](const CheckFinding& finding) { out << checkFindingLine(finding) << '\n'; });
+}
+
+std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, const CheckFindings& found,
+                                 const WorkProgress* progress) {
     const std::string journalName = pathIn(folder, rollCallJournalFile);
     RecordStream journal;
     if (!openExistingRecordStream(journalName, journal).ok()) return 0;  // the check of the files tells why
@@ -41,13 +47,14 @@ std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts*
     const LogMarkCounts& marks = *logMarks;
 
     Reporter reporter;
-    reporter.out = &out;
+    reporter.out = &found;
     std::map<MarkKey, std::size_t> journalled;
     // The roll calls of each module and group on each day: their start times, in the order first met.
     std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> rollCalls;
     JournalEntry entry;
     std::size_t lineNumber = 0;
     forEachRecordLine(journal, journalLineMax, [&](std::string_view line) {
+        if (progress != nullptr && progress->cancelled()) return;
         ++lineNumber;
         if (!parseJournalLine(line, entry)) {
             if (!line.empty())
@@ -61,6 +68,7 @@ std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts*
             rollCalls[{std::string(timestampDate(entry.started)), entry.module, entry.group}];
         if (std::find(starts.begin(), starts.end(), entry.started) == starts.end()) starts.push_back(entry.started);
     });
+    if (progress != nullptr && progress->cancelled()) return reporter.warnings;
     reporter.reportHidden(class_check::notJournalLine, journalName);
 
     const std::string logName = pathIn(folder, attendanceLogFile);

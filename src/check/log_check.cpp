@@ -144,7 +144,8 @@ void checkLogPart(const RosterIndex& index, const std::string& logFileName, Reco
 }  // namespace
 
 bool checkLogRecords(RecordStream& stream, const RosterIndex& index, const std::string& logFileName,
-                     Reporter& reporter, std::size_t& records, LogMarkCounts* logMarks, std::uint64_t partedFrom) {
+                     Reporter& reporter, std::size_t& records, LogMarkCounts* logMarks, std::uint64_t partedFrom,
+                     const WorkProgress* progress) {
     bool logReadWhole = true;
     const std::size_t listLimit = reporter.listed != nullptr ? reporter.listLimit : 0;
     const std::vector<std::uint64_t> cuts = fileCuts(stream, partedFrom);
@@ -159,6 +160,7 @@ bool checkLogRecords(RecordStream& stream, const RosterIndex& index, const std::
     for (std::size_t part = 0; part + 1 < cuts.size(); ++part) parts.emplace_back(listLimit);
     std::vector<Status> read;
     auto checkPart = [&](std::size_t at, std::size_t part, RecordStream& partStream) {
+        if (progress != nullptr && progress->cancelled()) return;
         Share& share = shares[at];
         if (!share.table) share.table = rosterMarkTable(index);
         checkLogPart(index, logFileName, partStream, *share.table, logMarks != nullptr ? &share.marks : nullptr, parts[part]);
@@ -169,6 +171,8 @@ bool checkLogRecords(RecordStream& stream, const RosterIndex& index, const std::
     } else {
         read = readParts(stream, cuts, shares.size(), checkPart);
     }
+    // Cancelled, some parts were never read: their counts and problems are missing, and the caller drops them.
+    if (progress != nullptr && progress->cancelled()) return false;
 
     std::size_t lines = 0;  // of the parts reported
     Status failure;

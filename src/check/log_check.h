@@ -6,6 +6,7 @@
 #include "check/journal_check.h"
 #include "check/roster_index.h"
 #include "rollcall/record_format.h"
+#include "rollcall/work_progress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,10 @@ namespace class_check {
 // the order of the parts, numbered among all lines, up to the first part that could not be read to
 // its end. Counts the records into records and, when logMarks is given, the marks by ID, module and
 // status there. Gives whether the log was read to its end; logMarks is left empty when not. A log
-// of partedFrom bytes or more is read in parts.
+// of partedFrom bytes or more is read in parts. Once progress is cancelled, the parts not yet begun are
+// passed over.
 bool checkLogRecords(RecordStream& stream, const RosterIndex& index, const std::string& logFileName,
-                     Reporter& reporter, std::size_t& records, LogMarkCounts* logMarks, std::uint64_t partedFrom);
+                     Reporter& reporter, std::size_t& records, LogMarkCounts* logMarks, std::uint64_t partedFrom,
+                     const WorkProgress* progress = nullptr);
 
 }  // namespace class_check

@@ -113,8 +113,8 @@ bool someGroupSelects(const RosterLine& line) {
 void checkPhoto(Reporter& reporter, const std::string& file, const std::string& folder, const RosterLine& line,
                 PhotoCandidates& candidates) {
     std::string_view id = line.fields[rosterIdField];
-    std::string name = photoFileName(id);
-    if (name.empty()) {
+    const PhotoOnFile photo = photoOnFile(folder, id);
+    if (photo == PhotoOnFile::refusedName) {
         // A control character in the ID is reported among the line's unsafe values already.
         if (judgeRosterValue(id).flaw == ValueFlaw::controlCharacter) return;
         reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
@@ -122,8 +122,9 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
         });
         return;
     }
+    std::string name = photoFileName(id);
     std::string path = pathIn(folder, name);
-    if (Result<os::FileStatus> status = os::fileStatus(path, false); !status.ok() || status->kind == os::FileKind::missing) {
+    if (photo == PhotoOnFile::missing) {
         std::vector<std::string> others = photoCandidatesFor(candidates, folder, id);
         reporter.report(noPhoto, file, line.lineNumber, [&](std::ostream& out) {
             out << "no photo: " << name << " is missing, so the photo box stays empty for this student";
@@ -133,7 +134,7 @@ void checkPhoto(Reporter& reporter, const std::string& file, const std::string& 
         });
         return;
     }
-    if (!isSoundBitmapFile(path)) {
+    if (photo == PhotoOnFile::unusable) {
         reporter.report(badPhoto, file, line.lineNumber, [&](std::ostream& out) {
             out << "photo " << name << " cannot be shown: it is not a Windows bitmap of a size and layout "
                    "the program reads, or it is shorter than its header says";

@@ -1,6 +1,7 @@
 #include "rollcall/photo.h"
 
 #include "platform/os_files.h"
+#include "rollcall/class_files.h"
 #include "rollcall/roster_values.h"
 
 #include <cctype>
@@ -379,4 +380,13 @@ bool readPhotoToFit(const std::string& path, int maxWidth, int maxHeight, RgbIma
     thread_local std::string bytes;
     if (path.empty() || !os::readWholeFile(path, photoFileBytesMax, bytes).ok()) return false;
     return decodeBitmapToFit(bytes, maxWidth, maxHeight, image);
+}
+
+PhotoOnFile photoOnFile(const std::string& folder, std::string_view id) {
+    const std::string name = photoFileName(id);
+    if (name.empty()) return PhotoOnFile::refusedName;
+    const std::string path = pathIn(folder, name);
+    Result<os::FileStatus> status = os::fileStatus(path, false);
+    if (!status.ok() || status->kind == os::FileKind::missing) return PhotoOnFile::missing;
+    return isSoundBitmapFile(path) ? PhotoOnFile::sound : PhotoOnFile::unusable;
 }

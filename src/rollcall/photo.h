@@ -43,6 +43,13 @@ bool isSoundBitmapHeader(std::string_view header, std::uint64_t fileSize);
 // True when path names a regular file whose headers pass isSoundBitmapHeader.
 bool isSoundBitmapFile(const std::string& path);
 
+// What a student's photo file is like: the ID names none (photoNameRefusal), there is none, there is
+// one the program cannot show, or one it shows.
+enum class PhotoOnFile { refusedName, missing, unusable, sound };
+
+// The state of the photo of the student with this ID in folder ("" for the working folder).
+PhotoOnFile photoOnFile(const std::string& folder, std::string_view id);
+
 // Decodes a whole bitmap file held in bytes: uncompressed 1, 4, 8, 16, 24 and 32 bits a pixel,
 // run-length encoded 4 and 8 bits, bit fields, the old OS/2 header, rows bottom-up or top-down.
 // False when the headers do not pass isSoundBitmapHeader; pixels that damaged run-length data

@@ -122,13 +122,13 @@ PhotosPage::PhotosPage(int x, int y, int w, int h, ToolsContext& context)
     resultBox_ = new Fl_Box(0, 0, 0, 0, "Each file's outcome shows here.");
     resultBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     outcomesColumn->fixed(resultBox_, rowHeight);
-    outcomes_ = new TextTable(0, 0, 0, 0, {"File", "Outcome", "Photo made, or why not"}, {170, 118, 300});
+    outcomes_ = new OutcomeTable(0, 0, 0, 0, {"File", "Outcome", "Photo made, or why not"}, {170, 118, 300});
     outcomesColumn->end();
     auto* withoutColumn = new Fl_Flex(Fl_Flex::COLUMN);
     withoutBox_ = new Fl_Box(0, 0, 0, 0);
     withoutBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     withoutColumn->fixed(withoutBox_, rowHeight);
-    without_ = new TextTable(0, 0, 0, 0, {"ID", "Name"}, {90, 120});
+    without_ = new OutcomeTable(0, 0, 0, 0, {"ID", "Name"}, {90, 120});
     withoutColumn->end();
     results_ = results;
     withoutColumn_ = withoutColumn;

@@ -34,9 +34,9 @@ public:
     Fl_Check_Button* replaceButton() const { return replace_; }
     Fl_Button* importButton() const { return import_; }
     // Each file's outcome: file, outcome ("converted", "skipped", "not converted"), details.
-    const TextTable* outcomes() const { return outcomes_; }
+    const OutcomeTable* outcomes() const { return outcomes_; }
     // The students without a photo: ID, name.
-    const TextTable* withoutPhoto() const { return without_; }
+    const OutcomeTable* withoutPhoto() const { return without_; }
     const std::string& withoutHeading() const { return withoutHeading_; }
     const char* resultText() const { return resultBox_->label(); }
 
@@ -55,11 +55,11 @@ private:
     Fl_Check_Button* replace_ = nullptr;
     Fl_Button* import_ = nullptr;
     Fl_Box* resultBox_ = nullptr;
-    TextTable* outcomes_ = nullptr;
+    OutcomeTable* outcomes_ = nullptr;
     Fl_Flex* results_ = nullptr;
     Fl_Group* withoutColumn_ = nullptr;
     Fl_Box* withoutBox_ = nullptr;
-    TextTable* without_ = nullptr;
+    OutcomeTable* without_ = nullptr;
     std::string withoutHeading_;
     std::shared_ptr<Run> run_;
 };

@@ -10,7 +10,7 @@ constexpr int rowHeight = 24, headerHeight = 26, padding = 4, lastColumnMin = 80
 
 }  // namespace
 
-TextTable::TextTable(int x, int y, int w, int h, std::vector<std::string> headers, std::vector<int> widths)
+OutcomeTable::OutcomeTable(int x, int y, int w, int h, std::vector<std::string> headers, std::vector<int> widths)
     : Fl_Table_Row(x, y, w, h), headers_(std::move(headers)) {
     cols(static_cast<int>(headers_.size()));
     col_header(1);
@@ -23,7 +23,7 @@ TextTable::TextTable(int x, int y, int w, int h, std::vector<std::string> header
     end();
 }
 
-void TextTable::clearRows() {
+void OutcomeTable::clearRows() {
     cells_.clear();
     tints_.clear();
     rows(0);
@@ -31,7 +31,7 @@ void TextTable::clearRows() {
     redraw();
 }
 
-void TextTable::addRow(std::vector<std::string> cells, Fl_Color tint) {
+void OutcomeTable::addRow(std::vector<std::string> cells, Fl_Color tint) {
     cells.resize(headers_.size());
     cells_.push_back(std::move(cells));
     tints_.push_back(tint);
@@ -40,13 +40,13 @@ void TextTable::addRow(std::vector<std::string> cells, Fl_Color tint) {
     redraw();
 }
 
-void TextTable::resize(int x, int y, int w, int h) {
+void OutcomeTable::resize(int x, int y, int w, int h) {
     Fl_Table_Row::resize(x, y, w, h);
     fillLastColumn();
 }
 
 // The last column reaches the table's right edge, so that its texts (the reasons) have the room there is.
-void TextTable::fillLastColumn() {
+void OutcomeTable::fillLastColumn() {
     const int last = cols() - 1;
     if (last < 0) return;
     int used = 0;
@@ -55,7 +55,7 @@ void TextTable::fillLastColumn() {
     if (col_width(last) != width) col_width(last, width);
 }
 
-void TextTable::draw_cell(TableContext context, int row, int col, int x, int y, int w, int h) {
+void OutcomeTable::draw_cell(TableContext context, int row, int col, int x, int y, int w, int h) {
     switch (context) {
     case CONTEXT_STARTPAGE:
         fl_font(FL_HELVETICA, 14);

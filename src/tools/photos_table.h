@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-class TextTable : public Fl_Table_Row {
+class OutcomeTable : public Fl_Table_Row {
 public:
     // headers name the columns; widths are their first widths, the last column taking what is left.
-    TextTable(int x, int y, int w, int h, std::vector<std::string> headers, std::vector<int> widths);
+    OutcomeTable(int x, int y, int w, int h, std::vector<std::string> headers, std::vector<int> widths);
 
     void clearRows();
     // A row of one text a column; tint (FL_BACKGROUND2_COLOR: none) colours its background.

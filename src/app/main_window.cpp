@@ -257,6 +257,8 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
     statusLine->color(panelColor);
     statusLine->labelsize(14);
     statusLine->text(classFolderLine());
+    statusLine->tooltip("F2 opens Attendance Tools on this class folder: the roster, photos, lessons held, marks "
+                        "and summary; the roll call goes on here");
 
     Fl_Group::current(nullptr);
     // The keyboard starts in the roll-call "Module Number", the first step of a roll call.

@@ -28,6 +28,16 @@ constexpr DWORD lockOffsetHigh = 0x7fffffff;
 // How long a lock held by another is waited for: longer than a correction holds it.
 constexpr ULONGLONG lockWaitMilliseconds = 2000;
 
+HANDLE handleOf(const FileHandle& file) {
+    return reinterpret_cast<HANDLE>(file.native);
+}
+
+FileHandle adopt(HANDLE handle) {
+    FileHandle file;
+    file.native = reinterpret_cast<std::intptr_t>(handle);
+    return file;
+}
+
 // True when the last part of path is one of the names Windows keeps for devices in every folder
 // (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any case, with or without an extension or trailing spaces).
 bool namesDevice(const std::string& path) {
@@ -107,20 +117,6 @@ Error fromWindows(DWORD code) {
 Error lastError() {
     return fromWindows(::GetLastError());
 }
-
-namespace {
-
-HANDLE handleOf(const FileHandle& file) {
-    return reinterpret_cast<HANDLE>(file.native);
-}
-
-FileHandle adopt(HANDLE handle) {
-    FileHandle file;
-    file.native = reinterpret_cast<std::intptr_t>(handle);
-    return file;
-}
-
-}  // namespace
 
 std::wstring widen(const std::string& text) {
     if (text.empty()) return {};

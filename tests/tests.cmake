@@ -141,6 +141,11 @@ foreach(e2e exit_paths reports roll_call durability roll_call_keys window_class 
     NEEDS display  TIMEOUT 300)
 endforeach()
 
+# F2 in the real roll-call window opens Attendance Tools on its folder; the roll call goes on.
+attendance_script_test(e2e.tools_from_roll_call  ON linux
+  RUN tests/e2e/tools_from_roll_call.sh $<TARGET_FILE:attendance> ${CMAKE_BINARY_DIR}/screenshots
+  NEEDS display  TIMEOUT 300)
+
 # The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
 # shrinks to fit, the zoom kept from one start to the next.
 attendance_script_test(e2e.screen_scale  ON linux
@@ -156,7 +161,8 @@ attendance_script_test(bench_smoke  ON linux  RUN tests/bench_smoke.sh ${CMAKE_B
 # presses; the setup and the .zip, installed silently (a minute or so, labelled slow; wineserver -w
 # waits for every wine process, so nothing else runs meanwhile).
 attendance_script_test(windows.programs  ON windows
-  RUN tests/windows/programs_test.sh $<TARGET_FILE:attendance> $<TARGET_FILE:attendance-cli>)
+  RUN tests/windows/programs_test.sh $<TARGET_FILE:attendance> $<TARGET_FILE:attendance-cli>
+    $<TARGET_FILE:attendance-tools>)
 attendance_script_test(windows.e2e_same_files  ON windows
   RUN tests/windows/e2e_same_files.sh ${LINUX_BUILD_DIR}/attendance $<TARGET_FILE:attendance> ${WINE_RUN}
     ${CMAKE_SOURCE_DIR}/data/sample ${LINUX_BUILD_DIR}/sample-photos

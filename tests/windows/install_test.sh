@@ -58,6 +58,9 @@ done
 help=$("$wine_run" "$installed/bin/attendance-cli.exe" --help)
 grep -q 'Usage: attendance-cli' <<<"$help" || fail "the installed attendance-cli.exe does not run"
 [ -f "$howto" ] || fail "Documents\\Attendance holds no how-to text"
+# The how-to points to Attendance Tools, never to a command to type.
+grep -q 'Attendance Tools' "$howto" || fail "the how-to text does not tell of Attendance Tools"
+if grep -qi 'attendance-cli' "$howto"; then fail "the how-to text asks for an attendance-cli command"; fi
 
 # A shortcut keeps its target as 8-bit text and its working folder as UTF-16. Both window programs
 # start in the same class folder.

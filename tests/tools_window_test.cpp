@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -32,17 +33,19 @@ TEST_F(ToolsWindowTest, TheClassFolderButtonOpensTheChosenFolderAndACancelledCho
     gui::clickBox(&tools, tools.folderButton()->x(), tools.folderButton()->y(), tools.folderButton()->w(),
                   tools.folderButton()->h());
     EXPECT_EQ(tools.folderPath(), folder_.path());
-    dialogs().chosenFolder = folder_.path() + "/other class";
+    // The full path as the system gives it: with backslashes on Windows.
+    const std::string other = (std::filesystem::u8path(folder_.path()) / "other class").u8string();
+    dialogs().chosenFolder = other;
     gui::clickBox(&tools, tools.folderButton()->x(), tools.folderButton()->y(), tools.folderButton()->w(),
                   tools.folderButton()->h());
-    EXPECT_EQ(tools.folderPath(), folder_.path() + "/other class");
+    EXPECT_EQ(tools.folderPath(), other);
     EXPECT_EQ(ScratchFolder::exists("placeholder"), false) << "the working folder follows the class folder";
     EXPECT_TRUE(dialogs().alerts.empty());
     // A folder that is not there is said, and the open one stays.
     EXPECT_FALSE(tools.openFolder(folder_.path() + "/missing"));
     ASSERT_EQ(dialogs().alerts.size(), 1u);
     EXPECT_NE(dialogs().alerts[0].find("missing"), std::string::npos) << dialogs().alerts[0];
-    EXPECT_EQ(tools.folderPath(), folder_.path() + "/other class");
+    EXPECT_EQ(tools.folderPath(), other);
 }
 
 TEST_F(ToolsWindowTest, WorkRunsInTurnKeepsTheWindowResponsiveAndACancelEndsIt) {

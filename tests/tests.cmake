@@ -167,10 +167,11 @@ attendance_script_test(windows.e2e_same_files  ON windows
   RUN tests/windows/e2e_same_files.sh ${LINUX_BUILD_DIR}/attendance $<TARGET_FILE:attendance> ${WINE_RUN}
     ${CMAKE_SOURCE_DIR}/data/sample ${LINUX_BUILD_DIR}/sample-photos
   NEEDS display  TIMEOUT 300)
-# Attendance Tools under wine, started as its Start-menu entry and as F2 start it.
+# Attendance Tools under wine, started as its Start-menu entry starts it, with a folder, and by F2 in
+# the roll-call window during a roll call.
 attendance_script_test(windows.tools_window  ON windows
-  RUN tests/windows/tools_window.sh ${WINE_RUN} $<TARGET_FILE:attendance-tools> ${CMAKE_SOURCE_DIR}/data/sample
-    ${CMAKE_BINARY_DIR}/screenshots
+  RUN tests/windows/tools_window.sh ${WINE_RUN} $<TARGET_FILE:attendance-tools> $<TARGET_FILE:attendance>
+    ${CMAKE_SOURCE_DIR}/data/sample ${CMAKE_BINARY_DIR}/screenshots
   NEEDS display  TIMEOUT 300)
 # The same screens under wine (scale 2 from FLTK_SCALING_FACTOR there); it stops the prefix's wine
 # processes between screens, so nothing else runs meanwhile.

@@ -35,7 +35,9 @@ shown 1
 xdotool mousemove 300 300       # without a window manager, keys go to the window under the pointer
 sleep 0.2
 xdotool key F2 F2
-tools=$(timeout 20 xdotool search --sync --onlyvisible --name '^Attendance Tools') ||
+# The title of Attendance Tools on this test's folder, whose name no other folder has.
+tools_name="^Attendance Tools .*$(basename "$work")\$"
+tools=$(timeout 20 xdotool search --sync --onlyvisible --name "$tools_name") ||
   fail "no Attendance Tools window appeared"
 tools=$(head -n 1 <<<"$tools")
 tools_pid=$(xdotool getwindowpid "$tools")
@@ -52,7 +54,7 @@ grep -qx 'StartupWMClass=Attendance-tools' "$desktop_entry" || fail "the menu en
 # Out of the way of the roll call's layout, as a window manager would place it beside.
 xdotool windowmove "$tools" 1030 740
 sleep 2.5   # past the time in which a second press would start another window
-[ "$(xdotool search --onlyvisible --name '^Attendance Tools' | wc -l)" -eq 1 ] ||
+[ "$(xdotool search --onlyvisible --name "$tools_name" | wc -l)" -eq 1 ] ||
   fail "a key pressed twice opened more than one Attendance Tools window"
 kill -0 "$pid" 2>/dev/null || fail "the roll-call window ended"
 if [ -n "$screenshots" ]; then

@@ -49,13 +49,17 @@ if(ATTENDANCE_BUILD_TESTS)
 endif()
 
 # Puts the version information and the program's icon into the resources of target's .exe, and the
-# application manifest given after the description (1 is the manifest Windows reads at start, 24 its type).
+# application manifest made from the template given after the description, named for target (1 is
+# the manifest Windows reads at start, 24 its type).
 function(windows_resources target description)
   set(RC_FILE_NAME ${target}.exe)
   set(RC_MANIFEST "")
   if(ARGC GREATER 2)
-    set(RC_MANIFEST "1 24 \"${ARGV2}\"")
-    set_property(SOURCE ${CMAKE_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS ${ARGV2})
+    set(RC_PROGRAM ${target})
+    set(manifest ${CMAKE_BINARY_DIR}/${target}.manifest)
+    configure_file(${ARGV2} ${manifest} @ONLY)
+    set(RC_MANIFEST "1 24 \"${manifest}\"")
+    set_property(SOURCE ${CMAKE_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS ${manifest})
   endif()
   set(RC_DESCRIPTION "${description}")
   set(RC_ICON "${CMAKE_SOURCE_DIR}/packaging/attendance.ico")

@@ -1,14 +1,14 @@
-# Installing both programs like a desktop program (menu entry, icon, man pages), and the Debian package.
+# Installing the programs like desktop programs (menu entries, icon, man pages), and the Debian package.
 include(GNUInstallDirs)
 
-install(TARGETS attendance attendance-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS attendance attendance-tools attendance-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/attendance-class DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/attendance.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/attendance.desktop ${CMAKE_CURRENT_LIST_DIR}/attendance-tools.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/attendance.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Man pages, compressed at build time as Debian keeps them.
-set(manPages attendance.1 attendance-cli.1)
+set(manPages attendance.1 attendance-tools.1 attendance-cli.1)
 set(compressedManPages)
 foreach(page IN LISTS manPages)
   set(compressed ${CMAKE_BINARY_DIR}/man/${page}.gz)
@@ -43,9 +43,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "take the attendance of a class and write 
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "A full-screen FLTK window with which a lecturer calls the roll of a class,\n"
   "student by student with name, ID and photo, and writes module and student\n"
-  "attendance reports that a spreadsheet opens. attendance-cli checks a class\n"
-  "folder for data that keeps students or marks out of the roll call and the\n"
-  "reports, and writes the same reports without the window.")
+  "attendance reports that a spreadsheet opens. Attendance Tools, a second\n"
+  "window, imports the roster and the photos, checks the class folder, sets the\n"
+  "lessons held, corrects marks and shows the summary and its workbook.\n"
+  "attendance-cli does the same from a terminal.")
 set(CPACK_PACKAGE_CONTACT "Attendance developers <attendance@example.org>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

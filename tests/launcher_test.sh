@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The menu entry's launcher starts the program in the class folder: the one given, the folder of a
-# file given, or ~/Attendance, where a first run leaves a note on setting up a class folder.
+# The menu entries' launcher starts the roll call, or with --tools Attendance Tools, in the class
+# folder: the one given, the folder of a file given, or ~/Attendance, where a first run leaves a note
+# on setting up a class folder.
 #   launcher_test.sh LAUNCHER
 set -euo pipefail
 
@@ -13,14 +14,18 @@ fail() {
   exit 1
 }
 
-# A stand-in for the program beside the launcher, which tells where it was started.
+# Stand-ins for the programs beside the launcher, which tell where they were started.
 mkdir -p "$scratch/bin" "$scratch/home"
 cp "$launcher" "$scratch/bin/attendance-class"
 cat >"$scratch/bin/attendance" <<'PROGRAM'
 #!/bin/sh
 pwd >"$STARTED_IN"
 PROGRAM
-chmod +x "$scratch/bin/attendance"
+cat >"$scratch/bin/attendance-tools" <<'PROGRAM'
+#!/bin/sh
+echo "tools $# $(pwd)" >"$STARTED_IN"
+PROGRAM
+chmod +x "$scratch/bin/attendance" "$scratch/bin/attendance-tools"
 export STARTED_IN=$scratch/started-in
 
 mkdir "$scratch/class of 2024"
@@ -34,6 +39,14 @@ HOME=$scratch/home "$scratch/bin/attendance-class" "$scratch/class of 2024/stude
 [ "$(cat "$STARTED_IN")" = "$scratch/class of 2024" ] || fail "not started in the file's folder: $(cat "$STARTED_IN")"
 [ ! -e "$scratch/class of 2024/ClassFolderSetup.txt" ] || fail "a note was left in a class folder given"
 
+# --tools starts Attendance Tools, with no arguments, where the roll call would start.
+for given in "$scratch/class of 2024" "$scratch/class of 2024/studentList.txt"; do
+  rm -f "$STARTED_IN"
+  HOME=$scratch/home "$scratch/bin/attendance-class" --tools "$given"
+  [ "$(cat "$STARTED_IN")" = "tools 0 $scratch/class of 2024" ] ||
+    fail "Attendance Tools, given $given, started as: $(cat "$STARTED_IN")"
+done
+
 HOME=$scratch/home "$scratch/bin/attendance-class"
 [ -d "$scratch/home/Attendance" ] || fail "~/Attendance was not created"
 [ "$(cat "$STARTED_IN")" = "$scratch/home/Attendance" ] || fail "not started in ~/Attendance: $(cat "$STARTED_IN")"
@@ -42,6 +55,10 @@ note=$scratch/home/Attendance/ClassFolderSetup.txt
 grep -q 'studentList.txt' "$note" || fail "the note does not tell of the roster"
 [ "$(tr -d '\n' <"$note" | tr -cd '\r' | wc -c)" -eq "$(wc -l <"$note")" ] || fail "the note's line breaks are not CR LF"
 
+HOME=$scratch/home "$scratch/bin/attendance-class" --tools
+[ "$(cat "$STARTED_IN")" = "tools 0 $scratch/home/Attendance" ] ||
+  fail "Attendance Tools without a folder started as: $(cat "$STARTED_IN")"
+
 # A later run, or a note the lecturer changed, keeps the note as it is.
 printf 'my own notes\r\n' >"$note"
 HOME=$scratch/home "$scratch/bin/attendance-class"
@@ -49,6 +66,12 @@ HOME=$scratch/home "$scratch/bin/attendance-class"
 rm "$note"
 HOME=$scratch/home "$scratch/bin/attendance-class"
 [ ! -e "$note" ] || fail "a note was left in an ~/Attendance that was there already"
+
+# The first start in a new ~/Attendance may be that of Attendance Tools: it leaves the note too.
+rm -r "$scratch/home/Attendance"
+HOME=$scratch/home "$scratch/bin/attendance-class" --tools
+[ "$(cat "$STARTED_IN")" = "tools 0 $scratch/home/Attendance" ] || fail "not started in a new ~/Attendance"
+grep -q 'Attendance Tools' "$note" || fail "the note does not tell of Attendance Tools"
 
 # A folder that cannot be made stops the launcher before the program starts.
 rm -f "$STARTED_IN"

@@ -322,7 +322,8 @@ TEST_F(MainWindow, StatusLineLiesInTheFreeBandAndFirstShowsTheClassFolder) {
     EXPECT_LE(line->y() + line->h(), window_->h());
     EXPECT_GE(line->x(), 0);
     EXPECT_LE(line->x() + line->w(), 870) << "left of the right-hand column and its \"Exit\"";
-    EXPECT_EQ(statusLineText(), "Class folder: " + std::filesystem::current_path().u8string());
+    EXPECT_EQ(statusLineText(),
+              "Class folder: " + std::filesystem::current_path().u8string() + " \u00b7 F2: Attendance Tools");
     showStatusLine("@-> a@b @");
     gui::settle();
     EXPECT_EQ(statusLineText(), "@-> a@b @");

@@ -47,25 +47,35 @@ dpkg --root="$root" --log=/dev/null "${force[@]}" -i "$deb" >"$scratch/dpkg.log"
 dpkg --root="$root" -L attendance | sort >"$scratch/files"
 echo "Files of the package:"
 cat "$scratch/files"
-for file in /usr/bin/attendance /usr/bin/attendance-cli /usr/bin/attendance-class \
-  /usr/share/applications/attendance.desktop /usr/share/icons/hicolor/scalable/apps/attendance.svg \
-  /usr/share/man/man1/attendance.1.gz /usr/share/man/man1/attendance-cli.1.gz \
+for file in /usr/bin/attendance /usr/bin/attendance-tools /usr/bin/attendance-cli /usr/bin/attendance-class \
+  /usr/share/applications/attendance.desktop /usr/share/applications/attendance-tools.desktop \
+  /usr/share/icons/hicolor/scalable/apps/attendance.svg \
+  /usr/share/man/man1/attendance.1.gz /usr/share/man/man1/attendance-tools.1.gz /usr/share/man/man1/attendance-cli.1.gz \
   /usr/share/man/man1/attendance-class.1.gz /usr/share/doc/attendance/copyright \
   /usr/share/doc/attendance/changelog.gz; do
   grep -qx "$file" "$scratch/files" || fail "the package does not install $file"
   [ -e "$root$file" ] || fail "$file is listed but not in the scratch root"
 done
-for page in attendance attendance-cli; do
+for page in attendance attendance-tools attendance-cli; do
   gzip -t "$root/usr/share/man/man1/$page.1.gz" || fail "man page $page is not a valid gzip file"
 done
-grep -qx 'Exec=attendance-class %f' "$root/usr/share/applications/attendance.desktop" ||
-  fail "the menu entry does not start the launcher"
+# Both menu entries start the launcher, so that both programs start in the same class folder, each
+# under its own name.
+applications=$root/usr/share/applications
+grep -qx 'Exec=attendance-class %f' "$applications/attendance.desktop" ||
+  fail "the roll call's menu entry does not start the launcher"
+grep -qx 'Exec=attendance-class --tools %f' "$applications/attendance-tools.desktop" ||
+  fail "the menu entry of Attendance Tools does not start the launcher with --tools"
+grep -qx 'Name=Attendance Tools' "$applications/attendance-tools.desktop" ||
+  fail "the menu entry of Attendance Tools has another name"
 if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$root/usr/share/applications/attendance.desktop" || fail "invalid menu entry"
+  for entry in attendance attendance-tools; do
+    desktop-file-validate "$applications/$entry.desktop" || fail "invalid menu entry $entry.desktop"
+  done
 fi
 
 # Every library the installed programs load belongs to a package that Depends names.
-for program in attendance attendance-cli; do
+for program in attendance attendance-tools attendance-cli; do
   for library in $(objdump -p "$root/usr/bin/$program" | awk '/NEEDED/ { print $2 }'); do
     # The library's own folder tells it from copies for other architectures (lib32, ...).
     path=$(ldd "$root/usr/bin/$program" | awk -v name="$library" '$1 == name { print $3 }')

@@ -1,10 +1,13 @@
 // Starting other programs: a program beside the running one, started without waiting for it.
+#include "platform/os_files.h"
 #include "platform/os_programs.h"
 #include "scratch_folder.h"
+#include "test_os.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -50,6 +53,30 @@ TEST(Programs, AProgramThatCannotBeStartedIsAFailureNamingIt) {
     Status started = os::startProgram("no-such-program-of-attendance", {});
     ASSERT_FALSE(started.ok());
     EXPECT_NE(started.message().find("no-such-program-of-attendance"), std::string::npos) << started.message();
+}
+
+// The system's program for documents is xdg-open, found on the PATH: a stand-in of the test's own
+// there tells what it was given, and without one the failure names it.
+TEST(Programs, ADocumentIsOpenedWithTheProgramOnThePathAndAMissingOneIsAFailure) {
+    if (*testos::noStandInDefaultProgram) GTEST_SKIP() << testos::noStandInDefaultProgram;
+    ScratchFolder folder;
+    const char* const path = std::getenv("PATH");
+    const std::string savedPath = path != nullptr ? path : "";
+    ASSERT_TRUE(os::makeFolder("bin").ok());
+    ASSERT_TRUE(os::makeFolder("empty").ok());
+    ScratchFolder::put("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" >opened.txt\n");
+    ASSERT_EQ(testos::setPermissions("bin/xdg-open", 0755), 0);
+
+    testos::setEnvironment("PATH", folder.path() + "/bin:" + savedPath);
+    const Status opened = os::openWithDefaultProgram("the summary.xlsx");
+    testos::setEnvironment("PATH", folder.path() + "/empty");
+    const Status missing = os::openWithDefaultProgram("the summary.xlsx");
+    testos::setEnvironment("PATH", savedPath);
+
+    EXPECT_TRUE(opened.ok()) << opened.message();
+    EXPECT_TRUE(waitForFile("opened.txt", "the summary.xlsx|")) << ScratchFolder::read("opened.txt");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.message().find("xdg-open"), std::string::npos) << missing.message();
 }
 
 }  // namespace

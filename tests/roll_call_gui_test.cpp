@@ -2,11 +2,13 @@
 #include "app/main_window.h"
 #include "app/roll_call_callbacks.h"
 #include "app/selection.h"
+#include "app/tools_launch.h"
 #include "bitmap_file.h"
 #include "test_os.h"
 #include "gui_driver.h"
 #include "rollcall/data_files.h"
 #include "platform/os_files.h"
+#include "platform/os_programs.h"
 #include "scratch_folder.h"
 #include "test_clocks.h"
 
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -983,4 +986,104 @@ TEST_F(RollCall, NextKeyHeldDownPressesNextOnce) {
     }
     EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"),
               "S1001,EE401,1\r\nS1003,EE401,1\r\nS1004,EE401,1\r\n");
+}
+
+namespace {
+
+struct ProgramStart {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+std::vector<ProgramStart> programStarts;
+Status programStartOutcome;
+
+Status recordProgramStart(const std::string& program, const std::vector<std::string>& arguments) {
+    programStarts.push_back({program, arguments});
+    return programStartOutcome;
+}
+
+// F2 with the program start recorded instead of made, a few seconds after any earlier press.
+class ToolsKey : public RollCall {
+protected:
+    void SetUp() override {
+        RollCall::SetUp();
+        programStarts.clear();
+        programStartOutcome = Status();
+        startToolsProgram = recordProgramStart;
+        test_clocks::wait(std::chrono::seconds(5));
+    }
+    void TearDown() override { startToolsProgram = os::startProgram; }
+
+    static void pressF2() {
+        gui::pressKey(window_, FL_F + 2);
+        Fl::handle(FL_KEYUP, window_);
+    }
+};
+
+}  // namespace
+
+TEST_F(ToolsKey, StartsAttendanceToolsOnTheClassFolderAndTheRollCallGoesOnWhereItWas) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    chooseAbsent();
+    pressNext();
+    choosePresent();
+    ASSERT_EQ(shownName(), "Cy Dunn");
+    const std::string placeLine = statusLineText();
+
+    pressF2();
+    ASSERT_EQ(programStarts.size(), 1u);
+    const std::filesystem::path program = std::filesystem::u8path(programStarts[0].program);
+    EXPECT_EQ(program.stem().u8string(), "attendance-tools");
+    EXPECT_TRUE(program.is_absolute()) << programStarts[0].program;
+    EXPECT_TRUE(std::filesystem::exists(program)) << "not the program built beside this one";
+    ASSERT_EQ(programStarts[0].arguments.size(), 1u);
+    const std::filesystem::path passed = std::filesystem::u8path(programStarts[0].arguments[0]);
+    EXPECT_TRUE(passed.is_absolute()) << passed.u8string();
+    EXPECT_TRUE(std::filesystem::equivalent(passed, std::filesystem::u8path(folder.path()))) << passed.u8string();
+
+    // The roll call keeps its student, its chosen status and its line; Next marks as before.
+    EXPECT_EQ(shownName(), "Cy Dunn");
+    EXPECT_TRUE(statusButtons[0]->value());
+    EXPECT_EQ(statusLineText(), placeLine);
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,2\r\n");
+    pressNext();
+    EXPECT_EQ(shownName(), "Dee Fox");
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,2\r\nS1003,EE401,1\r\n");
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+}
+
+TEST_F(ToolsKey, WorksFromATextInputAndAKeyHeldDownStartsOneWindow) {
+    ScratchFolder::put("studentList.txt", roster);
+    click(888, 95, 120, 20);  // the roll-call "Module Number"
+    gui::typeText(window_, "EE4");
+    for (int i = 0; i < 10; ++i) {
+        test_clocks::wait(std::chrono::milliseconds(40));
+        pressF2();
+    }
+    EXPECT_EQ(programStarts.size(), 1u);
+    EXPECT_EQ(static_cast<Fl_Input*>(Fl::focus())->value(), std::string("EE4")) << "F2 went into the text";
+    test_clocks::wait(std::chrono::seconds(3));
+    pressF2();
+    EXPECT_EQ(programStarts.size(), 2u) << "a later press starts another window";
+    // With a modifier it is some other key.
+    test_clocks::wait(std::chrono::seconds(3));
+    gui::pressKey(window_, FL_F + 2, "", FL_CTRL);
+    EXPECT_EQ(programStarts.size(), 2u);
+}
+
+TEST_F(ToolsKey, AStartThatFailsIsAlertedInWordsAndTheRollCallGoesOn) {
+    ScratchFolder::put("studentList.txt", roster);
+    startClassOfModuleAndGroupC();
+    choosePresent();
+    programStartOutcome = Status(ENOENT, "/opt/attendance/attendance-tools");
+    pressF2();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("Attendance Tools could not be started"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("/opt/attendance/attendance-tools: " + os::errorText(ENOENT)), std::string::npos)
+        << alerts[0];
+    EXPECT_NE(alerts[0].find("the roll call goes on"), std::string::npos) << alerts[0];
+    EXPECT_EQ(shownName(), "Ann Lee");
+    pressNext();
+    EXPECT_EQ(ScratchFolder::read("AttendanceRecord.txt"), "S1001,EE401,1\r\n");
 }

@@ -23,6 +23,10 @@ extern const char* const noReadOnlyFiles;    // a file whose read-only mark refu
 extern const char* const noShareModes;       // a file held open by another program that shares nothing
 extern const char* const noPermissionBits;   // a file's own permission bits for its owner, group and others
 extern const char* const noControlCharactersInNames;  // a folder whose name holds a control character
+extern const char* const noStandInDefaultProgram;  // a program of the test's own as the one documents open with
+
+// Sets an environment variable of this process, which the programs it starts inherit.
+void setEnvironment(const char* name, const std::string& value);
 
 // Sets the permission bits (at most 0777) of a file; 0 or the reason it failed (errno).
 int setPermissions(const std::string& path, unsigned bits);

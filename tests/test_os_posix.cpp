@@ -56,6 +56,7 @@ const char* const noReadOnlyFiles =
 const char* const noShareModes = "POSIX has no share modes: a file another program holds open is still read and written";
 const char* const noPermissionBits = "";
 const char* const noControlCharactersInNames = "";
+const char* const noStandInDefaultProgram = "";
 
 int setPermissions(const std::string& path, unsigned bits) {
     return ::chmod(path.c_str(), bits) == 0 ? 0 : errno;
@@ -180,6 +181,10 @@ std::string UnreadableFile::readerPrefix() const {
 
 std::string UnreadableFile::reason() {
     return os::errorText(EACCES);
+}
+
+void setEnvironment(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);
 }
 
 void setTimeZone(const char* zone) {

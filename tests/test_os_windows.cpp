@@ -43,6 +43,9 @@ const char* const noReplaceWhileRead =
     "rf*.tmp while the reader holds it";
 const char* const noReadOnlyFiles = "";
 const char* const noShareModes = "";
+const char* const noStandInDefaultProgram =
+    "the shell finds the program for a document in the registry's file associations, which these tests "
+    "leave as they are";
 const char* const noPermissionBits =
     "Windows files have no permission bits: a new file takes the access list its folder hands down";
 const char* const noControlCharactersInNames = "Windows file names cannot hold the characters 1 to 31";
@@ -189,6 +192,10 @@ std::string UnreadableFile::readerPrefix() const {
 
 std::string UnreadableFile::reason() {
     return HeldFile::reason();
+}
+
+void setEnvironment(const char* name, const std::string& value) {
+    ::SetEnvironmentVariableW(wide(name).c_str(), wide(value).c_str());
 }
 
 void setTimeZone(const char* zone) {

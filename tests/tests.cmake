@@ -170,6 +170,10 @@ attendance_script_test(e2e.tools_roster  ON linux
   NEEDS display  TIMEOUT 300)
 attendance_script_test(e2e.tools_class  ON linux
   RUN tests/e2e/tools_class.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots  NEEDS display  TIMEOUT 300)
+# F2 in the real roll-call window opens Attendance Tools on its folder; the roll call goes on.
+attendance_script_test(e2e.tools_from_roll_call  ON linux
+  RUN tests/e2e/tools_from_roll_call.sh $<TARGET_FILE:attendance> ${CMAKE_BINARY_DIR}/screenshots
+  NEEDS display  TIMEOUT 300)
 
 # The real program on X servers of the test's own: 3840x2160 at scale 2, 1280x720 where the layout
 # shrinks to fit, the zoom kept from one start to the next.
@@ -186,10 +190,17 @@ attendance_script_test(bench_smoke  ON linux  RUN tests/bench_smoke.sh ${CMAKE_B
 # presses; the setup and the .zip, installed silently (a minute or so, labelled slow; wineserver -w
 # waits for every wine process, so nothing else runs meanwhile).
 attendance_script_test(windows.programs  ON windows
-  RUN tests/windows/programs_test.sh $<TARGET_FILE:attendance> $<TARGET_FILE:attendance-cli>)
+  RUN tests/windows/programs_test.sh $<TARGET_FILE:attendance> $<TARGET_FILE:attendance-cli>
+    $<TARGET_FILE:attendance-tools>)
 attendance_script_test(windows.e2e_same_files  ON windows
   RUN tests/windows/e2e_same_files.sh ${LINUX_BUILD_DIR}/attendance $<TARGET_FILE:attendance> ${WINE_RUN}
     ${CMAKE_SOURCE_DIR}/data/sample ${LINUX_BUILD_DIR}/sample-photos
+  NEEDS display  TIMEOUT 300)
+# Attendance Tools under wine, started as its Start-menu entry starts it, with a folder, and by F2 in
+# the roll-call window during a roll call.
+attendance_script_test(windows.tools_window  ON windows
+  RUN tests/windows/tools_window.sh ${WINE_RUN} $<TARGET_FILE:attendance-tools> $<TARGET_FILE:attendance>
+    ${CMAKE_SOURCE_DIR}/data/sample ${CMAKE_BINARY_DIR}/screenshots
   NEEDS display  TIMEOUT 300)
 # The same screens under wine (scale 2 from FLTK_SCALING_FACTOR there); it stops the prefix's wine
 # processes between screens, so nothing else runs meanwhile.

@@ -1,6 +1,7 @@
-# What a Windows user downloads: an NSIS setup (both programs, a Start-menu entry and a desktop
-# shortcut that start the program in Documents\Attendance, an uninstaller) and a .zip of the programs.
-install(TARGETS attendance attendance-cli RUNTIME DESTINATION bin)
+# What a Windows user downloads: an NSIS setup (the three programs; Start-menu entries for the roll
+# call and Attendance Tools and a desktop shortcut for the roll call, all starting in
+# Documents\Attendance; an uninstaller) and a .zip of the programs.
+install(TARGETS attendance attendance-tools attendance-cli RUNTIME DESTINATION bin)
 
 # The licences beside the programs: the program's own (MIT), the notices of the libraries linked into the
 # programs, their full licence texts from the sources the build used, and libcsv's source (LGPL 2.1).
@@ -65,12 +66,14 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   CreateShortCut '$DESKTOP\\\\Attendance.lnk' '$INSTDIR\\\\bin\\\\attendance.exe'
   CreateDirectory '$SMPROGRAMS\\\\Attendance'
   CreateShortCut '$SMPROGRAMS\\\\Attendance\\\\Attendance.lnk' '$INSTDIR\\\\bin\\\\attendance.exe'
+  CreateShortCut '$SMPROGRAMS\\\\Attendance\\\\Attendance Tools.lnk' '$INSTDIR\\\\bin\\\\attendance-tools.exe'
   SetOutPath '$INSTDIR'
 ")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
   SetShellVarContext current
   Delete '$DESKTOP\\\\Attendance.lnk'
   Delete '$SMPROGRAMS\\\\Attendance\\\\Attendance.lnk'
+  Delete '$SMPROGRAMS\\\\Attendance\\\\Attendance Tools.lnk'
   RMDir '$SMPROGRAMS\\\\Attendance'
 ")
 include(CPack)

@@ -256,7 +256,10 @@ Fl_Window* buildMainWindow(Fl_Clock& clock) {
     statusLine->box(FL_FLAT_BOX);  // its background clears the text before
     statusLine->color(panelColor);
     statusLine->labelsize(14);
-    statusLine->text(classFolderLine());
+    // Until the first roll call or report, the line also says where the rest of the program is.
+    statusLine->text(classFolderLine() + " \u00b7 F2: Attendance Tools");
+    statusLine->tooltip("F2 opens Attendance Tools on this class folder: the roster, photos, lessons held, marks "
+                        "and summary; the roll call goes on here");
 
     Fl_Group::current(nullptr);
     // The keyboard starts in the roll-call "Module Number", the first step of a roll call.

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/roll_call_callbacks.h"
+#include "app/tools_launch.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -19,6 +20,12 @@ bool nextKeyHeld = false;
 // tens of milliseconds, far closer than a hand presses a key twice.
 SteadyTime lastNextKeyPress{};
 constexpr std::chrono::milliseconds autoRepeatGap{150};
+
+// When F2 last started Attendance Tools: a key held down, or pressed twice by a lecturer waiting for
+// the window, starts it once.
+SteadyTime lastToolsStart{};
+bool toolsStarted = false;
+constexpr std::chrono::seconds toolsStartGap{2};
 
 bool isNextKey(int key) {
     return key == FL_Enter || key == FL_KP_Enter || key == ' ';
@@ -102,12 +109,24 @@ bool handleRollCallKey() {
     return true;
 }
 
+// F2, without modifiers, opens Attendance Tools on the class folder, whatever has the focus.
+bool handleToolsKey() {
+    if (Fl::event_key() != FL_F + 2 || (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META | FL_SHIFT))) return false;
+    const SteadyTime now = steadyNow();
+    if (!toolsStarted || now - lastToolsStart >= toolsStartGap) {
+        toolsStarted = true;
+        lastToolsStart = now;
+        openAttendanceTools();
+    }
+    return true;
+}
+
 }  // namespace
 
 int dispatchRollCallKeys(int event, Fl_Window* window) {
     if (event == FL_KEYUP && isNextKey(Fl::event_key())) nextKeyHeld = false;
-    if (event == FL_KEYBOARD && window == mainWindow && Fl::modal() == nullptr && !textInputHasFocus() &&
-        handleRollCallKey())
+    if (event == FL_KEYBOARD && window == mainWindow && Fl::modal() == nullptr &&
+        (handleToolsKey() || (!textInputHasFocus() && handleRollCallKey())))
         return 1;
     return Fl::handle_(event, window);
 }

@@ -71,6 +71,8 @@ ToolsWindow::ToolsWindow() : Fl_Double_Window(windowWidth, windowHeight, "Attend
 
     resizable(tabs_);
     size_range(720, 480);
+    // The task bar's name and icon come from the X11 class, which the menu entry names (StartupWMClass).
+    xclass("attendance-tools");
     callback(closing, this);
     end();
 }

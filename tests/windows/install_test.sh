@@ -1,7 +1,8 @@
-# The setup that a Windows user downloads, installed silently under wine: both programs in Program
-# Files, the Start-menu entry and the desktop shortcut start the program in Documents\Attendance, which
-# holds the how-to text (never overwritten); the uninstaller takes the programs and shortcuts away and
-# leaves the class folder as it is. Also the .zip of the same programs.
+# The setup that a Windows user downloads, installed silently under wine: the three programs in
+# Program Files; the Start-menu entries of the roll call and of Attendance Tools and the desktop
+# shortcut start their programs in Documents\Attendance, which holds the how-to text (never
+# overwritten); the uninstaller takes the programs and shortcuts away and leaves the class folder as
+# it is. Also the .zip of the same programs.
 #   install_test.sh BUILD_DIR WINE_RUN
 set -euo pipefail
 build=$(realpath "$1")
@@ -26,8 +27,9 @@ zip=$build/attendance-$version-win64.zip
 [ -f "$setup" ] || fail "no $setup"
 [ -f "$zip" ] || fail "no $zip"
 listing=$(unzip -l "$zip")
-grep -q 'bin/attendance.exe' <<<"$listing" || fail "the .zip lacks attendance.exe"
-grep -q 'bin/attendance-cli.exe' <<<"$listing" || fail "the .zip lacks attendance-cli.exe"
+for program in attendance attendance-tools attendance-cli; do
+  grep -q "bin/$program.exe" <<<"$listing" || fail "the .zip lacks $program.exe"
+done
 # The licence, the libraries' notices and texts, and libcsv's source (LGPL 2.1) go with the programs.
 for file in LICENSE.txt THIRD-PARTY-NOTICES.txt licences/FLTK.txt licences/libcsv.txt licences/libxlsxwriter.txt \
   source/libcsv-3.0.3.tar.gz; do
@@ -48,19 +50,29 @@ rm -rf "$installed" "$classes" "$home/Desktop/Attendance.lnk"
 "$wine_run" reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Attendance' /f >/dev/null 2>&1 || true
 
 run "$setup" /S
-[ -f "$installed/bin/attendance.exe" ] || fail "attendance.exe was not installed"
+for program in attendance attendance-tools attendance-cli; do
+  [ -f "$installed/bin/$program.exe" ] || fail "$program.exe was not installed"
+done
 [ -f "$installed/LICENSE.txt" ] && [ -f "$installed/THIRD-PARTY-NOTICES.txt" ] ||
   fail "the setup did not install LICENSE.txt and THIRD-PARTY-NOTICES.txt"
 help=$("$wine_run" "$installed/bin/attendance-cli.exe" --help)
 grep -q 'Usage: attendance-cli' <<<"$help" || fail "the installed attendance-cli.exe does not run"
 [ -f "$howto" ] || fail "Documents\\Attendance holds no how-to text"
+# The how-to points to Attendance Tools, never to a command to type.
+grep -q 'Attendance Tools' "$howto" || fail "the how-to text does not tell of Attendance Tools"
+if grep -qi 'attendance-cli' "$howto"; then fail "the how-to text asks for an attendance-cli command"; fi
 
-# A shortcut keeps its target as 8-bit text and its working folder as UTF-16.
-for link in "$home/Desktop/Attendance.lnk" \
-  "$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Attendance/Attendance.lnk"; do
+# A shortcut keeps its target as 8-bit text and its working folder as UTF-16. Both window programs
+# start in the same class folder.
+start_menu="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Attendance"
+tools_link="$start_menu/Attendance Tools.lnk"
+for shortcut in "$home/Desktop/Attendance.lnk|attendance" "$start_menu/Attendance.lnk|attendance" \
+  "$tools_link|attendance-tools"; do
+  link=${shortcut%|*}
+  program=${shortcut##*|}
   [ -f "$link" ] || fail "no shortcut $link"
-  strings -a "$link" | grep -qi 'Program Files\\Attendance\\bin\\attendance.exe' ||
-    fail "$link does not start attendance.exe"
+  strings -a "$link" | grep -qi "Program Files\\\\Attendance\\\\bin\\\\$program\\.exe$" ||
+    fail "$link does not start $program.exe: $(strings -a "$link" | grep -i 'Program Files' | tr '\n' ' ')"
   strings -a -el "$link" | grep -qi "C:\\\\users\\\\$user\\\\Documents\\\\Attendance$" ||
     fail "$link does not start in Documents\\Attendance: $(strings -a -el "$link" | tr '\n' ' ')"
 done
@@ -77,7 +89,9 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [ -e "$installed/bin/attendance.exe" ] && fail "the uninstaller left attendance.exe"
+[ -e "$installed/bin/attendance-tools.exe" ] && fail "the uninstaller left attendance-tools.exe"
 [ -e "$home/Desktop/Attendance.lnk" ] && fail "the uninstaller left the desktop shortcut"
+[ -e "$tools_link" ] && fail "the uninstaller left the Start-menu entry of Attendance Tools"
 [ "$(cat "$classes/studentList.txt")" = $'Ann Lee,S1001,1,A,EE401\r' ] || fail "the uninstaller removed a class file"
 [ "$(cat "$howto")" = $'my own notes\r' ] || fail "the uninstaller removed the lecturer's text"
 echo "PASS"

@@ -1,8 +1,9 @@
-# The two Windows programs: they import no DLL but Windows' own (everything else is linked in), the
-# window program is a GUI program (no console opens) and the companion a console one, both carry
-# the icon and the version information in their resources, and the window program a manifest that
-# declares it aware of each monitor's density (so that Windows does not stretch it as a bitmap).
-#   programs_test.sh attendance.exe attendance-cli.exe
+# The Windows programs: they import no DLL but Windows' own (everything else is linked in), the two
+# window programs are GUI programs (no console opens) and the companion a console one, all carry the
+# icon and the version information in their resources, and each window program a manifest of its own
+# name that declares it aware of each monitor's density (so that Windows does not stretch it as a
+# bitmap).
+#   programs_test.sh attendance.exe attendance-cli.exe attendance-tools.exe
 set -euo pipefail
 objdump=x86_64-w64-mingw32-objdump
 
@@ -33,7 +34,14 @@ check_program() {
 
 check_program "$1" "Windows GUI"
 check_program "$2" "Windows CUI"
-# 24 is the type of a manifest.
-x86_64-w64-mingw32-objdump -p "$1" | grep -Eq '^[0-9a-f]{3}   Entry: ID: 0x000018,' || fail "$1 carries no manifest"
-grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$(strings -a "$1")" || fail "$1: its manifest does not declare PerMonitorV2"
+check_program "$3" "Windows GUI"
+for exe in "$1" "$3"; do
+  # 24 is the type of a manifest.
+  $objdump -p "$exe" | grep -Eq '^[0-9a-f]{3}   Entry: ID: 0x000018,' || fail "$exe carries no manifest"
+  manifest=$(strings -a "$exe")
+  grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$manifest" || fail "$exe: its manifest does not declare PerMonitorV2"
+  name=$(basename "$exe" .exe)
+  grep -q "<assemblyIdentity [^>]*name=\"Attendance\.$name\"" <<<"$manifest" ||
+    fail "$exe: its manifest does not name it: $(grep -o '<assemblyIdentity[^>]*>' <<<"$manifest")"
+done
 echo "PASS"

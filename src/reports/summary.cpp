@@ -293,17 +293,19 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     if (!read.ok()) return read;
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
-    // The journal is counted while the log is read, each on three quarters of the threads that one
-    // file would take, which keeps the memory of the threads' counts near that of the log alone: until
-    // both are done, each only reads the roster's part of the tally.
+    // The journal is counted while the log is read: the log on the threads that one file would take,
+    // the journal (a tenth of the log's lines, each dearer to read) on three quarters as many, whose
+    // counts take about the memory of one more of the log's tables. Until both are done, each only
+    // reads the roster's part of the tally.
     RecordStream journal;
     const Status journalOpened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
-    const std::size_t threads = journalOpened.ok() ? std::max<std::size_t>(partThreads() * 3 / 4, 1) : partThreads();
+    const std::size_t threads = partThreads();
+    const std::size_t journalThreads = std::max<std::size_t>(threads * 3 / 4, 1);
     JournalCount journalCount;
     std::exception_ptr journalFailure;
     auto countJournal = [&] {
         try {
-            journalCount = countSummaryJournal(journal, module, tally, summary.period, partedReadSize, threads);
+            journalCount = countSummaryJournal(journal, module, tally, summary.period, partedReadSize, journalThreads);
         } catch (...) {
             journalFailure = std::current_exception();
         }

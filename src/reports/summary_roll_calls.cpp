@@ -236,7 +236,7 @@ SummaryJournal readSummaryJournal(RecordStream& journal, const std::string& modu
 std::uint32_t rollCallsOf(const SummaryTally& tally, std::size_t student, std::size_t slot) {
     const std::uint32_t number = tally.modules[student][slot];
     std::uint32_t held = tally.rollCallsMarkedElsewhere[student * studentModuleSlots + slot];
-    for (std::size_t group = 0; group < groupCodeCount; ++group)
-        if ((tally.groups[student] >> group) & 1u) held += tally.rollCallsByGroup[number][group];
+    for (GroupSet groups = tally.groups[student]; groups != 0; groups = static_cast<GroupSet>(groups & (groups - 1)))
+        held += tally.rollCallsByGroup[number][static_cast<std::size_t>(__builtin_ctz(groups))];
     return held;
 }

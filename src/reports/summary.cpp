@@ -312,13 +312,13 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
     // The journal is counted while the log is read: the log on the threads that one file would take,
-    // the journal (a tenth of the log's lines, each dearer to read) on three quarters as many, whose
-    // counts take about the memory of one more of the log's tables. Until both are done, each only
-    // reads the roster's part of the tally.
+    // the journal (a tenth of the log's lines, each dearer to read) on half as many, whose counts and
+    // blocks then take about the memory of one more of the log's tables. Until both are done, each
+    // only reads the roster's part of the tally.
     RecordStream journal;
     const Status journalOpened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
     const std::size_t threads = partThreads();
-    const std::size_t journalThreads = std::max<std::size_t>(threads * 3 / 4, 1);
+    const std::size_t journalThreads = std::max<std::size_t>(threads / 2, 1);
     JournalCount journalCount;
     std::exception_ptr journalFailure;
     auto countJournal = [&] {

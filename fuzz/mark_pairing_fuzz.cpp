@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!splitJournalLine(lastSplit, before)) before = JournalFields{};
         const bool split = splitJournalLine(line, alone);
         expect(splitJournalLineAfter(line, before, after) == split, "a line split after another is taken otherwise");
-        expect(!split || (after.started == alone.started && after.module == alone.module && after.group == alone.group &&
-                          after.place == alone.place && after.id == alone.id && after.status == alone.status &&
-                          after.marked == alone.marked),
-               "a line split after another has other fields");
+        auto all = [](const JournalFields& f) {
+            return std::make_tuple(f.started, f.module, f.group, f.place, f.id, f.status, f.marked);
+        };
+        expect(!split || all(after) == all(alone), "a line split after another has other fields");
         if (split) lastSplit = line;
     });
 
@@ -91,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(read.lessons.size() == lessons.size(), "the summary has other roll calls than tallyJournal");
     for (std::size_t i = 0; i < lessons.size(); ++i) {
         const LessonRow &a = read.lessons[i], &b = lessons[i];
-        expect(a.module == b.module && a.started == b.started && a.group == b.group && a.counts.present == b.counts.present &&
-                   a.counts.absent == b.counts.absent && a.counts.late == b.counts.late && a.counts.excused == b.counts.excused,
+        const StatusCounts &x = a.counts, &y = b.counts;
+        expect(std::tie(a.module, a.started, a.group, x.present, x.absent, x.late, x.excused) ==
+                   std::tie(b.module, b.started, b.group, y.present, y.absent, y.late, y.excused),
                "a roll call of the summary differs from tallyJournal's");
     }
 

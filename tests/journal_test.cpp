@@ -143,9 +143,10 @@ TEST(JournalLine, ALineAfterAnotherSplitsAsItDoesAlone) {
         const bool split = splitJournalLine(c.line, alone);
         ASSERT_EQ(splitJournalLineAfter(c.line, before, after), split) << c.line;
         if (!split) continue;
-        EXPECT_EQ(std::make_tuple(after.started, after.module, after.group, after.place, after.id, after.status, after.marked),
-                  std::make_tuple(alone.started, alone.module, alone.group, alone.place, alone.id, alone.status, alone.marked))
-            << c.line;
+        auto all = [](const JournalFields& f) {
+            return std::make_tuple(f.started, f.module, f.group, f.place, f.id, f.status, f.marked);
+        };
+        EXPECT_EQ(all(after), all(alone)) << c.line;
         // Views of the line read, not of the one before.
         EXPECT_EQ(after.started.data(), c.line.data()) << c.line;
         EXPECT_EQ(after.group.data(), alone.group.data()) << c.line;

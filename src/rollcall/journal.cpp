@@ -86,8 +86,10 @@ bool splitJournalLine(std::string_view line, JournalFields& fields) {
 bool splitJournalLineAfter(std::string_view line, const JournalFields& before, JournalFields& fields) {
     // The start, module and group of before, with the comma after each: one piece of its line.
     const char* const from = before.started.data();
-    const std::size_t head = before.started.empty() ? 0 : static_cast<std::size_t>(before.group.data() + before.group.size() + 1 - from);
-    if (head == 0 || line.size() <= head || std::memcmp(line.data(), from, head) != 0) return splitJournalLine(line, fields);
+    const std::size_t head =
+        before.started.empty() ? 0 : static_cast<std::size_t>(before.group.data() + before.group.size() + 1 - from);
+    if (head == 0 || line.size() <= head || std::memcmp(line.data(), from, head) != 0)
+        return splitJournalLine(line, fields);
     std::string_view parts[4];
     if (!splitExactly(line.substr(head), parts) || !takeMarkFields(parts, fields)) return false;
     fields.started = line.substr(0, before.started.size());

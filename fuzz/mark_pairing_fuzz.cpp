@@ -3,6 +3,8 @@
 // mark exactly when readMarkLog gives it one, and a summary row of a period counts exactly the
 // marks of its student and module whose journal line tells of a roll call started within the
 // period, the marks without a line being those left out.
+// Each journal line is also split after the line before it, as the summary's loop does, and the
+// summary's roll calls of the period are checked against tallyJournal's.
 // Input: studentList.txt, 0x1e, AttendanceRecord.txt, 0x1e, RollCallJournal.txt, 0x1e, "FROM,TO".
 // readMarkLog takes a journal line of any length, which the streams read in pieces: such inputs are
 // passed over. Both skip a byte-order mark at the start of either file.
@@ -12,6 +14,7 @@
 #include "rollcall/mark_log.h"
 #include "rollcall/mark_pairing.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +34,22 @@ std::int32_t& countOf(StatusCounts& counts, std::string_view status) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> parts = fuzz::splitInput(data, size, 4);
     const std::string &roster = parts[0], &log = parts[1], &journal = parts[2];
+
+    // Each line split after the last journal line before it as alone.
+    std::string lastSplit;  // a copy, as a line read goes at the next read
+    RecordStream lines = recordStreamFromText(journal);
+    forEachRecordLine(lines, logLineMax, [&](std::string_view line) {
+        JournalFields before, alone, after;
+        if (!splitJournalLine(lastSplit, before)) before = JournalFields{};
+        const bool split = splitJournalLine(line, alone);
+        expect(splitJournalLineAfter(line, before, after) == split, "a line split after another is taken otherwise");
+        auto all = [](const JournalFields& f) {
+            return std::make_tuple(f.started, f.module, f.group, f.place, f.id, f.status, f.marked);
+        };
+        expect(!split || all(after) == all(alone), "a line split after another has other fields");
+        if (split) lastSplit = line;
+    });
+
     const MarkLog reference = readMarkLog(log, journal);
     for (const FileLine& line : reference.journalLines)
         if (line.text.size() > journalLineMax) return 0;
@@ -58,7 +77,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadSummaryRoster(rosterStream, tally);
     RecordStream periodLog = recordStreamFromText(log), periodJournal = recordStreamFromText(journal);
     tallySummaryLog(periodLog, tally, partedReadSize, LogMarkRule::wellFormed);
-    const std::size_t leftOut = readSummaryJournal(periodJournal, "", tally, period).marksLeftOut;
+    const SummaryJournal read = readSummaryJournal(periodJournal, "", tally, period);
+    const std::size_t leftOut = read.marksLeftOut;
+
+    // The roll calls of the period, as tallyJournal counts them.
+    RecordStream plainJournal = recordStreamFromText(journal);
+    std::size_t plainLines = 0;
+    std::vector<LessonRow> lessons = tallyJournal(plainJournal, "", plainLines);
+    lessons.erase(std::remove_if(lessons.begin(), lessons.end(),
+                                 [&](const LessonRow& lesson) { return !startedInPeriod(lesson.started, period); }),
+                  lessons.end());
+    expect(read.lines == plainLines, "the summary reads other lines of the journal than tallyJournal");
+    expect(read.lessons.size() == lessons.size(), "the summary has other roll calls than tallyJournal");
+    for (std::size_t i = 0; i < lessons.size(); ++i) {
+        const LessonRow &a = read.lessons[i], &b = lessons[i];
+        const StatusCounts &x = a.counts, &y = b.counts;
+        expect(std::tie(a.module, a.started, a.group, x.present, x.absent, x.late, x.excused) ==
+                   std::tie(b.module, b.started, b.group, y.present, y.absent, y.late, y.excused),
+               "a roll call of the summary differs from tallyJournal's");
+    }
 
     std::map<std::pair<std::string, std::string>, StatusCounts> expected;
     std::map<std::pair<std::string, std::string>, std::size_t> expectedLeftOut;

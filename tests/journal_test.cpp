@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -109,6 +110,47 @@ TEST(JournalLine, RefusesWhatItCannotTrust) {
         t + ",PR201,2,1,S24002,1,2026-12-15T09:00:10Z",  // no offset
     };
     for (const std::string& line : refused) EXPECT_FALSE(parseJournalLine(line, entry)) << line;
+}
+
+// A line read after another of its roll call, whose start, module and group it shares, splits as
+// it does alone; so does one that only seems to share them.
+TEST(JournalLine, ALineAfterAnotherSplitsAsItDoesAlone) {
+    const std::string t = "2026-12-15T09:00:03+01:00", m = "2026-12-15T09:00:10+01:00";
+    const std::string first = t + ",PR201,2,1,S24002,1," + m;
+    struct Case {
+        std::string before, line;
+    };
+    const Case cases[] = {
+        {first, t + ",PR201,2,2,S24003,3," + m},          // the same roll call
+        {first, "2026-12-15T10:00:03+01:00,PR201,2,2,S24003,3," + m},  // another start
+        {first, t + ",PR201,22,2,S24003,3," + m},         // a group that begins with the other's
+        {first, t + ",PR2011,2,2,S24003,3," + m},         // a module that begins with the other's
+        {first, t + ",PR201,2"},                          // no more than the other's first fields
+        {first, t + ",PR201,2,"},
+        {first, t + ",PR201,2,2,S24003,3"},               // six fields
+        {first, t + ",PR201,2,2,S24003,3," + m + ",x"},   // eight
+        {first, t + ",PR201,2,2,,3," + m},                // an empty ID
+        {first, t + ",PR201,2,02,S24003,3," + m},         // a place with a leading zero
+        {first, t + ",PR201,2,2,S24003,5," + m},          // status 5
+        {first, t + ",PR201,2,2,S24003,3,2026-12-15T09:00:10Z"},  // no offset
+        {"", first},                                      // no line before
+        {t + ",PR201,2,0,S24002,1," + m, first},          // one before that is no journal line
+    };
+    for (const Case& c : cases) {
+        JournalFields before, after, alone;
+        const bool beforeSplit = splitJournalLine(c.before, before);
+        if (!beforeSplit) before = JournalFields{};
+        const bool split = splitJournalLine(c.line, alone);
+        ASSERT_EQ(splitJournalLineAfter(c.line, before, after), split) << c.line;
+        if (!split) continue;
+        auto all = [](const JournalFields& f) {
+            return std::make_tuple(f.started, f.module, f.group, f.place, f.id, f.status, f.marked);
+        };
+        EXPECT_EQ(all(after), all(alone)) << c.line;
+        // Views of the line read, not of the one before.
+        EXPECT_EQ(after.started.data(), c.line.data()) << c.line;
+        EXPECT_EQ(after.group.data(), alone.group.data()) << c.line;
+    }
 }
 
 const std::string today = "2026-12-15";

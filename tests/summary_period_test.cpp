@@ -70,6 +70,10 @@ TEST(SummaryPeriod, CountsTheMarksOfRollCallsStartedWithinItsDays) {
         {"ToOnly", {"", "2026-11-03"}, 3},
         {"AllDays", {"2000-01-01", "2099-12-31"}, 4},
         {"NoRollCallWithin", {"2026-12-01", "2026-12-31"}, 0},
+        // Days not written as YYYY-MM-DD still compare with the roll calls' days as texts.
+        {"DaysNotWrittenInFull", {"2026-11", "2026-11-3"}, 4},
+        {"ADayOfOtherCharacters", {"2026-11-03", "2026-11-0x"}, 3},
+        {"ADayWithMoreAfterIt", {"2026-11-03x", ""}, 1},
     };
     for (const Case& c : cases) {
         const Outcome outcome = summaryOf(log, journal, c.period);

@@ -29,14 +29,19 @@ std::uint32_t moduleNumber(SummaryTally& tally, std::string_view code) {
     return addField(tally.moduleIndex, tally.moduleCodes.back());
 }
 
-void appendCounts(const StatusCounts& counts, std::string& text) {
-    char digits[64];
+// The four counts, each after a tab, written into digits (room for 64 characters); gives their end.
+char* writeCounts(const StatusCounts& counts, char* digits) {
     char* end = digits;
     for (std::int32_t count : {counts.present, counts.absent, counts.late, counts.excused}) {
         *end++ = '\t';
-        end = std::to_chars(end, digits + sizeof digits, count).ptr;
+        end = std::to_chars(end, digits + 64, count).ptr;
     }
-    text.append(digits, end);
+    return end;
+}
+
+void appendCounts(const StatusCounts& counts, std::string& text) {
+    char digits[64];
+    text.append(digits, writeCounts(counts, digits));
 }
 
 }  // namespace
@@ -99,19 +104,31 @@ double shownPercentage(const std::string& text) {
     return text[0] == '-' ? -value : value;
 }
 
+// An absence percentage as shown, and the number it stands for.
+struct ShownAbsence {
+    std::string text;
+    double value = 0;
+};
+
 // What a row needs of its module, worked out once a module rather than once a row.
 struct ModuleTotal {
     int total = 0;
-    std::string lessonsHeld;          // the total as a number; empty when modulesTotal.txt gives none
-    std::vector<std::string> absence;  // the absence percentage of each number of absences met so far
+    std::string lessonsHeld;             // the total as a number; empty when modulesTotal.txt gives none
+    std::vector<ShownAbsence> absence;   // the absence percentage of each number of absences met so far
+    ShownAbsence other;                  // that of the last number of absences past those kept
 };
 
 // The absence percentage of a row, worked out once for each number of absences of a module.
-std::string absenceOf(ModuleTotal& module, std::int32_t absent) {
-    if (absent < 0 || absent >= 1024) return absencePercentage(absent, module.total);
+const ShownAbsence& absenceOf(ModuleTotal& module, std::int32_t absent) {
+    auto shown = [&](ShownAbsence& absence) -> const ShownAbsence& {
+        absence.text = absencePercentage(absent, module.total);
+        absence.value = module.total == 0 ? std::nan("") : shownPercentage(absence.text);
+        return absence;
+    };
+    if (absent < 0 || absent >= 1024) return shown(module.other);
     const auto index = static_cast<std::size_t>(absent);
     if (module.absence.size() <= index) module.absence.resize(index + 1);
-    if (module.absence[index].empty()) module.absence[index] = absencePercentage(absent, module.total);
+    if (module.absence[index].text.empty()) return shown(module.absence[index]);
     return module.absence[index];
 }
 
@@ -133,8 +150,9 @@ void forEachSummaryRow(const SummaryTally& tally, const SummaryOptions& options,
             if (!options.module.empty() && module != options.module) continue;
             const int total = totals[number].total;
             row.counts = tally.counts[place * studentModuleSlots + slot];
-            row.absence = absenceOf(totals[number], row.counts.absent);
-            row.absenceValue = total == 0 ? std::nan("") : shownPercentage(row.absence);
+            const ShownAbsence& absence = absenceOf(totals[number], row.counts.absent);
+            row.absence = absence.text;
+            row.absenceValue = absence.value;
             if (options.absenceFilter && !isAbsentOver(row, options.absentOver)) continue;
             row.lessonsHeld = totals[number].lessonsHeld;
             row.unmarked.clear();
@@ -265,8 +283,8 @@ void writeSummaryHeader(std::string& text) {
 }
 
 void writeSummaryRow(const SummaryRow& row, std::string& text) {
-    std::string counts;
-    appendCounts(row.counts, counts);
+    char digits[64];
+    const std::string_view counts(digits, static_cast<std::size_t>(writeCounts(row.counts, digits) - digits));
     // The row's pieces copied at once into room made for all of them.
     const std::string_view pieces[] = {row.name, "\t", row.id, "\t", row.module, counts,
                                        "\t", row.lessonsHeld, "\t", row.rollCalls, "\t", row.absence,
@@ -325,17 +343,19 @@ Status readFolderSummary(const std::string& folder, const std::string& module, F
     read = readFile(modulesTotalFile, [&](RecordStream& s) { return loadSummaryTotals(s, tally); });
     if (!read.ok()) return read;
     if (cancelled()) return WorkProgress::cancelledStatus();
-    // The journal is counted while the log is read, each on three quarters of the threads that one
-    // file would take, which keeps the memory of the threads' counts near that of the log alone: until
-    // both are done, each only reads the roster's part of the tally.
+    // The journal is counted while the log is read: the log on the threads that one file would take,
+    // the journal (a tenth of the log's lines, each dearer to read) on half as many, whose counts and
+    // blocks then take about the memory of one more of the log's tables. Until both are done, each
+    // only reads the roster's part of the tally.
     RecordStream journal;
     const Status journalOpened = openExistingRecordStream(pathIn(folder, rollCallJournalFile), journal);
-    const std::size_t threads = journalOpened.ok() ? std::max<std::size_t>(partThreads() * 3 / 4, 1) : partThreads();
+    const std::size_t threads = partThreads();
+    const std::size_t journalThreads = std::max<std::size_t>(threads / 2, 1);
     JournalCount journalCount;
     std::exception_ptr journalFailure;
     auto countJournal = [&] {
         try {
-            journalCount = countSummaryJournal(journal, module, tally, summary.period, partedReadSize, threads, progress);
+            journalCount = countSummaryJournal(journal, module, tally, summary.period, partedReadSize, journalThreads, progress);
         } catch (...) {
             journalFailure = std::current_exception();
         }

@@ -64,16 +64,19 @@ struct SummaryTally {
 // What countsPlace gives when the tally has no such row.
 constexpr std::size_t noCountsPlace = static_cast<std::size_t>(-1);
 
-// The place among the tally's counts of a student's module, found by ID and code: student number
-// times studentModuleSlots plus the module's slot; noCountsPlace when the tally has no such row.
-inline std::size_t countsPlace(const SummaryTally& tally, std::string_view id, std::string_view module) {
-    const std::uint32_t student = findField(tally.studentIndex, id);
-    const std::uint32_t number = findField(tally.moduleIndex, module);
+// The place among the tally's counts of a student's module, found by student number and module
+// number (either notInIndex for none): student number times studentModuleSlots plus the module's
+// slot; noCountsPlace when the tally has no such row.
+inline std::size_t countsPlaceOf(const SummaryTally& tally, std::uint32_t student, std::uint32_t number) {
     if (student == notInIndex || number == notInIndex) return noCountsPlace;
     const StudentModules& modules = tally.modules[student];
     for (std::size_t slot = 0; slot < studentModuleSlots; ++slot)
         if (modules[slot] == number) return std::size_t{student} * studentModuleSlots + slot;
     return noCountsPlace;
+}
+// The same found by ID and code.
+inline std::size_t countsPlace(const SummaryTally& tally, std::string_view id, std::string_view module) {
+    return countsPlaceOf(tally, findField(tally.studentIndex, id), findField(tally.moduleIndex, module));
 }
 
 // Adds the students of the roster (the name, the ID and the module codes of each line),

@@ -57,13 +57,21 @@ void forEachStudentModule(const SummaryTally& tally, OnModule&& onModule) {
 }
 
 // A table of every student and module of the tally whose ID and code make a MarkKey, its counts 0.
-// Two tables made from one tally have the same slots.
+// Two tables made from one tally have the same slots. The keys land far apart in the table: each is
+// added a few keys after its slot was asked for, so that the fetches overlap.
 std::unique_ptr<MarkTable> markTableOf(const SummaryTally& tally) {
     auto table = std::make_unique<MarkTable>(tally.students.size() * studentModuleSlots);
-    forEachStudentModule(tally, [&table](std::string_view id, std::string_view code, std::size_t) {
+    constexpr std::size_t ahead = 16;
+    MarkKey waiting[ahead];
+    std::size_t added = 0, asked = 0;
+    forEachStudentModule(tally, [&](std::string_view id, std::string_view code, std::size_t) {
         MarkKey key;
-        if (markKeyOf(id, code, key)) table->add(key);
+        if (!markKeyOf(id, code, key)) return;
+        if (asked - added == ahead) table->add(waiting[added++ % ahead]);
+        table->prefetch(table->start(key));
+        waiting[asked++ % ahead] = key;
     });
+    while (added < asked) table->add(waiting[added++ % ahead]);
     return table;
 }
 

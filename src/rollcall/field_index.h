@@ -82,6 +82,14 @@ inline std::size_t findFieldSlot(const FieldIndex& index, std::string_view text)
     }
 }
 
+// Asks the processor to fetch the slot where the search for text starts, for a loop that looks up
+// many keys far apart in a large index.
+inline void prefetchField(const FieldIndex& index, std::string_view text) {
+    if (index.slots.empty()) return;
+    const std::uint64_t head = field_index_detail::headOf(text);
+    __builtin_prefetch(&index.slots[field_index_detail::hashOf(text, head) >> index.shift]);
+}
+
 // The number of text in the index, or notInIndex.
 inline std::uint32_t findField(const FieldIndex& index, std::string_view text) {
     const std::size_t at = findFieldSlot(index, text);

@@ -34,35 +34,67 @@ std::string journalLine(const JournalEntry& entry) {
     return line;
 }
 
-bool splitJournalLine(std::string_view line, JournalFields& fields) {
-    // Exactly seven fields, so six commas, found 64 characters at a time.
-    std::size_t commas[6];
-    std::size_t count = 0;
-    for (std::size_t from = 0; from < line.size(); from += 64) {
-        for (std::uint64_t bits = commaBits(line.substr(from, 64)); bits != 0; bits &= bits - 1) {
-            if (count == 6) return false;
-            commas[count++] = from + static_cast<std::size_t>(__builtin_ctzll(bits));
+namespace {
+
+// Splits text at its commas into exactly count fields, none of them empty; false for any other text.
+// The commas are found 64 characters at a time.
+template <std::size_t count>
+bool splitExactly(std::string_view text, std::string_view (&parts)[count]) {
+    std::size_t commas[count - 1];
+    std::size_t found = 0;
+    for (std::size_t from = 0; from < text.size(); from += 64) {
+        for (std::uint64_t bits = commaBits(text.substr(from, 64)); bits != 0; bits &= bits - 1) {
+            if (found == count - 1) return false;
+            commas[found++] = from + static_cast<std::size_t>(__builtin_ctzll(bits));
         }
     }
-    if (count != 6) return false;
-    std::string_view parts[7];
+    if (found != count - 1) return false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < 6; ++i) {
-        parts[i] = line.substr(start, commas[i] - start);
+    for (std::size_t i = 0; i < count - 1; ++i) {
+        parts[i] = text.substr(start, commas[i] - start);
         start = commas[i] + 1;
     }
-    parts[6] = line.substr(start);
+    parts[count - 1] = text.substr(start);
     for (std::string_view field : parts)
         if (field.empty()) return false;
-    if (!isTimestamp(parts[0]) || !isTimestamp(parts[6]) || !isStatusCode(parts[5])) return false;
-    fields.place = parsePlace(parts[3]);
+    return true;
+}
+
+// Takes the last four fields of a journal line, place, ID, status and time of the mark, into fields.
+bool takeMarkFields(const std::string_view (&parts)[4], JournalFields& fields) {
+    if (!isTimestamp(parts[3]) || !isStatusCode(parts[2])) return false;
+    fields.place = parsePlace(parts[0]);
     if (fields.place == 0) return false;
+    fields.id = parts[1];
+    fields.status = parts[2];
+    fields.marked = parts[3];
+    return true;
+}
+
+}  // namespace
+
+bool splitJournalLine(std::string_view line, JournalFields& fields) {
+    std::string_view parts[7];
+    if (!splitExactly(line, parts) || !isTimestamp(parts[0])) return false;
+    if (!takeMarkFields({parts[3], parts[4], parts[5], parts[6]}, fields)) return false;
     fields.started = parts[0];
     fields.module = parts[1];
     fields.group = parts[2];
-    fields.id = parts[4];
-    fields.status = parts[5];
-    fields.marked = parts[6];
+    return true;
+}
+
+bool splitJournalLineAfter(std::string_view line, const JournalFields& before, JournalFields& fields) {
+    // The start, module and group of before, with the comma after each: one piece of its line.
+    const char* const from = before.started.data();
+    const std::size_t head =
+        before.started.empty() ? 0 : static_cast<std::size_t>(before.group.data() + before.group.size() + 1 - from);
+    if (head == 0 || line.size() <= head || std::memcmp(line.data(), from, head) != 0)
+        return splitJournalLine(line, fields);
+    std::string_view parts[4];
+    if (!splitExactly(line.substr(head), parts) || !takeMarkFields(parts, fields)) return false;
+    fields.started = line.substr(0, before.started.size());
+    fields.module = line.substr(before.module.data() - from, before.module.size());
+    fields.group = line.substr(before.group.data() - from, before.group.size());
     return true;
 }
 

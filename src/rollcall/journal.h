@@ -38,6 +38,11 @@ struct JournalFields {
 // Takes a line as parseJournalLine does; false (fields unspecified) for anything else.
 bool splitJournalLine(std::string_view line, JournalFields& fields);
 
+// Takes a line as splitJournalLine does, given before, the fields of a line taken by it (or by this)
+// whose text is still in memory, or empty fields: a line that begins with the same start, module and
+// group, as the lines of one roll call do, has only its other fields read.
+bool splitJournalLineAfter(std::string_view line, const JournalFields& before, JournalFields& fields);
+
 // The time as "YYYY-MM-DDTHH:MM:SS+HH:MM", from its local and its UTC calendar fields.
 std::string formatTimestamp(const std::tm& local, const std::tm& utc);
 

@@ -143,7 +143,11 @@ TEST(CorrectionKilled, LeavesLogAndJournalInStepAndNothingBehind) {
         for (int i = 0; i < 300 && !HasFailure(); ++i) {
             if (ScratchFolder::read(folder + "/" + attendanceLogFile).size() < 200) putFixture(folder);
             const auto killAfter = std::chrono::microseconds(random() % (span.count() + 1));
+            const int killsBefore = tally.kills;
             killOneCorrection(folder, removal, random, killAfter, audited, tally);
+            // The span follows the machine's pace: a run that ended before its kill (the machine got
+            // faster than when the span was measured) narrows it, a kill widens it again a little.
+            span = tally.kills == killsBefore ? span * 9 / 10 : span * 102 / 100;
         }
         std::cout << (removal ? "remove" : "amend") << ": " << tally.kills << " killed of 300 (about "
                   << span.count() << " us a run), " << tally.madeWhole << " made whole, " << tally.leftAsBefore

@@ -36,10 +36,11 @@ class TextTable : public Fl_Table_Row {
 public:
     TextTable(int x, int y, int w, int h, std::vector<std::string> headings, int rowHeight = 24, int headerHeight = 26);
 
-    // Replaces every row; each row holds one text a column.
+    // Replaces every row, untinted; each row holds one text a column.
     void setRows(std::vector<std::vector<std::string>> texts);
     // Adds a row at the end; tint (FL_BACKGROUND2_COLOR: none) colours its background.
     void addRow(std::vector<std::string> cells, Fl_Color tint = FL_BACKGROUND2_COLOR);
+    // Tints the rows shown, one colour a row in order; the rows beyond tints have none.
     void setTints(std::vector<Fl_Color> tints);
     const std::vector<std::vector<std::string>>& tableRows() const { return rows_; }
 

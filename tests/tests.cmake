@@ -130,6 +130,7 @@ attendance_add_test(tools_summary_test  LIBS attendance_tools_ui  NEEDS display 
 attendance_add_test(tools_roster_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 attendance_add_test(tools_marks_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
 attendance_add_test(tools_class_test  LIBS attendance_tools_ui  NEEDS display cli  WINDOWS whole)
+attendance_add_test(tools_text_table_test  LIBS attendance_tools_ui  NEEDS display  WINDOWS whole)
 
 # The documents, the launcher and the Debian package.
 attendance_script_test(roster_layout_docs  ON linux

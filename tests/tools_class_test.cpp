@@ -2,7 +2,7 @@
 #include "tool_run.h"
 #include "tools_fixture.h"
 
-#include "tools/class_table.h"
+#include "tools/text_table.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>

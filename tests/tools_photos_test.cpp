@@ -64,7 +64,7 @@ protected:
     // The IDs in the list of students without a photo.
     static std::vector<std::string> withoutIds(const PhotosPage& page) {
         std::vector<std::string> ids;
-        for (const auto& row : page.withoutPhoto()->texts()) ids.push_back(row[0]);
+        for (const auto& row : page.withoutPhoto()->tableRows()) ids.push_back(row[0]);
         return ids;
     }
 };
@@ -76,14 +76,14 @@ TEST_F(PhotosPageTest, EachFilesOutcomeIsTheClisAndThePhotosAreTheSameBytes) {
     ScratchFolder::put("cli/studentList.txt", roster);
     PhotosPage& page = openPage({});
     EXPECT_EQ(withoutIds(page), (std::vector<std::string>{"S1", "S2", "S3", "S4", "S5"}));
-    EXPECT_EQ(page.withoutPhoto()->texts()[0][1], "Aoife Lynch");
+    EXPECT_EQ(page.withoutPhoto()->tableRows()[0][1], "Aoife Lynch");
 
     importFrom(page, "in");
     ToolRun cli = runTool({"photos", "in"}, "cli");
     ASSERT_EQ(cli.status, 1) << "S4.jpg cannot be read\n" << cli.out << cli.err;
 
     std::string shown;
-    for (const auto& row : page.outcomes()->texts()) {
+    for (const auto& row : page.outcomes()->tableRows()) {
         const bool converted = row[1] == "converted";
         shown += (converted ? "converted " : "skipped ") + row[0] + (converted ? " " : ": ") + row[2] + "\n";
     }
@@ -92,8 +92,8 @@ TEST_F(PhotosPageTest, EachFilesOutcomeIsTheClisAndThePhotosAreTheSameBytes) {
         ASSERT_TRUE(ScratchFolder::exists(photo)) << photo;
         EXPECT_EQ(ScratchFolder::read(photo), ScratchFolder::read(std::string("cli/") + photo)) << photo;
     }
-    ASSERT_EQ(page.outcomes()->texts().size(), 5u);
-    EXPECT_EQ(page.outcomes()->texts()[3][1], "not converted") << "S4.jpg is said to have failed";
+    ASSERT_EQ(page.outcomes()->tableRows().size(), 5u);
+    EXPECT_EQ(page.outcomes()->tableRows()[3][1], "not converted") << "S4.jpg is said to have failed";
 
     EXPECT_EQ(withoutIds(page), (std::vector<std::string>{"S4", "S5"}));
     EXPECT_EQ(page.withoutHeading(), "Still without a photo: 2");
@@ -109,15 +109,15 @@ TEST_F(PhotosPageTest, APhotoThereIsKeptUnlessReplaceIsTicked) {
     PhotosPage& page = openPage({{"studentList.txt", roster}, {"S2.bmp", "the lecturer's own photo"}});
     putPhotos("");
     importFrom(page, "in");
-    ASSERT_GE(page.outcomes()->texts().size(), 2u);
-    EXPECT_EQ(page.outcomes()->texts()[1],
+    ASSERT_GE(page.outcomes()->tableRows().size(), 2u);
+    EXPECT_EQ(page.outcomes()->tableRows()[1],
               (std::vector<std::string>{"S2.png", "skipped",
                                         "S2.bmp is there already (tick \"Replace photos that are there\" to make it again)"}));
     EXPECT_EQ(ScratchFolder::read("S2.bmp"), "the lecturer's own photo");
 
     page.replaceButton()->value(1);
     importFrom(page, "in");
-    EXPECT_EQ(page.outcomes()->texts()[1][1], "converted");
+    EXPECT_EQ(page.outcomes()->tableRows()[1][1], "converted");
     const std::string replaced = ScratchFolder::read("S2.bmp");
     EXPECT_TRUE(isSoundBitmapHeader(replaced, replaced.size()));
 }
@@ -135,12 +135,12 @@ TEST_F(PhotosPageTest, AMapNamesTheFileOfAnIdAndAMapWithProblemsConvertsNothing)
               std::string::npos)
         << dialogs().alerts[0];
     EXPECT_FALSE(ScratchFolder::exists("S3.bmp"));
-    EXPECT_TRUE(page.outcomes()->texts().empty());
+    EXPECT_TRUE(page.outcomes()->tableRows().empty());
 
     importFrom(page, "phone", "good.csv");
-    ASSERT_EQ(page.outcomes()->texts().size(), 1u);
-    EXPECT_EQ(page.outcomes()->texts()[0][1], "converted");
-    EXPECT_NE(page.outcomes()->texts()[0][2].find("-> S3.bmp"), std::string::npos) << page.outcomes()->texts()[0][2];
+    ASSERT_EQ(page.outcomes()->tableRows().size(), 1u);
+    EXPECT_EQ(page.outcomes()->tableRows()[0][1], "converted");
+    EXPECT_NE(page.outcomes()->tableRows()[0][2].find("-> S3.bmp"), std::string::npos) << page.outcomes()->tableRows()[0][2];
     EXPECT_TRUE(ScratchFolder::exists("S3.bmp"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(PhotosPageTest, CancelLeavesTheFolderAsItWasAndSaysSo) {
     window().work().cancel();
     waitIdle();
     EXPECT_EQ(folderContents(), before);
-    EXPECT_TRUE(page.outcomes()->texts().empty()) << "no photo is shown as made";
+    EXPECT_TRUE(page.outcomes()->tableRows().empty()) << "no photo is shown as made";
     EXPECT_NE(window().statusText().find("cancelled"), std::string::npos) << window().statusText();
     EXPECT_TRUE(page.importButton()->active());
     EXPECT_TRUE(dialogs().alerts.empty());

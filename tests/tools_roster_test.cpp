@@ -65,7 +65,7 @@ protected:
     // The problems as attendance-cli prints them: "CSV:LINE: message".
     static std::vector<std::string> problemLines(RosterPage& page, const std::string& csv) {
         std::vector<std::string> lines;
-        for (const std::vector<std::string>& row : page.problemsTable()->shownRows())
+        for (const std::vector<std::string>& row : page.problemsTable()->tableRows())
             lines.push_back(csv + ":" + row[0] + ": " + row[1]);
         return lines;
     }
@@ -83,7 +83,7 @@ TEST_F(RosterPageTest, GuessedColumnsPreviewAndWriteWhatTheCliWritesForTheSameCs
     ASSERT_EQ(page.modulesBrowser()->nitems(), 6);
     EXPECT_EQ(page.modulesBrowser()->checked(6), 1) << "the Module column is a module column";
     EXPECT_EQ(page.modulesBrowser()->nchecked(), 1);
-    EXPECT_TRUE(page.problemsTable()->shownRows().empty());
+    EXPECT_TRUE(page.problemsTable()->tableRows().empty());
     EXPECT_FALSE(ScratchFolder::exists("studentList.txt")) << "nothing is written before the button";
 
     ASSERT_TRUE(os::makeFolder("cli").ok());
@@ -94,8 +94,8 @@ TEST_F(RosterPageTest, GuessedColumnsPreviewAndWriteWhatTheCliWritesForTheSameCs
     const std::string cliRoster = ScratchFolder::read("cli/studentList.txt");
     EXPECT_EQ(withLineBreaks(page.previewLines()), cliRoster);
     // The table shows each line's fields, the modules together and the strand apart.
-    ASSERT_EQ(page.previewTable()->shownRows().size(), 2u);
-    EXPECT_EQ(page.previewTable()->shownRows()[1],
+    ASSERT_EQ(page.previewTable()->tableRows().size(), 2u);
+    EXPECT_EQ(page.previewTable()->tableRows()[1],
               (std::vector<std::string>{"Ahern; Brendan", "S2", "2", "B", "MA201 PR202", "CP"}));
 
     ASSERT_TRUE(page.writeButton()->active());
@@ -131,8 +131,8 @@ TEST_F(RosterPageTest, ChangingTheColumnsChangesThePreview) {
 
     pick(page, RosterPage::lab, "(none)");
     EXPECT_TRUE(page.previewLines().empty());
-    ASSERT_EQ(page.problemsTable()->shownRows().size(), 1u);
-    EXPECT_NE(page.problemsTable()->shownRows()[0][1].find("choose the columns"), std::string::npos);
+    ASSERT_EQ(page.problemsTable()->tableRows().size(), 1u);
+    EXPECT_NE(page.problemsTable()->tableRows()[0][1].find("choose the columns"), std::string::npos);
     EXPECT_FALSE(page.writeButton()->active());
 
     // A column that gives every row a problem, and the preview is again what the CLI prints.
@@ -174,7 +174,7 @@ TEST_F(RosterPageTest, ProblemsAreShownAsTheCliPrintsThemAndNothingIsWritten) {
     page.groupInput()->value("Tutorial 7=3; Lab Z=Q");
     page.groupInput()->do_callback();
     waitIdle();
-    const auto& rows = page.problemsTable()->shownRows();
+    const auto& rows = page.problemsTable()->tableRows();
     ASSERT_FALSE(rows.empty());
     EXPECT_NE(rows[0][1].find("\"Lab Z=Q\" is not VALUE=CODE"), std::string::npos) << rows[0][1];
     for (const std::vector<std::string>& row : rows) EXPECT_EQ(row[1].find("Tutorial 7"), std::string::npos) << row[1];
@@ -241,7 +241,7 @@ TEST_F(RosterPageTest, ACsvThatCannotBeReadOrHasNoRowsGivesNoRoster) {
         EXPECT_TRUE(page.previewLines().empty());
         EXPECT_FALSE(page.writeButton()->active());
         EXPECT_NE(window().statusText().find(c.said), std::string::npos) << window().statusText();
-        const auto& problems = page.problemsTable()->shownRows();
+        const auto& problems = page.problemsTable()->tableRows();
         if (c.problem) {
             ASSERT_EQ(problems.size(), 1u);
             EXPECT_NE(problems[0][1].find(c.problem), std::string::npos) << problems[0][1];
@@ -254,7 +254,7 @@ TEST_F(RosterPageTest, ACsvThatCannotBeReadOrHasNoRowsGivesNoRoster) {
         }
     }
     // The quote left open is said with the line where it starts.
-    EXPECT_EQ(page.problemsTable()->shownRows()[0][0], "2");
+    EXPECT_EQ(page.problemsTable()->tableRows()[0][0], "2");
     EXPECT_FALSE(ScratchFolder::exists("studentList.txt"));
 }
 

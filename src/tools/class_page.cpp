@@ -2,7 +2,7 @@
 
 #include "rollcall/data_files.h"
 #include "tools/class_reading.h"
-#include "tools/class_table.h"
+#include "tools/text_table.h"
 #include "tools/label_text.h"
 #include "tools/tools_dialogs.h"
 
@@ -58,7 +58,8 @@ public:
         rosterHeading->labelfont(FL_HELVETICA_BOLD);
         column->fixed(rosterHeading, headingHeight);
         roster_ = new TextTable(0, 0, 0, 0, {"Name", "ID", "Groups", "Modules", "Photo"});
-        roster_->setColumnShares({21, 8, 19, 43, 9}, {100, 70, 120, 120, 40});
+        roster_->color(FL_BACKGROUND2_COLOR);
+        roster_->setColumnWidths({{21, 100}, {8, 70}, {19, 120}, {43, 120}, {9, 40}});
         roster_->onCopied = [this](std::size_t rows) {
             this->context().say("Copied " + counted(rows, "student", "students") + " to the clipboard.");
         };
@@ -81,7 +82,8 @@ public:
         column->fixed(checkRow, buttonHeight);
 
         findings_ = new TextTable(0, 0, 0, 0, {"Kind", "File", "Line", "Message"});
-        findings_->setColumnShares({9, 16, 6, 69}, {75, 110, 45, 200});
+        findings_->color(FL_BACKGROUND2_COLOR);
+        findings_->setColumnWidths({{9, 75}, {16, 110}, {6, 45}, {69, 200}});
         findings_->onSelect = [this](int row) { showDetail(row); };
         findings_->onCopied = [this](std::size_t rows) {
             this->context().say("Copied " + counted(rows, "line", "lines") + " of the check to the clipboard.");

@@ -1,6 +1,7 @@
 #include "tools/lessons_table.h"
 
 #include "rollcall/log_format.h"
+#include "tools/text_table.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -115,13 +116,7 @@ void LessonsTable::draw_cell(TableContext context, int row, int column, int x, i
         fl_font(FL_HELVETICA, 14);
         return;
     case CONTEXT_COL_HEADER:
-        fl_push_clip(x, y, w, h);
-        fl_draw_box(FL_THIN_UP_BOX, x, y, w, h, FL_BACKGROUND_COLOR);
-        fl_color(FL_FOREGROUND_COLOR);
-        fl_font(FL_HELVETICA_BOLD, 14);
-        fl_draw(headers[column], x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
-        fl_font(FL_HELVETICA, 14);
-        fl_pop_clip();
+        drawHeadingCell(headers[column], x, y, w, h);
         return;
     case CONTEXT_CELL: {
         if (row >= static_cast<int>(rows_.size())) return;
@@ -132,17 +127,10 @@ void LessonsTable::draw_cell(TableContext context, int row, int column, int x, i
         const bool unsavedCell = shown.unsaved && (!selected || column == totalColumn);
         const Fl_Color background =
             unsavedCell ? fl_rgb_color(255, 244, 190) : selected ? FL_SELECTION_COLOR : FL_BACKGROUND2_COLOR;
-        fl_push_clip(x, y, w, h);
-        fl_color(background);
-        fl_rectf(x, y, w, h);
-        fl_color(fl_contrast(FL_FOREGROUND_COLOR, background));
         fl_font(shown.unsaved && column == totalColumn ? FL_HELVETICA_BOLD : FL_HELVETICA, 14);
-        const std::string text = cellText(row, column);
         const bool number = column == totalColumn || column == rollCallsColumn;
-        fl_draw(text.c_str(), x + 4, y, w - 8, h, number ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT, nullptr, 0);
-        fl_color(FL_LIGHT2);
-        fl_line(x, y + h - 1, x + w - 1, y + h - 1);
-        fl_pop_clip();
+        drawTextCell(cellText(row, column), number ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT, background, true, x, y,
+                     w, h);
         return;
     }
     default:

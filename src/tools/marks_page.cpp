@@ -6,6 +6,7 @@
 #include "rollcall/mark_corrections.h"
 #include "tools/label_text.h"
 #include "tools/marks_text.h"
+#include "tools/text_table.h"
 #include "tools/tools_dialogs.h"
 
 #include <FL/Fl.H>
@@ -94,31 +95,23 @@ protected:
     void draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) override {
         switch (context) {
         case CONTEXT_COL_HEADER: {
-            fl_push_clip(x, y, w, h);
-            fl_draw_box(FL_THIN_UP_BOX, x, y, w, h, FL_BACKGROUND_COLOR);
-            fl_color(FL_FOREGROUND_COLOR);
-            fl_font(FL_HELVETICA_BOLD, 13);
-            fl_draw(columnTitles[column], x + 4, y, w - 18, h, FL_ALIGN_LEFT, nullptr, 0);
+            drawHeadingCell(columnTitles[column], x, y, w, h, 13, 10);
             if (column == order_) {
+                fl_push_clip(x, y, w, h);
                 // A small triangle: up for the ascending order, down for the descending.
                 const int cx = x + w - 10, cy = y + h / 2;
                 if (descending_) fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 3);
                 else fl_polygon(cx - 4, cy + 2, cx + 4, cy + 2, cx, cy - 3);
+                fl_pop_clip();
             }
-            fl_pop_clip();
             return;
         }
         case CONTEXT_CELL: {
-            fl_push_clip(x, y, w, h);
             const bool selected = row_selected(row) == 1;
-            fl_color(selected ? FL_SELECTION_COLOR : (row % 2 ? fl_rgb_color(245, 245, 245) : FL_WHITE));
-            fl_rectf(x, y, w, h);
-            fl_color(selected ? fl_contrast(FL_FOREGROUND_COLOR, FL_SELECTION_COLOR) : FL_FOREGROUND_COLOR);
             fl_font(FL_HELVETICA, 13);
-            fl_draw(page_.cellText(row, column).c_str(), x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
-            fl_color(fl_rgb_color(220, 220, 220));
-            fl_line(x, y + h - 1, x + w - 1, y + h - 1);
-            fl_pop_clip();
+            drawTextCell(page_.cellText(row, column), FL_ALIGN_LEFT,
+                         selected ? FL_SELECTION_COLOR : (row % 2 ? fl_rgb_color(245, 245, 245) : FL_WHITE), selected, x,
+                         y, w, h, fl_rgb_color(220, 220, 220));
             return;
         }
         default:

@@ -122,13 +122,15 @@ PhotosPage::PhotosPage(int x, int y, int w, int h, ToolsContext& context)
     resultBox_ = new Fl_Box(0, 0, 0, 0, "Each file's outcome shows here.");
     resultBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     outcomesColumn->fixed(resultBox_, rowHeight);
-    outcomes_ = new OutcomeTable(0, 0, 0, 0, {"File", "Outcome", "Photo made, or why not"}, {170, 118, 300});
+    outcomes_ = new TextTable(0, 0, 0, 0, {"File", "Outcome", "Photo made, or why not"}, 25);
+    outcomes_->setColumnWidths({{0, 170}, {0, 118}, {0, 80}});
     outcomesColumn->end();
     auto* withoutColumn = new Fl_Flex(Fl_Flex::COLUMN);
     withoutBox_ = new Fl_Box(0, 0, 0, 0);
     withoutBox_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     withoutColumn->fixed(withoutBox_, rowHeight);
-    without_ = new OutcomeTable(0, 0, 0, 0, {"ID", "Name"}, {90, 120});
+    without_ = new TextTable(0, 0, 0, 0, {"ID", "Name"}, 25);
+    without_->setColumnWidths({{0, 90}, {0, 80}});
     withoutColumn->end();
     results_ = results;
     withoutColumn_ = withoutColumn;
@@ -176,7 +178,7 @@ void PhotosPage::showResult(const std::string& text) {
 }
 
 void PhotosPage::showWithout(const std::vector<RosterStudent>& students, bool rosterRead) {
-    without_->clearRows();
+    without_->setRows({});
     for (const RosterStudent& student : students) without_->addRow({student.id, student.name});
     withoutHeading_ = !rosterRead        ? std::string("No roster (") + rosterFile + ") in the class folder yet"
                       : students.empty() ? std::string("Every student has a photo")
@@ -200,7 +202,7 @@ void PhotosPage::importPhotos() {
     request.replace = replace_->value() != 0;
 
     run_ = run;
-    outcomes_->clearRows();
+    outcomes_->setRows({});
     showResult("Importing\xE2\x80\xA6");
     import_->deactivate();
     context().say("Importing the photos of " + folder + "\xE2\x80\xA6");
@@ -285,7 +287,7 @@ void PhotosPage::finishImport(const Status& outcome) {
     if (!run) return;
     takeArrived(*run);
     if (outcome.code() == os::cancelled) {
-        outcomes_->clearRows();
+        outcomes_->setRows({});
         showResult("Cancelled: nothing was changed.");
         context().say("The import was cancelled: the class folder is as it was before (" +
                       plural(run->counts.converted, "photo made was", "photos made were") + " removed again).");

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "classprep/photo_folder.h"
-#include "tools/photos_table.h"
+#include "tools/text_table.h"
 #include "tools/tools_page.h"
 
 #include <FL/Fl_Box.H>
@@ -34,9 +34,9 @@ public:
     Fl_Check_Button* replaceButton() const { return replace_; }
     Fl_Button* importButton() const { return import_; }
     // Each file's outcome: file, outcome ("converted", "skipped", "not converted"), details.
-    const OutcomeTable* outcomes() const { return outcomes_; }
+    const TextTable* outcomes() const { return outcomes_; }
     // The students without a photo: ID, name.
-    const OutcomeTable* withoutPhoto() const { return without_; }
+    const TextTable* withoutPhoto() const { return without_; }
     const std::string& withoutHeading() const { return withoutHeading_; }
     const char* resultText() const { return resultBox_->label(); }
 
@@ -55,11 +55,11 @@ private:
     Fl_Check_Button* replace_ = nullptr;
     Fl_Button* import_ = nullptr;
     Fl_Box* resultBox_ = nullptr;
-    OutcomeTable* outcomes_ = nullptr;
+    TextTable* outcomes_ = nullptr;
     Fl_Flex* results_ = nullptr;
     Fl_Group* withoutColumn_ = nullptr;
     Fl_Box* withoutBox_ = nullptr;
-    OutcomeTable* without_ = nullptr;
+    TextTable* without_ = nullptr;
     std::string withoutHeading_;
     std::shared_ptr<Run> run_;
 };

@@ -8,6 +8,7 @@
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
 #include "tools/label_text.h"
+#include "tools/text_table.h"
 #include "tools/tools_dialogs.h"
 
 #include <FL/Fl.H>
@@ -15,34 +16,17 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Table_Row.H>
-#include <FL/fl_draw.H>
 
 #include <ctime>
 #include <memory>
 
 namespace {
 
-// One row of the table: a student of a roll call.
-struct RegisterRow {
-    const RegisterRollCall* rollCall;
-    const RegisterStudent* student;
-};
-
-const char* const columnTitles[] = {"Date", "Time", "Module", "Group", "Name", "ID", "Status"};
-constexpr int columnCount = 7;
-
-std::string cellText(const RegisterRow& row, int column) {
-    const std::string when = lessonTime(row.rollCall->started);  // "YYYY-MM-DD HH:MM:SS"
-    switch (column) {
-    case 0: return when.substr(0, 10);
-    case 1: return when.size() > 11 ? when.substr(11) : std::string();
-    case 2: return row.rollCall->module;
-    case 3: return row.rollCall->group;
-    case 4: return row.student->name;
-    case 5: return row.student->id;
-    default: return statusName(row.student->status);
-    }
+// A row of the table: date, time, module, group, name, ID and status of a student of a roll call.
+std::vector<std::string> rowTexts(const RegisterRollCall& rollCall, const RegisterStudent& student) {
+    const std::string when = lessonTime(rollCall.started);  // "YYYY-MM-DD HH:MM:SS"
+    return {when.substr(0, 10), when.size() > 11 ? when.substr(11) : std::string(), rollCall.module, rollCall.group,
+            student.name,       student.id,                                          statusName(student.status)};
 }
 
 // The day delta days after day, by the local calendar; day itself when it is no day.
@@ -60,64 +44,10 @@ std::string dayAfter(const std::string& day, int delta) {
     return text;
 }
 
-// The register's rows, drawn as they come on screen: no widget per row.
-class RegisterTable : public Fl_Table_Row {
-public:
-    RegisterTable(int x, int y, int w, int h) : Fl_Table_Row(x, y, w, h) {
-        cols(columnCount);
-        col_header(1);
-        col_resize(1);
-        row_height_all(22);
-        type(SELECT_SINGLE);
-        const int widths[] = {95, 70, 80, 60, 300, 110, 80};
-        for (int column = 0; column < columnCount; ++column) col_width(column, widths[column]);
-        end();
-    }
-
-    void show(std::vector<RegisterRow> rows) {
-        rows_ = std::move(rows);
-        this->rows(static_cast<int>(rows_.size()));
-        redraw();
-    }
-    const std::vector<RegisterRow>& shown() const { return rows_; }
-
-protected:
-    void draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) override {
-        switch (context) {
-        case CONTEXT_STARTPAGE: fl_font(FL_HELVETICA, 14); return;
-        case CONTEXT_COL_HEADER:
-            fl_push_clip(x, y, w, h);
-            fl_draw_box(FL_THIN_UP_BOX, x, y, w, h, FL_BACKGROUND_COLOR);
-            fl_color(FL_FOREGROUND_COLOR);
-            fl_draw(columnTitles[column], x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
-            fl_pop_clip();
-            return;
-        case CONTEXT_CELL: {
-            if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
-            const RegisterRow& shownRow = rows_[static_cast<std::size_t>(row)];
-            const std::string& status = shownRow.student->status;
-            // Absences and lateness stand out: the register is read for them.
-            Fl_Color background = row_selected(row) ? FL_SELECTION_COLOR
-                                  : status == "2"   ? fl_rgb_color(255, 220, 220)
-                                  : status == "3"   ? fl_rgb_color(255, 243, 205)
-                                                    : FL_BACKGROUND2_COLOR;
-            fl_push_clip(x, y, w, h);
-            fl_color(background);
-            fl_rectf(x, y, w, h);
-            fl_color(row_selected(row) ? FL_WHITE : FL_FOREGROUND_COLOR);
-            fl_draw(cellText(shownRow, column).c_str(), x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
-            fl_color(FL_LIGHT2);
-            fl_line(x, y + h - 1, x + w, y + h - 1);
-            fl_pop_clip();
-            return;
-        }
-        default: return;
-        }
-    }
-
-private:
-    std::vector<RegisterRow> rows_;
-};
+// Absences and lateness stand out: the register is read for them.
+Fl_Color statusTint(const std::string& status) {
+    return status == "2" ? fl_rgb_color(255, 220, 220) : status == "3" ? fl_rgb_color(255, 243, 205) : FL_BACKGROUND2_COLOR;
+}
 
 class Page : public RegisterPage {
 public:
@@ -133,7 +63,11 @@ public:
         moduleInput_->tooltip("Only the roll calls of this module; every module when empty");
         showButton_ = new Fl_Button(x + 415, row, 80, 28, "Show");
         onlyNotPresent_ = new Fl_Check_Button(x + 510, row, 230, 28, "Only students not present");
-        table_ = new RegisterTable(x + 10, row + 40, w - 20, h - 100);
+        table_ = new TextTable(x + 10, row + 40, w - 20, h - 100, {"Date", "Time", "Module", "Group", "Name", "ID", "Status"},
+                               25, 25);
+        table_->type(Fl_Table_Row::SELECT_SINGLE);
+        table_->headingFont(FL_HELVETICA);
+        table_->setColumnWidths({{0, 95}, {0, 70}, {0, 80}, {0, 60}, {0, 300}, {0, 110}, {0, 80}});
         counts_ = new Fl_Box(x + 10, y + h - 45, w - 180, 35);
         counts_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
         saveButton_ = new Fl_Button(x + w - 160, y + h - 42, 150, 30, "Save workbook\xE2\x80\xA6");
@@ -176,14 +110,7 @@ public:
         showRegister();
     }
 
-    std::vector<std::vector<std::string>> shownRows() const override {
-        std::vector<std::vector<std::string>> rows;
-        for (const RegisterRow& row : table_->shown()) {
-            rows.emplace_back();
-            for (int column = 0; column < columnCount; ++column) rows.back().push_back(cellText(row, column));
-        }
-        return rows;
-    }
+    std::vector<std::vector<std::string>> shownRows() const override { return table_->tableRows(); }
 
     std::string countsText() const override { return countsText_; }
 
@@ -240,15 +167,19 @@ private:
 
     void showRegister() {
         const bool onlyAbsent = onlyNotPresent_->value() != 0;
-        std::vector<RegisterRow> rows;
+        std::vector<std::vector<std::string>> rows;
+        std::vector<Fl_Color> tints;
         std::size_t marked = 0, present = 0;
         for (const RegisterRollCall& rollCall : shown_.rollCalls)
             for (const RegisterStudent& student : rollCall.students) {
                 ++marked;
                 present += student.status == "1";
-                if (!onlyAbsent || student.status != "1") rows.push_back({&rollCall, &student});
+                if (onlyAbsent && student.status == "1") continue;
+                rows.push_back(rowTexts(rollCall, student));
+                tints.push_back(statusTint(student.status));
             }
-        table_->show(std::move(rows));
+        table_->setRows(std::move(rows));
+        table_->setTints(std::move(tints));
         const std::string of = shownModule_.empty() ? "" : " of " + shownModule_;
         if (shownDay_.empty())
             countsText_ = "";
@@ -278,7 +209,7 @@ private:
     Fl_Button *previous_, *next_, *showButton_, *saveButton_;
     Fl_Input *dayInput_, *moduleInput_;
     Fl_Check_Button* onlyNotPresent_;
-    RegisterTable* table_;
+    TextTable* table_;
     Fl_Box* counts_;
     FolderRegister shown_;
     std::string shownDay_, shownModule_, countsText_;

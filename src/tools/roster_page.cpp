@@ -112,13 +112,18 @@ RosterPage::RosterPage(int x, int y, int w, int h, ToolsContext& context)
     previewLabel_ = fieldLabel("Roster lines");
     previewLabel_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     results->fixed(previewLabel_, 20);
-    previewTable_ = new RosterTextTable(0, 0, 0, 0, {"Name", "ID", "Lecture", "Lab", "Modules", "Strand"});
-    previewTable_->setColumnShares({0.27, 0.15, 0.12, 0.08, 0.26});
+    previewTable_ = new TextTable(0, 0, 0, 0, {"Name", "ID", "Lecture", "Lab", "Modules", "Strand"}, 22, 24);
+    previewTable_->type(Fl_Table_Row::SELECT_SINGLE);
+    previewTable_->headingFont(FL_HELVETICA);
+    constexpr int fit = ColumnWidth::fitHeading;
+    previewTable_->setColumnWidths({{27, fit}, {15, fit}, {12, fit}, {8, fit}, {26, fit}, {0, fit}});
     problemsLabel_ = fieldLabel("Problems");
     problemsLabel_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     results->fixed(problemsLabel_, 20);
-    problemsTable_ = new RosterTextTable(0, 0, 0, 0, {"CSV line", "Problem"});
-    problemsTable_->setColumnShares({0.1});
+    problemsTable_ = new TextTable(0, 0, 0, 0, {"CSV line", "Problem"}, 22, 24);
+    problemsTable_->type(Fl_Table_Row::SELECT_SINGLE);
+    problemsTable_->headingFont(FL_HELVETICA);
+    problemsTable_->setColumnWidths({{10, fit}, {0, fit}});
     problemsTable_->wrapColumn(1);
     results->end();
     middle->end();
@@ -281,7 +286,7 @@ void RosterPage::showPreview() {
     previewTable_->setRows(std::move(lines));
     problemsTable_->setRows(std::move(problems));
     previewLabel_->copy_label(literalLabel(heading).c_str());
-    const std::size_t problemCount = problemsTable_->shownRows().size();
+    const std::size_t problemCount = problemsTable_->tableRows().size();
     problemsLabel_->copy_label(problemCount == 0 ? "Problems: none"
                                                  : ("Problems: " + plural(problemCount, "problem", "problems") +
                                                     ", nothing can be written until they are put right")

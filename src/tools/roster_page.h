@@ -4,7 +4,7 @@
 #pragma once
 
 #include "classprep/roster_file.h"
-#include "tools/roster_table.h"
+#include "tools/text_table.h"
 #include "tools/tools_page.h"
 
 #include <FL/Fl_Button.H>
@@ -39,8 +39,8 @@ public:
     Fl_Check_Browser* modulesBrowser() { return modulesBrowser_; }
     Fl_Input* groupInput() { return groupInput_; }
     Fl_Button* writeButton() { return writeButton_; }
-    RosterTextTable* previewTable() { return previewTable_; }
-    RosterTextTable* problemsTable() { return problemsTable_; }
+    TextTable* previewTable() { return previewTable_; }
+    TextTable* problemsTable() { return problemsTable_; }
     // The roster lines that a write would put in studentList.txt, without line breaks.
     const std::vector<std::string>& previewLines() const { return import_.lines; }
 
@@ -65,9 +65,9 @@ private:
     Fl_Check_Browser* modulesBrowser_;
     Fl_Input* groupInput_;
     Fl_Box* previewLabel_;
-    RosterTextTable* previewTable_;
+    TextTable* previewTable_;
     Fl_Box* problemsLabel_;
-    RosterTextTable* problemsTable_;
+    TextTable* problemsTable_;
     Fl_Button* writeButton_;
 
     std::string csvPath_;  // the CSV read, as the lecturer named it

@@ -1,5 +1,7 @@
 #include "tools/summary_table.h"
 
+#include "tools/text_table.h"
+
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
@@ -53,26 +55,9 @@ void setUpTable(Fl_Table_Row& table, std::size_t columns, const int* widths, std
     table.end();
 }
 
-void drawHeading(const std::string& heading, int x, int y, int w, int h) {
-    fl_push_clip(x, y, w, h);
-    fl_draw_box(FL_THIN_UP_BOX, x, y, w, h, FL_BACKGROUND_COLOR);
-    fl_color(FL_FOREGROUND_COLOR);
-    fl_font(FL_HELVETICA_BOLD, 14);
-    fl_draw(heading.c_str(), x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
-    fl_font(FL_HELVETICA, 14);
-    fl_pop_clip();
-}
-
-// A cell's text on its background: as the files hold it ('@' no symbol), a number to the right.
+// A cell of the summary, boxed as in the workbook: a number to the right.
 void drawCell(const std::string& text, bool number, Fl_Color background, bool selected, int x, int y, int w, int h) {
-    fl_push_clip(x, y, w, h);
-    fl_color(background);
-    fl_rectf(x, y, w, h);
-    fl_color(selected ? fl_contrast(FL_FOREGROUND_COLOR, background) : FL_FOREGROUND_COLOR);
-    fl_draw(text.c_str(), x + 4, y, w - 8, h, number ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT, nullptr, 0);
-    fl_color(FL_LIGHT2);
-    fl_rect(x, y, w, h);
-    fl_pop_clip();
+    drawTextCell(text, number ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT, background, selected, x, y, w, h, FL_LIGHT2, true);
 }
 
 }  // namespace
@@ -120,7 +105,7 @@ bool SummaryTable::highlighted(int row) const {
 
 void SummaryTable::draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) {
     if (context == CONTEXT_STARTPAGE) fl_font(FL_HELVETICA, 14);
-    if (context == CONTEXT_COL_HEADER) drawHeading(headings_[static_cast<std::size_t>(column)], x, y, w, h);
+    if (context == CONTEXT_COL_HEADER) drawHeadingCell(headings_[static_cast<std::size_t>(column)], x, y, w, h);
     if (context != CONTEXT_CELL || row >= static_cast<int>(rows_.size())) return;
     const bool selected = row_selected(row);
     const Fl_Color background = selected ? FL_SELECTION_COLOR : highlighted(row) ? highlightColor : FL_BACKGROUND2_COLOR;
@@ -160,7 +145,7 @@ std::string RollCallTable::cellText(int row, int column) const {
 
 void RollCallTable::draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) {
     if (context == CONTEXT_STARTPAGE) fl_font(FL_HELVETICA, 14);
-    if (context == CONTEXT_COL_HEADER) drawHeading(headings_[static_cast<std::size_t>(column)], x, y, w, h);
+    if (context == CONTEXT_COL_HEADER) drawHeadingCell(headings_[static_cast<std::size_t>(column)], x, y, w, h);
     if (context != CONTEXT_CELL || row >= static_cast<int>(rollCalls_.size())) return;
     const bool selected = row_selected(row);
     drawCell(cellText(row, column), column >= 3, selected ? FL_SELECTION_COLOR : FL_BACKGROUND2_COLOR, selected, x, y, w,

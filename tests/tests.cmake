@@ -169,6 +169,9 @@ attendance_script_test(e2e.tools_summary  ON linux
 attendance_script_test(e2e.tools_roster  ON linux
   RUN tests/e2e/tools_roster.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots
   NEEDS display  TIMEOUT 300)
+attendance_script_test(e2e.tools_register  ON linux
+  RUN tests/e2e/tools_register.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots
+  NEEDS display  TIMEOUT 300)
 attendance_script_test(e2e.tools_class  ON linux
   RUN tests/e2e/tools_class.sh $<TARGET_FILE:attendance-tools> ${CMAKE_BINARY_DIR}/screenshots  NEEDS display  TIMEOUT 300)
 # F2 in the real roll-call window opens Attendance Tools on its folder; the roll call goes on.

@@ -8,6 +8,7 @@
 #include "rollcall/journal.h"
 #include "rollcall/log_format.h"
 #include "tools/label_text.h"
+#include "tools/workbook_name.h"
 #include "tools/text_table.h"
 #include "tools/tools_dialogs.h"
 
@@ -63,15 +64,19 @@ public:
         moduleInput_->tooltip("Only the roll calls of this module; every module when empty");
         showButton_ = new Fl_Button(x + 415, row, 80, 28, "Show");
         onlyNotPresent_ = new Fl_Check_Button(x + 510, row, 230, 28, "Only students not present");
-        table_ = new TextTable(x + 10, row + 40, w - 20, h - 100, {"Date", "Time", "Module", "Group", "Name", "ID", "Status"},
+        table_ = new TextTable(x + 10, row + 40, w - 20, h - 140, {"Date", "Time", "Module", "Group", "Name", "ID", "Status"},
                                25, 25);
         table_->type(Fl_Table_Row::SELECT_SINGLE);
         table_->headingFont(FL_HELVETICA);
-        table_->setColumnWidths({{0, 95}, {0, 70}, {0, 80}, {0, 60}, {0, 300}, {0, 110}, {0, 80}});
-        counts_ = new Fl_Box(x + 10, y + h - 45, w - 180, 35);
+        table_->setColumnWidths({{0, 95}, {0, 80}, {0, 80}, {0, 60}, {0, 300}, {0, 110}, {0, 80}});
+        counts_ = new Fl_Box(x + 10, y + h - 84, w - 20, 35);
         counts_->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP);
-        saveButton_ = new Fl_Button(x + w - 160, y + h - 42, 150, 30, "Save workbook\xE2\x80\xA6");
+        workbookInput_ = new Fl_Input(x + 80, y + h - 42, w - 420, 30, "Workbook");
+        workbookInput_->tooltip("The file the register is saved to (.xlsx); Enter or Save saves it");
+        workbookInput_->when(FL_WHEN_ENTER_KEY_ALWAYS);
+        saveButton_ = new Fl_Button(x + w - 330, y + h - 42, 150, 30, "Save workbook\xE2\x80\xA6");
         saveButton_->tooltip("The register of the day as an Excel workbook: a sheet for each roll call");
+        saveTypedButton_ = new Fl_Button(x + w - 170, y + h - 42, 80, 30, "Save");
         resizable(table_);
 
         dayInput_->when(FL_WHEN_ENTER_KEY_ALWAYS);
@@ -88,6 +93,9 @@ public:
             },
             this);
         saveButton_->callback([](Fl_Widget*, void* self) { static_cast<Page*>(self)->chooseWorkbook(); }, this);
+        auto saveTyped = [](Fl_Widget*, void* self) { static_cast<Page*>(self)->saveTypedWorkbook(); };
+        workbookInput_->callback(saveTyped, this);
+        saveTypedButton_->callback(saveTyped, this);
         dayInput_->value(todayLocalDay().c_str());
         showRegister();
     }
@@ -192,22 +200,36 @@ private:
                           of + " on " + shownDay_ + ": " + std::to_string(marked) + (marked == 1 ? " student" : " students") + " marked, " +
                           std::to_string(marked - present) + " not present.";
         counts_->copy_label(literalLabel(countsText_).c_str());
-        saveButton_->activate();
-        if (shownDay_.empty()) saveButton_->deactivate();
+        for (Fl_Widget* save : {static_cast<Fl_Widget*>(saveButton_), static_cast<Fl_Widget*>(saveTypedButton_)}) {
+            if (shownDay_.empty())
+                save->deactivate();
+            else
+                save->activate();
+        }
         redraw();
     }
 
     void chooseWorkbook() {
-        std::string file = toolsChooseFile("Save the register", "Excel workbook\t*.xlsx",
-                                           context().folderPath() + "/Register " + shownDay_ + ".xlsx", true);
+        const std::string typed = workbookInput_->value();
+        const std::string file =
+            toolsChooseFile("Save the register", "Excel workbook\t*.xlsx",
+                            typed.empty() ? context().folderPath() + "/Register " + shownDay_ + ".xlsx" : typed, true);
         if (file.empty()) return;
-        if (file.size() < 5 || (file.compare(file.size() - 5, 5, ".xlsx") != 0 && file.compare(file.size() - 5, 5, ".XLSX") != 0))
-            file += ".xlsx";
-        saveWorkbook(file);
+        workbookInput_->value(workbookName(file).c_str());
+        saveWorkbook(workbookName(file));
     }
 
-    Fl_Button *previous_, *next_, *showButton_, *saveButton_;
-    Fl_Input *dayInput_, *moduleInput_;
+    void saveTypedWorkbook() {
+        const std::string typed = workbookInput_->value();
+        if (typed.empty()) {
+            chooseWorkbook();
+            return;
+        }
+        if (!shownDay_.empty()) saveWorkbook(workbookName(typed));
+    }
+
+    Fl_Button *previous_, *next_, *showButton_, *saveButton_, *saveTypedButton_;
+    Fl_Input *dayInput_, *moduleInput_, *workbookInput_;
     Fl_Check_Button* onlyNotPresent_;
     TextTable* table_;
     Fl_Box* counts_;

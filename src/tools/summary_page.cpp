@@ -7,6 +7,7 @@
 #include "rollcall/correction_record.h"
 #include "rollcall/journal.h"
 #include "tools/label_text.h"
+#include "tools/workbook_name.h"
 #include "tools/tools_dialogs.h"
 
 #include <FL/Fl_Group.H>
@@ -42,14 +43,6 @@ std::string percentText(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
-}
-
-// A file name given without any extension gets ".xlsx", as a spreadsheet program expects.
-std::string workbookName(std::string file) {
-    const std::size_t slash = file.find_last_of("/\\");
-    const std::size_t dot = file.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) file += ".xlsx";
-    return file;
 }
 
 // A small group for one row of controls: what comes after its last control takes the room it grows by.

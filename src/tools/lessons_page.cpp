@@ -5,6 +5,7 @@
 #include "rollcall/data_files.h"
 #include "tools/label_text.h"
 #include "tools/tools_dialogs.h"
+#include "tools/tools_text.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Flex.H>
@@ -29,22 +30,6 @@ struct SavedTotals {
     TotalsWritten written;
     bool oldFileKept = false;
 };
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// What settling an interrupted correction did, as a sentence before the page's own; empty when nothing.
-std::string settledText(const SettleOutcome& settled) {
-    std::string text;
-    if (settled.completed) text += "An interrupted correction of the marks was completed first. ";
-    if (!settled.removed.empty())
-        text += plural(settled.removed.size(), "file", "files") + " left by an interrupted correction removed. ";
-    if (!settled.status.ok())
-        text += "An interrupted correction of the marks could not be completed (" + settled.status.message() +
-                "); the journal is read as it is. ";
-    return text;
-}
 
 // The page's account of the folder just read.
 std::string readText(const FolderLessons& lessons) {
@@ -147,7 +132,7 @@ void LessonsPage::load() {
         },
         [this, loaded](const Status& outcome) {
             // What the last Save wrote and what settling did come first.
-            const std::string before = savedNote_ + settledText(loaded->settled);
+            const std::string before = savedNote_ + settledText(loaded->settled, "the journal is read as it is");
             savedNote_.clear();
             if (!outcome.ok()) {
                 // Read again when the page is next shown.

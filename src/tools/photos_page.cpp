@@ -3,6 +3,7 @@
 #include "rollcall/data_files.h"
 #include "tools/label_text.h"
 #include "tools/tools_dialogs.h"
+#include "tools/tools_text.h"
 
 #include <FL/Fl.H>
 
@@ -19,10 +20,6 @@ constexpr std::size_t namesSaid = 5;
 const Fl_Color convertedTint = fl_rgb_color(226, 244, 226), failedTint = fl_rgb_color(250, 226, 226);
 
 const char* const replaceLabel = "Replace photos that are there";
-
-std::string plural(std::size_t count, const std::string& one, const std::string& many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // "Ann Bell, Bob Cole and 3 more": the first few names of the students.
 std::string someNames(const std::vector<RosterStudent>& students) {

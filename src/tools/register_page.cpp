@@ -11,6 +11,7 @@
 #include "tools/workbook_name.h"
 #include "tools/text_table.h"
 #include "tools/tools_dialogs.h"
+#include "tools/tools_text.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -169,7 +170,8 @@ private:
                 shownDay_ = day;
                 shownModule_ = module;
                 showRegister();
-                if (settled->completed) context().say("An interrupted correction of the marks was completed first.");
+                const std::string settledSaid = settledText(*settled, "the marks are read as they are");
+                if (!settledSaid.empty()) context().say(settledSaid.substr(0, settledSaid.size() - 1));
             });
     }
 
@@ -197,7 +199,7 @@ private:
             countsText_ = "No roll call" + of + " on " + shownDay_ + ".";
         else
             countsText_ = std::to_string(shown_.rollCalls.size()) + (shown_.rollCalls.size() == 1 ? " roll call" : " roll calls") +
-                          of + " on " + shownDay_ + ": " + std::to_string(marked) + (marked == 1 ? " student" : " students") + " marked, " +
+                          of + " on " + shownDay_ + ": " + plural(marked, "student", "students") + " marked, " +
                           std::to_string(marked - present) + " not present.";
         counts_->copy_label(literalLabel(countsText_).c_str());
         for (Fl_Widget* save : {static_cast<Fl_Widget*>(saveButton_), static_cast<Fl_Widget*>(saveTypedButton_)}) {

@@ -7,6 +7,7 @@
 #include "rollcall/roster_values.h"
 #include "tools/label_text.h"
 #include "tools/tools_dialogs.h"
+#include "tools/tools_text.h"
 
 #include <FL/Fl_Flex.H>
 
@@ -37,10 +38,6 @@ std::string menuLabel(const std::string& text) {
         if (c == '&') label += '&';
     }
     return label.empty() ? std::string(" ") : label;
-}
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // The cells of a roster line as the preview shows them: name, ID, groups, module codes, strand.

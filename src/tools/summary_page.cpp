@@ -9,6 +9,7 @@
 #include "tools/label_text.h"
 #include "tools/workbook_name.h"
 #include "tools/tools_dialogs.h"
+#include "tools/tools_text.h"
 
 #include <FL/Fl_Group.H>
 
@@ -32,10 +33,6 @@ std::string menuText(const std::string& text) {
         if (c == '&') shown += '&';
     }
     return shown;
-}
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // A threshold as the lecturer wrote it, without trailing zeros: "20", "12.5".
@@ -212,10 +209,8 @@ void SummaryPage::load() {
             showSummary(fresh);
             std::string said = "The summary of " + plural(summary_->tally.students.size(), "student", "students") +
                                " shows " + plural(table_->summaryRows().size(), "row", "rows") + ".";
-            if (settled->completed) said += " An interrupted correction of the marks was completed first.";
-            if (!settled->status.ok())
-                said += " An interrupted correction of the marks could not be completed (" + settled->status.message() +
-                        "); the marks are read as they are.";
+            const std::string settledSaid = settledText(*settled, "the marks are read as they are");
+            if (!settledSaid.empty()) said += " " + settledSaid.substr(0, settledSaid.size() - 1);
             context().say(said);
         });
 }

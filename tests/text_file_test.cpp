@@ -3,6 +3,8 @@
 #include "scratch_folder.h"
 
 #include "platform/os_files.h"
+#include "rollcall/correction_record.h"
+#include "rollcall/data_files.h"
 #include "rollcall/record_format.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +282,38 @@ TEST_F(TextFile, AppenderThatWaitedForItsTurnAppendsToTheFileRenamedOverTheName)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(contentsOf(path), "new\r\nmark\r\n");
     EXPECT_EQ(contentsOf("old-file"), "old\r\n");
+}
+
+// A correction on Windows may leave a file's name empty for an instant as it puts its new file in
+// place. A line appended in that instant goes to the new file, never to a file of its own that the new
+// one then replaces: a missing log or journal is made only once no correction is at work.
+TEST_F(TextFile, AFileMissingWhileACorrectionIsAtWorkIsMadeOnlyOnceTheCorrectionIsDone) {
+    for (const std::string missing : {attendanceLogFile, rollCallJournalFile}) {
+        SCOPED_TRACE(missing + " missing");
+        const bool logMissing = missing == attendanceLogFile;
+        std::filesystem::remove(attendanceLogFile);
+        std::filesystem::remove(rollCallJournalFile);
+        ScratchFolder::put(logMissing ? rollCallJournalFile : attendanceLogFile, "old\r\n");
+        CorrectionTurn correction;
+        ASSERT_EQ(takeCorrectionTurn("", correction).code(), 0);
+
+        AppendOutcome outcome;
+        std::thread appender(
+            [&] { outcome = appendLineWithCompanion(attendanceLogFile, "mark\r\n", rollCallJournalFile, "entry\r\n"); });
+        for (int wait = 0; wait < 40 && !ScratchFolder::exists(missing); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(ScratchFolder::exists(missing)) << "made while a correction was at work";
+        // The correction's new file takes the name, and the correction ends.
+        ScratchFolder::put("replacement", "new\r\n");
+        EXPECT_EQ(os::renameFile("replacement", missing).code(), 0);
+        ASSERT_EQ(os::close(correction.audit).code(), 0);
+        appender.join();
+
+        EXPECT_EQ(outcome.line.code(), 0) << outcome.line.message();
+        EXPECT_EQ(outcome.companion.code(), 0) << outcome.companion.message();
+        EXPECT_EQ(contentsOf(attendanceLogFile), (logMissing ? "new" : "old") + std::string("\r\nmark\r\n"));
+        EXPECT_EQ(contentsOf(rollCallJournalFile), (logMissing ? "old" : "new") + std::string("\r\nentry\r\n"));
+    }
 }
 
 // A turn that another keeps past the wait is longer than any correction holds it: the line goes in

@@ -8,7 +8,6 @@
 #include "tools/marks_page.h"
 #include "tools_fixture.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -301,9 +300,12 @@ TEST_F(MarksPageTest, ACorrectionWhileAnotherProcessAppendsKeepsEveryAppendedMar
     testos::Child appender("marks-appender");
     ASSERT_TRUE(appender.started());
     // A removal and a change of status, each while the marks go on coming in.
+    // The other process's marks in the log now: its lines start with "A" (the fixture's do not).
     auto appendedNow = [] {
         const std::string log = ScratchFolder::read(attendanceLogFile);
-        return std::count(log.begin(), log.end(), 'A');
+        int lines = 0;
+        for (std::size_t at = log.find("\nA"); at != std::string::npos; at = log.find("\nA", at + 1)) ++lines;
+        return lines;
     };
     while (appendedNow() == 0 && appender.running()) std::this_thread::yield();
     const auto appendedBefore = appendedNow();

@@ -73,6 +73,9 @@ Status lastByte(const FileHandle& file, char& last, bool& empty);
 // (symbolicLink) and never blocking; a folder gives EISDIR, anything else but a regular file notRegularFile.
 Status openForAppending(const std::string& path, FileHandle& file);
 
+// Opens an existing regular file for appending as openForAppending does; a missing file gives ENOENT.
+Status openExistingForAppending(const std::string& path, FileHandle& file);
+
 // Opens an existing regular file to change some of its bytes in place, never through a symbolic link
 // (symbolicLink) and never blocking; a missing file gives ENOENT.
 Status openForChanging(const std::string& path, FileHandle& file);

@@ -233,13 +233,25 @@ Status lastByte(const FileHandle& file, char& last, bool& empty) {
     return {};
 }
 
-Status openForAppending(const std::string& path, FileHandle& file) {
+namespace {
+
+Status openAppending(const std::string& path, int create, FileHandle& file) {
     if (Status refused = nameRefusal(path); !refused.ok()) return refused;
-    const int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int flags = O_APPEND | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     // Read access only serves to look at the last byte: a file that grants writing alone is opened without it.
     int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | flags, 0666);
     return keepWrittenFile(fd, path, file);
+}
+
+}  // namespace
+
+Status openForAppending(const std::string& path, FileHandle& file) {
+    return openAppending(path, O_CREAT, file);
+}
+
+Status openExistingForAppending(const std::string& path, FileHandle& file) {
+    return openAppending(path, 0, file);
 }
 
 Status openForChanging(const std::string& path, FileHandle& file) {

@@ -273,9 +273,9 @@ Error openForWriting(const std::string& path, DWORD access, DWORD disposition, F
 
 }  // namespace
 
-static Error openForAppendingCode(const std::string& path, FileHandle& file) {
-    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, whoever else appends.
-    return openForWriting(path, FILE_APPEND_DATA, OPEN_ALWAYS, file);
+// FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, whoever else appends.
+static Error openForAppendingCode(const std::string& path, DWORD disposition, FileHandle& file) {
+    return openForWriting(path, FILE_APPEND_DATA, disposition, file);
 }
 
 static Error openForChangingCode(const std::string& path, FileHandle& file) {
@@ -586,7 +586,12 @@ Status lastByte(const FileHandle& file, char& last, bool& empty) {
 
 Status openForAppending(const std::string& path, FileHandle& file) {
     if (Status refused = nameRefusal(path); !refused.ok()) return refused;
-    return opened(openForAppendingCode(path, file), path, file);
+    return opened(openForAppendingCode(path, OPEN_ALWAYS, file), path, file);
+}
+
+Status openExistingForAppending(const std::string& path, FileHandle& file) {
+    if (Status refused = nameRefusal(path); !refused.ok()) return refused;
+    return opened(openForAppendingCode(path, OPEN_EXISTING, file), path, file);
 }
 
 Status openForChanging(const std::string& path, FileHandle& file) {

@@ -3,6 +3,8 @@
 #include "platform/os_files.h"
 #include "rollcall/data_files.h"
 
+#include <cerrno>
+
 namespace {
 
 // How often an appender opens the name again after finding that the name has been given to another
@@ -11,13 +13,30 @@ namespace {
 // a script: a few would lose the mark of an appender that lost the race for the turn that often.
 constexpr int reopenAttemptsMax = 100;
 
+// Opens path for appending; a file that is not there is made only in its folder's correction turn. A
+// correction on Windows may leave the name empty for an instant as it puts its new file in place, and
+// a file made in that instant would be replaced as the correction ends, with every line appended to it.
+Status openOrMakeForAppending(const std::string& path, os::FileHandle& file) {
+    Status opened = os::openExistingForAppending(path, file);
+    if (opened.code() != ENOENT) return opened;
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    os::FileHandle corrections;
+    // No audit file, no correction: one makes the file before it changes anything.
+    if (os::openExistingForAppending(folder + correctionAuditFile, corrections).ok())
+        os::lockForAppending(corrections).ignore();  // kept past the wait by no correction: made without it
+    opened = os::openForAppending(path, file);
+    os::close(corrections).ignore();  // only locked, never written through
+    return opened;
+}
+
 // Opens path for appending and takes its appenders' turn, on the file that the name still names once
 // the turn is taken. A turn that another keeps past the wait (lockedByAnother, in turn) is gone
 // without: a correction holds it for less than the wait, so its holder is something else, which must
 // not stop the roll call. A file system without locks has no turns to take, and every appender goes on.
 Status openInTurn(const std::string& path, os::FileHandle& file, Status& turn) {
     for (int attempt = 1;; ++attempt) {
-        if (Status opened = os::openForAppending(path, file); !opened.ok()) return opened;
+        if (Status opened = openOrMakeForAppending(path, file); !opened.ok()) return opened;
         Status locked = os::lockForAppending(file);
         turn = locked.code() == os::lockedByAnother ? locked : Status();
         if (attempt == reopenAttemptsMax || os::namesOpenFile(path, file)) return {};
@@ -47,7 +66,7 @@ Status closeAfter(os::FileHandle& file, Status done) {
 
 // Opens path (in its turn, or as a companion, without) and appends line to it; the file stays open.
 Status appendOpen(const std::string& path, std::string_view line, bool inTurn, os::FileHandle& file, Status& turn) {
-    Status opened = inTurn ? openInTurn(path, file, turn) : os::openForAppending(path, file);
+    Status opened = inTurn ? openInTurn(path, file, turn) : openOrMakeForAppending(path, file);
     return opened.ok() ? appendLineTo(file, line) : opened;
 }
 

@@ -106,6 +106,10 @@ private:
     std::intptr_t native_ = -1;
     int status_ = -1;
     bool ended_ = false;
+    std::string role_;
+    int startsLeft_ = 3;  // where the system may fail to start a process at all (wine, loaded)
+    void start();
+    bool endedUnstarted();
 };
 
 // A file of the working folder that the program cannot read while this lives: on POSIX its mode

@@ -122,8 +122,12 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, previousHandler_);
 }
 
-Child::Child(const std::string& role) {
-    std::string setting = std::string(roleVariable) + "=" + role;
+Child::Child(const std::string& role) : role_(role) {
+    start();
+}
+
+void Child::start() {
+    std::string setting = std::string(roleVariable) + "=" + role_;
     std::vector<char*> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
     environment.push_back(setting.data());
@@ -132,7 +136,7 @@ Child::Child(const std::string& role) {
     char* arguments[] = {program, nullptr};
     pid_t pid = -1;
     int error = ::posix_spawn(&pid, program, nullptr, nullptr, arguments, environment.data());
-    EXPECT_EQ(error, 0) << "the child " << role << " did not start: " << std::strerror(error);
+    EXPECT_EQ(error, 0) << "the child " << role_ << " did not start: " << std::strerror(error);
     if (error == 0) native_ = pid;
 }
 

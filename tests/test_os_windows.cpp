@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 #include <malloc.h>
 #include <string>
 
@@ -130,12 +131,16 @@ FileSizeLimit::FileSizeLimit(std::uint64_t) {
 
 FileSizeLimit::~FileSizeLimit() = default;
 
-Child::Child(const std::string& role) {
+Child::Child(const std::string& role) : role_(role) {
+    start();
+}
+
+void Child::start() {
     wchar_t program[MAX_PATH * 4];
     DWORD length = ::GetModuleFileNameW(nullptr, program, static_cast<DWORD>(std::size(program)));
     EXPECT_GT(length, 0u);
     // The child inherits the environment, with its role set only while it starts.
-    ::SetEnvironmentVariableW(roleVariable, wide(role).c_str());
+    ::SetEnvironmentVariableW(roleVariable, wide(role_).c_str());
     std::wstring commandLine = L"\"" + std::wstring(program, length) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -144,10 +149,24 @@ Child::Child(const std::string& role) {
                                  &startup, &process);
     DWORD error = ::GetLastError();
     ::SetEnvironmentVariableW(roleVariable, nullptr);
-    EXPECT_TRUE(made) << "the child " << role << " did not start: Windows error " << error;
+    --startsLeft_;
+    EXPECT_TRUE(made) << "the child " << role_ << " did not start: Windows error " << error;
     if (!made) return;
     ::CloseHandle(process.hThread);
     native_ = reinterpret_cast<std::intptr_t>(process.hProcess);
+}
+
+// A process that ended before any of its code ran (wine on a loaded machine now and then fails to set
+// up its libraries: STATUS_DLL_INIT_FAILED) is started again, twice at most, and said on stderr.
+bool Child::endedUnstarted() {
+    constexpr int dllInitFailed = static_cast<int>(0xC0000142);
+    if (status_ != dllInitFailed || startsLeft_ == 0) return false;
+    std::cerr << "the child " << role_ << " ended before it ran (0xC0000142); started again\n";
+    ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+    native_ = -1;
+    ended_ = false;
+    start();
+    return started();
 }
 
 Child::~Child() {
@@ -163,16 +182,18 @@ bool Child::running() {
     DWORD code = 0;
     ended_ = true;
     status_ = ::GetExitCodeProcess(process, &code) ? static_cast<int>(code) : -1;
-    return false;
+    return endedUnstarted();
 }
 
 int Child::wait() {
-    if (!started() || ended_) return status_;
-    HANDLE process = reinterpret_cast<HANDLE>(native_);
-    ::WaitForSingleObject(process, INFINITE);
-    DWORD code = 0;
-    ended_ = true;
-    status_ = ::GetExitCodeProcess(process, &code) ? static_cast<int>(code) : -1;
+    do {
+        if (!started() || ended_) return status_;
+        HANDLE process = reinterpret_cast<HANDLE>(native_);
+        ::WaitForSingleObject(process, INFINITE);
+        DWORD code = 0;
+        ended_ = true;
+        status_ = ::GetExitCodeProcess(process, &code) ? static_cast<int>(code) : -1;
+    } while (endedUnstarted());
     return status_;
 }
 

@@ -113,7 +113,8 @@ TEST(ScreenScale, ShrinksUntilEveryWidgetIsOnTheScreen) {
 }
 
 // Ctrl + and Ctrl - step through FLTK's zooms from the one kept, keep each, and stop before the
-// layout would no longer fit; Ctrl 0 goes back to the screen's own scale.
+// layout would no longer fit; Ctrl 0 goes back to the screen's own scale. The window covers the
+// screen at every zoom.
 TEST(ScreenScale, ZoomKeysStepKeepTheZoomAndNeverCutTheLayoutOff) {
     ScratchFolder settings;
     ScratchFolder::put(windowSettingsFile, "zoom 1.1\r\n");
@@ -138,6 +139,12 @@ TEST(ScreenScale, ZoomKeysStepKeepTheZoomAndNeverCutTheLayoutOff) {
         EXPECT_NEAR(currentZoom(), step.zoom, 1e-4) << "after Ctrl " << step.text;
         EXPECT_NEAR(windowScale(), own * step.zoom, 1e-4);
         EXPECT_FLOAT_EQ(readZoom(settings.path()), step.zoom);
+        // Still full screen: to within a unit of the screen, neither short of its edges nor past them.
+        EXPECT_TRUE(window->fullscreen_active());
+        EXPECT_EQ(window->x(), 0);
+        EXPECT_EQ(window->y(), 0);
+        EXPECT_NEAR(window->w() * windowScale(), width, windowScale()) << "after Ctrl " << step.text;
+        EXPECT_NEAR(window->h() * windowScale(), height, windowScale()) << "after Ctrl " << step.text;
     }
     EXPECT_STREQ(static_cast<Fl_Input*>(window->child(0)->as_group()->child(4))->value(), "")
         << "the zoom keys type nothing into the focused input";

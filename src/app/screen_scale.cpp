@@ -45,6 +45,16 @@ float ownScale(int screen) {
     return screen < static_cast<int>(screenOwnScale.size()) ? screenOwnScale[static_cast<std::size_t>(screen)] : 1.0f;
 }
 
+// A new scale leaves FLTK's full-screen window as large as before in FLTK units: zoomed out it would
+// no longer cover its screen (the desktop shows beside and below it), zoomed in it would reach past
+// it. It is made the screen's size in the new units.
+void coverWindowScreen() {
+    if (mainWindow == nullptr || !mainWindow->shown() || !mainWindow->fullscreen_active()) return;
+    int x, y, w, h;
+    Fl::screen_xywh(x, y, w, h, mainWindow->screen_num());
+    mainWindow->resize(x, y, w, h);
+}
+
 // Sets every screen's scale to its own times zoom, made to fit; false when the window's screen would
 // not show the layout whole at that zoom (nothing is changed then, if onlyWhole).
 bool applyZoom(float zoom, bool onlyWhole) {
@@ -57,6 +67,7 @@ bool applyZoom(float zoom, bool onlyWhole) {
         const ScreenPixels size = screenPixels(screen);
         Fl::screen_scale(screen, fittingScale(ownScale(screen) * zoom, size.width, size.height));
     }
+    coverWindowScreen();
     return whole;
 }
 

@@ -1,7 +1,7 @@
 # The window on three screens, each an X server of the test's own: on 3840x2160 at 192 dpi (scale 2)
 # the layout covers 2048x1466 pixels and a 900-pixel-wide photo is shown pixel for pixel; on 1280x720
 # the layout shrinks until it fits and "Exit" can be clicked; on 1920x1080 Ctrl + zooms and the
-# zoom is there again at the next start, Ctrl 0 takes it back.
+# zoom is there again at the next start, Ctrl 0 takes it back with the window still covering the screen.
 #   screen_scale.sh PROGRAM SAMPLE_CLASS_DIR [SCREENSHOT_DIR]
 #   screen_scale.sh WINE_RUN SAMPLE_CLASS_DIR SCREENSHOT_DIR|- WINDOWS_PROGRAM
 # Under wine, which gives Windows programs 96 dpi whatever the X server's resources say, scale 2 comes
@@ -141,6 +141,8 @@ expect_layout_right_edge 1126 10
 press ctrl+0
 sleep 0.3
 expect_layout_right_edge 1024 10
+# Zoomed out from the scale it started at, the window still covers the screen to its corner.
+[ "$(pixel 1919 1079)" = "$(pixel 1100 10)" ] || fail "after Ctrl 0 the window no longer covers the screen"
 [ "$(cat "$kept")" = $'zoom 1\r' ] || fail "Ctrl 0 did not keep the zoom 1"
 click 948 712               # "Exit"
 expect_exit_status 0

@@ -140,6 +140,28 @@ protected:
 Fl_Clock* RollCall::clock_ = nullptr;
 Fl_Window* RollCall::window_ = nullptr;
 
+// A photo as tall as the box fills it from its top edge to its bottom edge.
+TEST_F(RollCall, APhotoAsTallAsTheBoxFillsItFromTopToBottom) {
+    ScratchFolder::put("studentList.txt", roster);
+    ScratchFolder::put("S1001.bmp", bitmap::rgb(300, 450));  // mid grey on the box's black
+    typeModuleNumber("EE401");
+    chooseLabC();
+    pressStart();
+    ASSERT_EQ(photoSize(), "300x450");
+    window_->redraw();
+    gui::settle();
+    Fl::flush();
+    window_->make_current();
+    std::vector<uchar> column(static_cast<std::size_t>(photoBox->h()) * 3);
+    fl_read_image(column.data(), photoBox->x() + photoBox->w() / 2, photoBox->y(), 1, photoBox->h());
+    int photoRows = 0;
+    for (int row = 0; row < photoBox->h(); ++row) {
+        const uchar* rgb = &column[static_cast<std::size_t>(row) * 3];
+        photoRows += std::abs(rgb[0] - 0x80) < 8 && std::abs(rgb[1] - 0x80) < 8 && std::abs(rgb[2] - 0x80) < 8;
+    }
+    EXPECT_EQ(photoRows, photoBox->h()) << "rows of the box without the photo at its middle";
+}
+
 TEST_F(RollCall, WholeRollCallOfASmallClass) {
     ScratchFolder::put("studentList.txt", roster);
     ScratchFolder::put("S1001.bmp", bitmap::rgb(20, 10));

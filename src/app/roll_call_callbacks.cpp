@@ -160,6 +160,9 @@ void loadStudentPhoto() {
     std::unique_ptr<Fl_Image> photo = photoForBox(photoFileName(currentStudent.id));
     photoBox->image(photo.get());
     photoBox->label("");
+    // Centred on its own: beside its label, even an empty one, FLTK would draw the photo a line of
+    // text higher, its top out of the box.
+    photoBox->align(FL_ALIGN_CENTER | FL_ALIGN_IMAGE_BACKDROP);
     photoBox->redraw();
     currentPhoto = std::move(photo);
 }

@@ -1,11 +1,12 @@
-// The readers of the roster and the attendance log allocate nothing per line: every allocation of
-// this test program is counted, and each reader must allocate as often over a long file as over one
-// four times shorter.
+// The readers of the roster, the attendance log and the journal allocate nothing per line: every
+// allocation of this test program is counted, and each reader must allocate as often over a long file
+// as over one four times shorter.
 #include "check/class_check.h"
 #include "reports/module_report.h"
 #include "reports/student_report.h"
 #include "rollcall/class_list.h"
 #include "rollcall/data_files.h"
+#include "rollcall/mark_scan.h"
 
 #include "counting_allocator.h"
 #include "scratch_folder.h"
@@ -79,6 +80,25 @@ std::string selectionRoster(std::size_t lines) {
     return text;
 }
 
+// A log of two marks of S100000 and a journal of their kind, one line for each of the marks and the
+// rest for marks removed since: a correction's scan keeps no more of it than the marks can pair with.
+const std::string correctedLog = "S100000,MA101,1\r\nS100001,MA101,1\r\nS100000,MA101,1\r\n";
+std::size_t correctedJournalLines = 0;
+std::uint64_t correctedJournalSize = 0;
+
+void putCorrectedFolder(std::size_t journalLines) {
+    ScratchFolder::put(attendanceLogFile, correctedLog);
+    std::string journal;
+    for (std::size_t line = 0; line < journalLines; ++line) {
+        journal += "2026-12-15T09:00:00+01:00,MA101,2,1,S100000,1,2026-12-15T09:" + std::to_string(10 + line % 50) +
+                   ":00+01:00";
+        journal += lineBreak;
+    }
+    ScratchFolder::put(rollCallJournalFile, journal);
+    correctedJournalLines = journalLines;
+    correctedJournalSize = journal.size();
+}
+
 struct ReaderCase {
     const char* name;
     // Puts the files of a folder whose long file has the given number of lines.
@@ -137,6 +157,18 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        std::ostream discard(nullptr);
                        EXPECT_GT(checkClassFolder("", discard).records, fewLines / 2);
+                   }},
+        ReaderCase{"CorrectionScan", putCorrectedFolder,
+                   [] {
+                       os::FileHandle log, journal;
+                       ASSERT_TRUE(os::openForReading(attendanceLogFile, false, log).ok());
+                       ASSERT_TRUE(os::openForReading(rollCallJournalFile, false, journal).ok());
+                       const FoundMarks found =
+                           findMarksOnLines(log, correctedLog.size(), journal, correctedJournalSize, {1});
+                       ASSERT_TRUE(found.status.ok()) << found.status.message();
+                       ASSERT_EQ(found.marks.size(), 1u);
+                       // The first of two marks of its kind goes with the last journal line but one.
+                       EXPECT_EQ(found.marks[0]->mark.journalLine, correctedJournalLines - 1);
                    }}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 

@@ -7,8 +7,9 @@
 
 namespace {
 
-// An ID, module and status of a mark asked for: how many marks of the log have it, and the journal
-// lines that do.
+// An ID, module and status of a mark asked for: how many marks of the log have it, how many journal
+// lines do, and the last of those lines. Only the last `marks` lines can be partners of the marks
+// counted, so no more are kept: the j-th line of the kind (from 0) at lastLines[j % marks].
 struct MarkKind {
     std::string id, module, status;
     std::size_t marks = 0;
@@ -17,7 +18,8 @@ struct MarkKind {
         std::uint64_t offset = 0, size = 0;
         std::string text;
     };
-    std::vector<JournalLine> journalLines;
+    std::size_t journalLines = 0;
+    std::vector<JournalLine> lastLines;
     bool is(std::string_view otherId, std::string_view otherModule, std::string_view otherStatus) const {
         return otherId == id && otherModule == module && otherStatus == status;
     }
@@ -77,7 +79,7 @@ FoundMarks findMarks(const os::FileHandle& log, std::uint64_t logSize, const os:
         if (known == kindOf.end()) {
             if (!picked) return;
             known = kindOf.emplace(key, kinds.size()).first;
-            kinds.push_back({std::string(id), std::string(module), std::string(status), 0, {}});
+            kinds.push_back({std::string(id), std::string(module), std::string(status), 0, 0, {}});
         }
         MarkKind& kind = kinds[known->second];
         if (picked) {
@@ -95,14 +97,29 @@ FoundMarks findMarks(const os::FileHandle& log, std::uint64_t logSize, const os:
     });
     if (!found.status.ok() || (kinds.empty() && !journalSelected) || !journal.isOpen()) return found;
 
-    std::vector<std::pair<std::size_t, JournalEntry>> unpaired;  // of kinds without a mark
+    // Of kinds without a mark, and of kinds with one those older than any partner.
+    std::vector<std::pair<std::size_t, JournalEntry>> unpaired;
     found.status = scanFileLines(journal, journalSize, [&](std::size_t number, std::uint64_t offset, std::uint64_t size,
                                                            std::string_view text) {
         JournalFields fields;
         if (!splitJournalLine(text, fields)) return;
         const auto known = kindOf.find(keyOf(fields.id, fields.module, fields.status));
         if (known != kindOf.end()) {
-            kinds[known->second].journalLines.push_back({number, offset, size, std::string(text)});
+            MarkKind& kind = kinds[known->second];
+            if (kind.lastLines.size() < kind.marks) {
+                kind.lastLines.push_back({number, offset, size, std::string(text)});
+            } else {
+                // The line it replaces is older than any partner: with a journal selection, one without a mark.
+                MarkKind::JournalLine& line = kind.lastLines[kind.journalLines % kind.marks];
+                JournalEntry entry;
+                if (journalSelected && parseJournalLine(line.text, entry))
+                    unpaired.emplace_back(line.number, std::move(entry));
+                line.number = number;
+                line.offset = offset;
+                line.size = size;
+                line.text.assign(text);
+            }
+            ++kind.journalLines;
         } else if (journalSelected && journalSelected(fields.id, fields.module)) {
             JournalEntry entry;
             if (parseJournalLine(text, entry)) unpaired.emplace_back(number, std::move(entry));
@@ -111,9 +128,9 @@ FoundMarks findMarks(const os::FileHandle& log, std::uint64_t logSize, const os:
     if (!found.status.ok()) return found;
     for (const Target& target : targets) {
         const MarkKind& kind = kinds[target.kind];
-        const std::size_t place = partnerPlace(target.rank, kind.marks, kind.journalLines.size());
+        const std::size_t place = partnerPlace(target.rank, kind.marks, kind.journalLines);
         if (place == noPartner) continue;
-        const MarkKind::JournalLine& line = kind.journalLines[place];
+        const MarkKind::JournalLine& line = kind.lastLines[place % kind.marks];
         FoundMark& mark = *target.found;
         mark.journalText = line.text;
         if (!parseJournalLine(mark.journalText, mark.mark.journal)) continue;
@@ -123,12 +140,6 @@ FoundMarks findMarks(const os::FileHandle& log, std::uint64_t logSize, const os:
         mark.journalStatusOffset = line.offset + line.text.size() - mark.mark.journal.marked.size() - 2;
     }
     found.journalWithoutMark = std::move(unpaired);
-    for (const MarkKind& kind : kinds)
-        for (std::size_t i = 0; journalSelected && i + std::min(kind.journalLines.size(), kind.marks) < kind.journalLines.size(); ++i) {
-            JournalEntry entry;
-            if (parseJournalLine(kind.journalLines[i].text, entry))
-                found.journalWithoutMark.emplace_back(kind.journalLines[i].number, std::move(entry));
-        }
     std::sort(found.journalWithoutMark.begin(), found.journalWithoutMark.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     return found;

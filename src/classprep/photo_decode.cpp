@@ -235,8 +235,10 @@ void addPngRow(PngReading& reading, int y, const unsigned char* pixels, bool alp
 bool decodePngInto(png_structp png, png_infop info, PngReading& reading, int fitWidth, int fitHeight) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_set_user_limits(png, static_cast<png_uint_32>(decodedSideMax), static_cast<png_uint_32>(decodedSideMax));
-    png_set_chunk_malloc_max(png, 8u << 20);  // a colour profile or a compressed text, unpacked
-    png_set_chunk_cache_max(png, 256);        // text and unknown chunks kept
+    // Only the chunks that make the pixels are read (IHDR, PLTE, tRNS, IDAT, IEND): every other one, a
+    // text or a colour profile, is passed over unread, so no length it claims is ever allocated.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(png, 8u << 20);
     png_set_read_fn(png, &reading, pngRead);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);

@@ -3,6 +3,7 @@
 // Open through the system's program, a cancelled reading and the days it refuses.
 #include "tool_run.h"
 #include "tools/summary_page.h"
+#include "tools/text_table.h"
 #include "tools_fixture.h"
 #include "workbook_parts.h"
 
@@ -182,6 +183,20 @@ TEST_F(SummaryPageTest, TheTablesAreTheSummaryOfTheCliForEachModulePeriodAndSort
     choose(page.viewChoice(), "Students' modules");
     EXPECT_TRUE(page.table()->visible_r());
     EXPECT_FALSE(page.rollCallTable()->visible());
+}
+
+// Every heading of both tables is shown whole once the table is on screen.
+TEST_F(SummaryPageTest, EveryHeadingIsShownWhole) {
+    SummaryPage& page = openPage();
+    auto expectWhole = [](Fl_Table_Row& table, const std::vector<std::string>& headings) {
+        for (std::size_t column = 0; column < headings.size(); ++column)
+            EXPECT_GE(table.col_width(static_cast<int>(column)), headingWidth(headings[column])) << headings[column];
+    };
+    gui::settle();
+    expectWhole(*page.table(), page.table()->headings());
+    choose(page.viewChoice(), "Roll calls");
+    gui::settle();
+    expectWhole(*page.rollCallTable(), page.rollCallTable()->headings());
 }
 
 TEST_F(SummaryPageTest, AHeadingClickedSortsByItsColumn) {

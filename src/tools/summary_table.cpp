@@ -55,6 +55,16 @@ void setUpTable(Fl_Table_Row& table, std::size_t columns, const int* widths, std
     table.end();
 }
 
+// Widens the columns too narrow for their headings; called as a page is drawn, when fonts can be measured.
+void fitHeadings(Fl_Table_Row& table, const std::vector<std::string>& headings, bool& fitted) {
+    if (fitted) return;
+    fitted = true;
+    for (std::size_t column = 0; column < headings.size(); ++column) {
+        const int needed = headingWidth(headings[column]);
+        if (table.col_width(static_cast<int>(column)) < needed) table.col_width(static_cast<int>(column), needed);
+    }
+}
+
 // A cell of the summary, boxed as in the workbook: a number to the right.
 void drawCell(const std::string& text, bool number, Fl_Color background, bool selected, int x, int y, int w, int h) {
     drawTextCell(text, number ? FL_ALIGN_RIGHT : FL_ALIGN_LEFT, background, selected, x, y, w, h, FL_LIGHT2, true);
@@ -104,7 +114,10 @@ bool SummaryTable::highlighted(int row) const {
 }
 
 void SummaryTable::draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) {
-    if (context == CONTEXT_STARTPAGE) fl_font(FL_HELVETICA, 14);
+    if (context == CONTEXT_STARTPAGE) {
+        fitHeadings(*this, headings_, headingsFitted_);
+        fl_font(FL_HELVETICA, 14);
+    }
     if (context == CONTEXT_COL_HEADER) drawHeadingCell(headings_[static_cast<std::size_t>(column)], x, y, w, h);
     if (context != CONTEXT_CELL || row >= static_cast<int>(rows_.size())) return;
     const bool selected = row_selected(row);
@@ -144,7 +157,10 @@ std::string RollCallTable::cellText(int row, int column) const {
 }
 
 void RollCallTable::draw_cell(TableContext context, int row, int column, int x, int y, int w, int h) {
-    if (context == CONTEXT_STARTPAGE) fl_font(FL_HELVETICA, 14);
+    if (context == CONTEXT_STARTPAGE) {
+        fitHeadings(*this, headings_, headingsFitted_);
+        fl_font(FL_HELVETICA, 14);
+    }
     if (context == CONTEXT_COL_HEADER) drawHeadingCell(headings_[static_cast<std::size_t>(column)], x, y, w, h);
     if (context != CONTEXT_CELL || row >= static_cast<int>(rollCalls_.size())) return;
     const bool selected = row_selected(row);

@@ -46,6 +46,7 @@ private:
     std::vector<std::string> headings_;
     std::vector<SummaryRow> rows_;
     std::optional<double> threshold_;
+    bool headingsFitted_ = false;
     void (*headingClicked_)(int, void*) = nullptr;
     void* headingData_ = nullptr;
 };
@@ -68,4 +69,5 @@ protected:
 private:
     std::vector<std::string> headings_;
     std::vector<LessonRow> rollCalls_;
+    bool headingsFitted_ = false;
 };

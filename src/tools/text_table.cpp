@@ -23,6 +23,13 @@ void drawHeadingCell(const std::string& heading, int x, int y, int w, int h, int
     fl_pop_clip();
 }
 
+int headingWidth(const std::string& heading, int size, Fl_Font font) {
+    fl_font(font, size);
+    const int width = static_cast<int>(fl_width(heading.c_str())) + 3 * cellPadding;
+    fl_font(FL_HELVETICA, size);
+    return width;
+}
+
 void drawTextCell(const std::string& text, Fl_Align align, Fl_Color background, bool contrasting, int x, int y, int w,
                   int h, Fl_Color lineColor, bool boxed) {
     fl_push_clip(x, y, w, h);
@@ -98,13 +105,12 @@ void TextTable::fitColumns() {
         // The width inside the frame and the vertical scroll bar, so that no horizontal one is needed.
         const int width = w() - Fl::box_dw(box()) - Fl::scrollbar_size() - 1;
         if (width <= 0) return;
-        fl_font(headingFont_, fontSize);
         int used = 0;
         for (std::size_t column = 0; column < headings_.size(); ++column) {
             const bool last = column + 1 == headings_.size();
             const ColumnWidth asked = column < widths_.size() ? widths_[column] : ColumnWidth{0, 30};
             const int minimum = asked.minimum == ColumnWidth::fitHeading
-                                    ? static_cast<int>(fl_width(headings_[column].c_str())) + 3 * cellPadding
+                                    ? headingWidth(headings_[column], fontSize, headingFont_)
                                     : asked.minimum;
             const int columnWidth = std::max(last ? width - used : width * asked.share / 100, minimum);
             if (col_width(static_cast<int>(column)) != columnWidth) col_width(static_cast<int>(column), columnWidth);

@@ -17,6 +17,9 @@
 void drawHeadingCell(const std::string& heading, int x, int y, int w, int h, int fontSize = 14, int room = 0,
                      Fl_Font font = FL_HELVETICA_BOLD);
 
+// The width a column needs for drawHeadingCell to show its heading whole.
+int headingWidth(const std::string& heading, int fontSize = 14, Fl_Font font = FL_HELVETICA_BOLD);
+
 // Draws a cell's text in the current font on its background, '@' as it stands, with a line under it
 // (around it when boxed); with contrasting (a selected cell) the text takes a colour that shows on the
 // background, else the foreground colour.

@@ -59,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::putFile("modulesTotal.txt", parts[1]);
     fuzz::putFile("AttendanceRecord.txt", parts[2]);
     const std::string& photoId = parts[3];
-    if (!photoId.empty() && photoId.size() < 100 && photoId.find_first_of(std::string("/\0", 2)) == std::string::npos)
+    // A hidden name may be one that a correction gives its new files, which the check removes as the
+    // leftovers of a correction cut short (tested with the corrections): no photo is named so.
+    if (!photoId.empty() && photoId.size() < 100 && photoId[0] != '.' &&
+        photoId.find_first_of(std::string("/\0", 2)) == std::string::npos)
         fuzz::putFile(photoId + ".bmp", parts[4]);
 
     const std::map<std::string, std::string> before = folderContents();

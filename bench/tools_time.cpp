@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     settle(window);
     const double classPage = since(start);
 
-    auto* marks = dynamic_cast<MarksPage*>(window.pages()[4]);
+    MarksPage* marks = nullptr;
+    for (ToolsPage* page : window.pages())
+        if (auto* found = dynamic_cast<MarksPage*>(page)) marks = found;
     if (marks == nullptr) return 1;
     start = Clock::now();
     window.showPage(marks);
@@ -73,6 +75,10 @@ int main(int argc, char** argv) {
     start = Clock::now();
     for (int item = 1; item < marks->moduleFilter()->size() - 1; ++item)
         if (marks->moduleFilter()->text(item) == std::string(argv[2])) marks->moduleFilter()->value(item);
+    if (marks->moduleFilter()->value() <= 0) {
+        std::fprintf(stderr, "tools_time: the Marks page lists no module %s\n", argv[2]);
+        return 1;
+    }
     marks->sortBy(nameColumn);
     settle(window);
     const double filter = since(start);

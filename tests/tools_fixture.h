@@ -69,6 +69,14 @@ protected:
         return *window_;
     }
 
+    // The window's page of type Page, wherever its tab stands; null when it has none.
+    template <class Page>
+    static Page* pageOf(ToolsWindow& window) {
+        for (ToolsPage* page : window.pages())
+            if (auto* found = dynamic_cast<Page*>(page)) return found;
+        return nullptr;
+    }
+
     // Brings page on screen as a click on its tab does, and waits for what it reads.
     void showPage(ToolsPage* page) {
         window_->showPage(page);

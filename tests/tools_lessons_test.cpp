@@ -16,8 +16,6 @@ namespace {
 
 using tools_test::dialogs;
 
-constexpr int lessonsTab = 3;
-
 // Eleven roll calls of PR201 for lecture group 1 and ten for group 2, two of MA201 for lab A, one of
 // XX9 (which has no total) for group 3.
 std::string journal() {
@@ -39,7 +37,7 @@ class LessonsPageTest : public tools_test::ToolsWindowTest {
 protected:
     LessonsPage& openLessons(const std::vector<std::pair<std::string, std::string>>& files) {
         openWindow(files);
-        auto* page = dynamic_cast<LessonsPage*>(window().pages()[lessonsTab]);
+        auto* page = pageOf<LessonsPage>(window());
         EXPECT_NE(page, nullptr);
         showPage(page);
         return *page;
@@ -274,7 +272,7 @@ TEST_F(LessonsPageTest, ACancelledReadingShowsNothingAndReadsAgainWhenNextShown)
         longJournal += std::string(started) + ",PR201,1,1,S1,1," + started + "\r\n";
     }
     openWindow({{"modulesTotal.txt", totals}, {"RollCallJournal.txt", longJournal}});
-    auto* page = dynamic_cast<LessonsPage*>(window().pages()[lessonsTab]);
+    auto* page = pageOf<LessonsPage>(window());
     ASSERT_NE(page, nullptr);
     window().showPage(page);
     window().work().cancel();

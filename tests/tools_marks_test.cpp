@@ -35,7 +35,7 @@ class MarksPageTest : public tools_test::ToolsWindowTest {
 protected:
     MarksPage& openMarks(const std::string& log = logBytes, const std::string& journal = journalBytes) {
         ToolsWindow& tools = openWindow({{"studentList.txt", roster}, {attendanceLogFile, log}, {rollCallJournalFile, journal}});
-        auto* page = dynamic_cast<MarksPage*>(tools.pages()[4]);
+        auto* page = pageOf<MarksPage>(tools);
         EXPECT_NE(page, nullptr);
         showPage(page);
         return *page;

@@ -47,7 +47,7 @@ class PhotosPageTest : public ToolsWindowTest {
 protected:
     PhotosPage& openPage(const std::vector<std::pair<std::string, std::string>>& files) {
         ToolsWindow& tools = openWindow(files);
-        auto* page = dynamic_cast<PhotosPage*>(tools.pages()[2]);
+        auto* page = pageOf<PhotosPage>(tools);
         EXPECT_NE(page, nullptr);
         showPage(page);
         return *page;

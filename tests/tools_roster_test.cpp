@@ -35,7 +35,7 @@ class RosterPageTest : public ToolsWindowTest {
 protected:
     RosterPage& openPage(const std::vector<std::pair<std::string, std::string>>& files) {
         ToolsWindow& tools = openWindow(files);
-        auto* page = dynamic_cast<RosterPage*>(tools.pages()[1]);
+        auto* page = pageOf<RosterPage>(tools);
         EXPECT_NE(page, nullptr);
         showPage(page);
         return *page;

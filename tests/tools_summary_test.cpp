@@ -64,7 +64,8 @@ class SummaryPageTest : public ToolsWindowTest {
 protected:
     SummaryPage& openPage(const std::vector<std::pair<std::string, std::string>>& files = classFiles()) {
         ToolsWindow& tools = openWindow(files);
-        page_ = static_cast<SummaryPage*>(tools.pages().back());
+        page_ = pageOf<SummaryPage>(tools);
+        EXPECT_NE(page_, nullptr);
         showPage(page_);
         return *page_;
     }

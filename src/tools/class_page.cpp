@@ -5,6 +5,7 @@
 #include "tools/text_table.h"
 #include "tools/label_text.h"
 #include "tools/tools_dialogs.h"
+#include "tools/tools_text.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -19,18 +20,6 @@
 namespace {
 
 constexpr int gap = 6, buttonHeight = 28, headingHeight = 22;
-
-// 1234567 as "1,234,567".
-std::string withThousands(std::size_t number) {
-    std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
-std::string counted(std::size_t number, const char* one, const char* many) {
-    return withThousands(number) + " " + (number == 1 ? one : many);
-}
 
 const char* kindText(CheckFinding::Kind kind) {
     switch (kind) {

@@ -101,9 +101,17 @@ CheckReading readCheck(const std::string& folder, WorkProgress& progress) {
         if (reading.journalFound) reading.status = opened;
         return reading;
     }
+    // The journal's bytes make the bar's second half.
+    if (Result<os::FileStatus> journalFile = os::fileStatus(pathIn(folder, rollCallJournalFile), true);
+        journalFile.ok() && journalFile->size > 0) {
+        progress.setTotal(2 * journalFile->size);
+        progress.setDone(journalFile->size);
+    }
     std::size_t lines = 0;
-    reading.rollCalls = tallyJournal(journal, "", lines).size();
-    if (!journal.status().ok()) reading.status = journal.status();
-    progress.setDone(2);
+    reading.rollCalls = tallyJournal(journal, "", lines, &progress).size();
+    if (progress.cancelled())
+        reading.status = WorkProgress::cancelledStatus();
+    else if (!journal.status().ok())
+        reading.status = journal.status();
     return reading;
 }

@@ -14,3 +14,14 @@ inline std::string literalLabel(const std::string& text) {
     }
     return label;
 }
+
+// text as a menu entry shows it: a literal label with each '&' doubled, as FLTK reads a lone '&' as the
+// mark of a shortcut; an empty text as a space, so that the entry keeps its height.
+inline std::string menuLabel(const std::string& text) {
+    std::string label;
+    for (char c : literalLabel(text)) {
+        label += c;
+        if (c == '&') label += '&';
+    }
+    return label.empty() ? std::string(" ") : label;
+}

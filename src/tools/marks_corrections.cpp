@@ -45,7 +45,7 @@ void MarksPage::changeSelected() {
         return;
     }
     const std::string question =
-        "Change " + std::string(marks.size() == 1 ? "this mark" : "these " + counted(marks.size()) + " marks") + " to " +
+        "Change " + std::string(marks.size() == 1 ? "this mark" : "these " + withThousands(marks.size()) + " marks") + " to " +
         statusText + "?";
     correct(marks, status, question, "Change");
 }
@@ -58,7 +58,7 @@ void MarksPage::removeSelected() {
         return;
     }
     const std::string question =
-        "Remove " + std::string(marks.size() == 1 ? "this mark" : "these " + counted(marks.size()) + " marks") +
+        "Remove " + std::string(marks.size() == 1 ? "this mark" : "these " + withThousands(marks.size()) + " marks") +
         " from " + attendanceLogFile + "?";
     correct(marks, 0, question, "Remove");
 }
@@ -150,7 +150,7 @@ void MarksPage::correct(const std::vector<const IndexedMark*>& marks, char statu
                     } else {
                         // The lines, then the backups the correction kept.
                         const std::string lines =
-                            count == 1 ? "line " + std::to_string(correction->lines.front()) : counted(count) + " marks";
+                            count == 1 ? "line " + std::to_string(correction->lines.front()) : withThousands(count) + " marks";
                         const std::string kept = std::string("; the old log is kept as ") + attendanceLogFile + ".bak" +
                                                  (correction->withJournal ? " and the journal as " + std::string(rollCallJournalFile) + ".bak" : "") + ".";
                         sayAfterLoad_ = status == 0 ? "Removed " + lines + kept

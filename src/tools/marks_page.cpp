@@ -239,13 +239,9 @@ std::string MarksPage::cellText(int row, int column) const {
 void MarksPage::load() {
     struct Loaded {
         MarksView view;
-        MarkFilter filter;
-        MarksColumn order;
-        bool descending;
+        std::size_t withoutJournal = 0;
     };
     auto loaded = std::make_shared<Loaded>();
-    loaded->order = order_;
-    loaded->descending = descending_;
     context().work().start(
         "Reading the marks",
         [loaded](WorkProgress& progress) {
@@ -255,6 +251,7 @@ void MarksPage::load() {
             const RosterNames roster = rosterNames("");
             for (std::size_t id = 0; id < names->size(); ++id)
                 if (auto found = roster.find(index->ids[id]); found != roster.end()) (*names)[id] = found->second;
+            for (const IndexedMark& mark : index->marks) loaded->withoutJournal += mark.journal == noJournalLine;
             loaded->view.rows.resize(index->marks.size());
             for (std::uint32_t at = 0; at < loaded->view.rows.size(); ++at) loaded->view.rows[at] = at;
             loaded->view.index = std::move(index);
@@ -281,19 +278,18 @@ void MarksPage::load() {
             moduleFilter_->add("All modules");
             for (const std::string& module : moduleLabels_) {
                 const int item = moduleFilter_->add("x");
-                moduleFilter_->replace(item, literalLabel(module).c_str());
+                moduleFilter_->replace(item, menuLabel(module).c_str());
             }
             auto kept = std::find(moduleLabels_.begin(), moduleLabels_.end(), chosen);
             moduleFilter_->value(kept == moduleLabels_.end() || chosen.empty() ? 0 : 1 + static_cast<int>(kept - moduleLabels_.begin()));
-            std::size_t withoutJournal = 0;
-            for (const IndexedMark& mark : index.marks) withoutJournal += mark.journal == noJournalLine;
+            const std::size_t withoutJournal = loaded->withoutJournal;
             std::string said = marksText(index.marks.size()) + " in " + attendanceLogFile;
-            if (withoutJournal > 0) said += "; " + counted(withoutJournal) + " without a journal line (Roll call \"-\")";
+            if (withoutJournal > 0) said += "; " + withThousands(withoutJournal) + " without a journal line (Roll call \"-\")";
             if (index.notMarks > 0)
-                said += "; " + counted(index.notMarks) + (index.notMarks == 1 ? " line is" : " lines are") +
+                said += "; " + withThousands(index.notMarks) + (index.notMarks == 1 ? " line is" : " lines are") +
                         " no mark (the Class page lists them)";
             if (index.journalWithoutMark > 0)
-                said += "; " + counted(index.journalWithoutMark) + " journal lines have no mark in the log";
+                said += "; " + withThousands(index.journalWithoutMark) + " journal lines have no mark in the log";
             const bool filtered = moduleFilter_->value() > 0 || statusFilter_->value() > 0 || *nameFilter_->value() ||
                                   *idFilter_->value() || *dateFilter_->value() || order_ != lineColumn || descending_;
             showView(std::move(loaded->view), false);
@@ -345,7 +341,7 @@ void MarksPage::showView(MarksView view, bool sameIndex) {
     table_->select_all_rows(0);
     if (!sameIndex) table_->row_position(0);
     const std::size_t all = view_.index ? view_.index->marks.size() : 0;
-    shownText_ = view_.rows.size() == all ? marksText(all) : counted(view_.rows.size()) + " of " + marksText(all) + " shown";
+    shownText_ = view_.rows.size() == all ? marksText(all) : withThousands(view_.rows.size()) + " of " + marksText(all) + " shown";
     shownBox_->label(shownText_.c_str());
     table_->redraw();
 }

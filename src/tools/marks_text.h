@@ -1,22 +1,14 @@
 // The words and numbers of the Marks page, shared by its table and its corrections.
 #pragma once
 
+#include "tools/tools_text.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// 1234567 as "1,234,567".
-inline std::string counted(std::size_t number) {
-    std::string digits = std::to_string(number), text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return text;
-}
-
 inline std::string marksText(std::size_t count) {
-    return counted(count) + (count == 1 ? " mark" : " marks");
+    return counted(count, "mark", "marks");
 }
 
 // A journal time "YYYY-MM-DDTHH:MM:SS+HH:MM" as a lecturer reads it: "YYYY-MM-DD HH:MM".

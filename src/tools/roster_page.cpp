@@ -30,16 +30,6 @@ Fl_Box* fieldLabel(const char* text) {
     return box;
 }
 
-// A text from the file as a menu item shows it: FLTK reads '@' as a symbol and '&' as a shortcut mark.
-std::string menuLabel(const std::string& text) {
-    std::string label;
-    for (char c : literalLabel(text)) {
-        label += c;
-        if (c == '&') label += '&';
-    }
-    return label.empty() ? std::string(" ") : label;
-}
-
 // The cells of a roster line as the preview shows them: name, ID, groups, module codes, strand.
 std::vector<std::string> previewCells(const std::string& line) {
     std::vector<std::string_view> fields;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 #include <utility>
 
 namespace {
@@ -24,16 +23,6 @@ constexpr int margin = 8, gap = 8, rowHeight = 28;
 
 // The sort orders in the order of the sort choice's entries.
 const SummarySort sortOrders[] = {SummarySort::roster, SummarySort::absence, SummarySort::name, SummarySort::id};
-
-// A text of the class files as a menu entry shows it: '&' is no shortcut mark, '@' no symbol.
-std::string menuText(const std::string& text) {
-    std::string shown;
-    for (char c : literalLabel(text)) {
-        shown += c;
-        if (c == '&') shown += '&';
-    }
-    return shown;
-}
 
 // A threshold as the lecturer wrote it, without trailing zeros: "20", "12.5".
 std::string percentText(double value) {
@@ -226,7 +215,7 @@ void SummaryPage::showModules() {
     int value = 0;
     for (std::size_t i = 0; i < moduleCodes_.size(); ++i) {
         const int entry = moduleChoice_->add("-");
-        moduleChoice_->replace(entry, menuText(moduleCodes_[i]).c_str());
+        moduleChoice_->replace(entry, menuLabel(moduleCodes_[i]).c_str());
         if (moduleCodes_[i] == chosen) value = static_cast<int>(i) + 1;
     }
     moduleChoice_->value(value);
@@ -363,9 +352,11 @@ void SummaryPage::saveWorkbook(const std::string& chosen, bool openAfter) {
         [summary, options, file](WorkProgress& progress) {
             if (Status place = placeForWorkbook(file); !place.ok()) return place;
             WorkbookAbout about = summaryAboutOf(".", *summary);
-            // The check's printout is not shown: the About sheet lists its problems instead.
-            std::ostringstream ignored;
-            about.problemCount = checkClassFolder("", ignored, &about.problems, workbookProblemsListed).problems;
+            // The check's findings are not shown: the About sheet lists its problems instead.
+            about.problemCount = checkClassFolder(
+                                     "", [](const CheckFinding&) {}, &about.problems, workbookProblemsListed,
+                                     partedReadSize, &progress)
+                                     .problems;
             if (progress.cancelled()) return WorkProgress::cancelledStatus();
             return writeFolderSummaryWorkbook(file, *summary, options, about);
         },

@@ -6,6 +6,18 @@
 #include <cstddef>
 #include <string>
 
+// 1234567 as "1,234,567".
+inline std::string withThousands(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+// "1 student", "1,234 students".
+inline std::string counted(std::size_t number, const char* one, const char* many) {
+    return withThousands(number) + " " + (number == 1 ? one : many);
+}
+
 // "1 file", "3 files".
 inline std::string plural(std::size_t count, const std::string& one, const std::string& many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);

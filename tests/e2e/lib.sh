@@ -54,6 +54,15 @@ wait_for_text() {
   fail "${row:+$row: }$1 never came to hold: $2"
 }
 
+# Waits up to 10 s for the file at a path to be there; fails saying message if it never comes.
+wait_for_file() {
+  for _ in $(seq 100); do
+    [ -f "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "${row:+$row: }$2"
+}
+
 # Types text into the widget that has the keyboard focus.
 type_text() {
   xdotool type --delay 15 -- "$1"

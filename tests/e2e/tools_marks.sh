@@ -66,11 +66,7 @@ wait_for_text AttendanceRecord.txt 'S1003,EE401,3'
 xdotool windowraise "$dialog"
 sleep 0.2
 xdotool mousemove --window "$dialog" 582 395 click 1   # "Remove"
-for _ in $(seq 100); do
-  [ -f "$work/AttendanceCorrections.csv" ] && break
-  sleep 0.1
-done
-[ -f "$work/AttendanceCorrections.csv" ] || fail "the removal was not made"
+wait_for_file "$work/AttendanceCorrections.csv" "the removal was not made"
 sleep 0.5
 [ -n "$shots" ] && { tools; import -window root "$shots/tools-marks.png"; }
 

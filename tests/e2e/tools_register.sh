@@ -27,11 +27,7 @@ click_in_window 530 96    # "Only students not present"
 click_in_window 370 603   # "Workbook"
 type_text register-e2e.xlsx
 press Return
-for _ in $(seq 100); do
-  [ -f "$work/register-e2e.xlsx" ] && break
-  sleep 0.1
-done
-[ -f "$work/register-e2e.xlsx" ] || fail "the workbook was not saved"
+wait_for_file "$work/register-e2e.xlsx" "the workbook was not saved"
 unzip -tq "$work/register-e2e.xlsx" >/dev/null || fail "register-e2e.xlsx is no whole zip archive"
 strings=$(unzip -p "$work/register-e2e.xlsx" xl/sharedStrings.xml)
 for text in 'Bob Cole' 'Cy O@Dunn' 'Absent' 'Late'; do

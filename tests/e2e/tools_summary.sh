@@ -43,11 +43,7 @@ type_text 40
 click_in 300 608        # "Workbook"
 type_text summary-e2e.xlsx
 click_in 856 608        # "Save"
-for _ in $(seq 100); do
-  [ -f "$work/summary-e2e.xlsx" ] && break
-  sleep 0.1
-done
-[ -f "$work/summary-e2e.xlsx" ] || fail "the workbook was not saved"
+wait_for_file "$work/summary-e2e.xlsx" "the workbook was not saved"
 unzip -tq "$work/summary-e2e.xlsx" >/dev/null || fail "summary-e2e.xlsx is no whole zip archive"
 unzip -Z1 "$work/summary-e2e.xlsx" | grep -qx 'xl/workbook.xml' || fail "summary-e2e.xlsx holds no workbook"
 unzip -p "$work/summary-e2e.xlsx" xl/sharedStrings.xml | grep -qF 'Dee O@Neill' || fail "the workbook lacks a student"
@@ -56,11 +52,7 @@ sleep 0.3
 
 rm "$work/summary-e2e.xlsx"
 click_in 944 608        # "Open": saved again, then handed to xdg-open
-for _ in $(seq 100); do
-  [ -f "$settings/opened" ] && break
-  sleep 0.1
-done
-[ -f "$settings/opened" ] || fail "xdg-open was not started"
+wait_for_file "$settings/opened" "xdg-open was not started"
 [ "$(cat "$settings/opened")" = summary-e2e.xlsx ] || fail "xdg-open was given '$(cat "$settings/opened")'"
 [ -f "$work/summary-e2e.xlsx" ] || fail "Open did not save the workbook first"
 

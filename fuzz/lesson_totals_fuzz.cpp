@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::vector<TotalChange> changes;
-    Result<std::string> set = withRollCallTotals(totals, modules, "modulesTotal.txt", changes);
+    Result<std::string> set = withLessonTotals(totals, modules, rollCallTotals(modules), "modulesTotal.txt", changes);
     const std::vector<std::string> linesBefore = physicalLines(totals);
     if (!set.ok()) {
         expect(!changes.empty(), "a file with nothing to change is refused");
@@ -109,8 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expect(line.size() <= modulesTotalLineMax, "a line too long was written");
 
     std::vector<TotalChange> again;
+    const std::vector<ModuleLessons> modulesAgain = lessonsOfModules(*set, rollCalls);
     Result<std::string> setAgain =
-        withRollCallTotals(*set, lessonsOfModules(*set, rollCalls), "modulesTotal.txt", again);
+        withLessonTotals(*set, modulesAgain, rollCallTotals(modulesAgain), "modulesTotal.txt", again);
     expect(setAgain.ok() && again.empty() && *setAgain == *set, "setting the totals twice changes them again");
     return 0;
 }

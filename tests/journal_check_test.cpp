@@ -13,6 +13,12 @@
 
 namespace {
 
+// The journal's check with each warning printed as attendance-cli check prints it.
+std::size_t printedJournalCheck(const std::string& folder, const LogMarkCounts* marks, std::ostream& out) {
+    return checkRollCallJournal(folder, marks,
+                                [&](const CheckFinding& finding) { out << checkFindingLine(finding) << '\n'; });
+}
+
 const std::string nine = "2026-12-15T09:00:00+01:00";
 const std::string eleven = "2026-12-15T11:00:00+01:00";
 const std::string nextDay = "2026-12-16T09:00:00+01:00";
@@ -57,7 +63,7 @@ TEST_P(JournalCheck, WarnsOfWhatTheJournalAndTheLogDisagreeOn) {
     if (!c.journal.empty()) ScratchFolder::put("RollCallJournal.txt", c.journal);
     std::ostringstream out;
     const LogMarkCounts marks = marksOf(c.log);
-    EXPECT_EQ(checkRollCallJournal("", &marks, out), c.warnings.size());
+    EXPECT_EQ(printedJournalCheck("", &marks, out), c.warnings.size());
     std::vector<std::string> printed;
     std::istringstream lines(out.str());
     for (std::string text; std::getline(lines, text);) printed.push_back(text);
@@ -100,7 +106,7 @@ TEST(JournalCheckOutput, EscapesControlCharactersOfTheFolderName) {
     ScratchFolder::put(classFolder + "/RollCallJournal.txt", "not a journal line\r\n");
     std::ostringstream out;
     const LogMarkCounts marks = marksOf("S1,EE401,1\r\nS2,EE401,1\r\nS3,EE401,1\r\nS4,EE401,1\r\n");
-    EXPECT_EQ(checkRollCallJournal(classFolder, &marks, out), 5u);
+    EXPECT_EQ(printedJournalCheck(classFolder, &marks, out), 5u);
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("class\\x1b[2J/RollCallJournal.txt:1: warning:"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("class\\x1b[2J/AttendanceRecord.txt: 1 more"), std::string::npos) << out.str();

@@ -10,6 +10,12 @@
 
 namespace {
 
+// The totals file with every total set to the roll calls held, as lessons --write sets it.
+Result<std::string> setToRollCalls(std::string_view totals, const std::vector<ModuleLessons>& modules,
+                                   const std::string& file, std::vector<TotalChange>& changes) {
+    return withLessonTotals(totals, modules, rollCallTotals(modules), file, changes);
+}
+
 // One roll call of a module and group; its marks do not matter here.
 LessonRow rollCall(const char* module, const char* started, const char* group) {
     LessonRow row;
@@ -89,7 +95,7 @@ TEST(WithRollCallTotals, SetsTheTotalsThatDifferAndKeepsEveryOtherByte) {
     for (const Case& c : cases) {
         std::vector<TotalChange> changes;
         Result<std::string> contents =
-            withRollCallTotals(c.totals, lessonsOfModules(c.totals, c.rollCalls), "modulesTotal.txt", changes);
+            setToRollCalls(c.totals, lessonsOfModules(c.totals, c.rollCalls), "modulesTotal.txt", changes);
         ASSERT_TRUE(contents.ok()) << c.name << ": " << contents.status().message();
         EXPECT_EQ(*contents, c.expected) << c.name;
         std::vector<std::string> changed;
@@ -104,14 +110,14 @@ TEST(WithRollCallTotals, RefusesALineTheReportsReadInPieces) {
     const std::vector<LessonRow> rollCalls = {rollCall("PR201", "2026-12-01T09:00:00+01:00", "1")};
     std::vector<TotalChange> changes;
     Result<std::string> contents =
-        withRollCallTotals(totals, lessonsOfModules(totals, rollCalls), "modulesTotal.txt", changes);
+        setToRollCalls(totals, lessonsOfModules(totals, rollCalls), "modulesTotal.txt", changes);
     ASSERT_FALSE(contents.ok());
     EXPECT_EQ(contents.status().file(), "modulesTotal.txt:2");
     EXPECT_NE(contents.status().text().find("more than 99 characters"), std::string::npos) << contents.status().text();
     // A line of 99 characters is read whole.
     const std::string longest = "PR201," + std::string(93, '1') + "\r\n";
     ASSERT_EQ(longest.size(), 101u);
-    EXPECT_TRUE(withRollCallTotals(longest, lessonsOfModules(longest, rollCalls), "modulesTotal.txt", changes).ok());
+    EXPECT_TRUE(setToRollCalls(longest, lessonsOfModules(longest, rollCalls), "modulesTotal.txt", changes).ok());
 }
 
 TEST(WithLessonTotals, SetsTheTotalsGivenWhereTheFileHasAnotherText) {

@@ -31,11 +31,6 @@ std::string clockOf(const std::string& timestamp) {
 
 }  // namespace
 
-std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, std::ostream& out) {
-    return checkRollCallJournal(folder, logMarks,
-                                [&](const CheckFinding& finding) { out << checkFindingLine(finding) << '\n'; });
-}
-
 std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, const CheckFindings& found,
                                  const WorkProgress* progress) {
     const std::string journalName = pathIn(folder, rollCallJournalFile);

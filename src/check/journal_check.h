@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <map>
-#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -21,6 +20,3 @@ using LogMarkCounts = std::map<std::tuple<std::string, std::string, std::string>
 // Once progress is cancelled, the rest of the journal is passed over.
 std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, const CheckFindings& found,
                                  const WorkProgress* progress = nullptr);
-
-// The same, printing each as "FILE[:LINE]: warning: ...".
-std::size_t checkRollCallJournal(const std::string& folder, const LogMarkCounts* logMarks, std::ostream& out);

@@ -122,11 +122,6 @@ Result<std::string> withLessonTotals(std::string_view totalsBytes, const std::ve
     return contents;
 }
 
-Result<std::string> withRollCallTotals(std::string_view totalsBytes, const std::vector<ModuleLessons>& modules,
-                                       const std::string& file, std::vector<TotalChange>& changes) {
-    return withLessonTotals(totalsBytes, modules, rollCallTotals(modules), file, changes);
-}
-
 namespace {
 
 Status readTotalsBytes(const std::string& folder, FolderLessons& lessons) {
@@ -147,9 +142,8 @@ Status readFolderLessons(const std::string& folder, FolderLessons& lessons, Work
     if (!opened.ok() && opened.code() != ENOENT) return opened;
     lessons.journalFound = opened.ok();
     if (lessons.journalFound) {
-        if (progress != nullptr) {
-            if (Result<os::FileStatus> status = os::fileStatus(journalPath, true); status.ok())
-                progress->setTotal(status->size);
+        if (progress != nullptr && journal.unreadFile() != nullptr) {
+            if (Result<std::uint64_t> size = os::fileSize(*journal.unreadFile()); size.ok()) progress->setTotal(*size);
         }
         std::size_t lines = 0;
         rollCalls = tallyJournal(journal, "", lines, progress);

@@ -61,10 +61,6 @@ Result<std::string> withLessonTotals(std::string_view totalsBytes, const std::ve
                                      const std::vector<NewTotal>& totals, const std::string& file,
                                      std::vector<TotalChange>& changes);
 
-// withLessonTotals with the totals set to the roll calls held (rollCallTotals).
-Result<std::string> withRollCallTotals(std::string_view totalsBytes, const std::vector<ModuleLessons>& modules,
-                                       const std::string& file, std::vector<TotalChange>& changes);
-
 // The lessons of a class folder, read without creating or changing a file.
 struct FolderLessons {
     std::vector<ModuleLessons> modules;

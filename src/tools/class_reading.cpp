@@ -102,10 +102,11 @@ CheckReading readCheck(const std::string& folder, WorkProgress& progress) {
         return reading;
     }
     // The journal's bytes make the bar's second half.
-    if (Result<os::FileStatus> journalFile = os::fileStatus(pathIn(folder, rollCallJournalFile), true);
-        journalFile.ok() && journalFile->size > 0) {
-        progress.setTotal(2 * journalFile->size);
-        progress.setDone(journalFile->size);
+    if (const os::FileHandle* file = journal.unreadFile()) {
+        if (Result<std::uint64_t> size = os::fileSize(*file); size.ok() && *size > 0) {
+            progress.setTotal(2 * *size);
+            progress.setDone(*size);
+        }
     }
     std::size_t lines = 0;
     reading.rollCalls = tallyJournal(journal, "", lines, &progress).size();
